@@ -1,0 +1,101 @@
+#include "app/program_options.h"
+#include "platform/app_paths.h"
+#include "platform/console_message_boxes.h"
+#include "platform/host_address.h"
+#include "platform/termination_signals.h"
+#include "platform/widget_message_boxes_gui.h"
+#include "server/main_window.h"
+#include "server/settings.h"
+#include "server/wap_server.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool wantsHeadless(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "-headless") == 0)
+            return true;
+    }
+    return false;
+}
+
+void prepareSettings(const ProgramOptions& options)
+{
+    const QString file = options.settingsFile.isEmpty() ? AppPaths::defaultSettingsFile()
+                                                        : QFileInfo(options.settingsFile).absoluteFilePath();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    setSettingsFilePath(file);
+    if (!options.address.isEmpty())
+        HostAddress::setOverride(options.address);
+}
+
+int runHeadless(QCoreApplication& app, const ProgramOptions& options)
+{
+    WapServer server;
+    setEventLog(&server.log());
+    server.log().setEcho(true);
+    ConsoleMessageBoxes boxes([&server](const QString& line) { server.log().LogEvent(line); });
+    setMessageBoxes(&boxes);
+    server.setInitialMaxClients(options.maxClients);
+
+    server.LoadSettings();
+    if (!server.isListening())
+        server.cmdListen_Click();
+    if (!server.isListening())
+        return 1;
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
+    const int status = app.exec();
+    setMessageBoxes(nullptr);
+    setEventLog(nullptr);
+    return status;
+}
+
+int runWindowed(QApplication& app, const ProgramOptions& options)
+{
+    WapServer server;
+    setEventLog(&server.log());
+    WidgetMessageBoxes boxes;
+    setMessageBoxes(&boxes);
+    server.setInitialMaxClients(options.maxClients);
+
+    frmMain window(server);
+    boxes.setOwner(&window);
+    window.show();
+    server.LoadSettings();
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
+    const int status = app.exec();
+    setMessageBoxes(nullptr);
+    setEventLog(nullptr);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool headless = wantsHeadless(argc, argv);
+    std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("quillmoor_wap"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION_TEXT));
+
+    ProgramOptions options;
+    int exitCode = 0;
+    if (!parseProgramOptions(QCoreApplication::arguments(), options, &exitCode))
+        return exitCode;
+    prepareSettings(options);
+    if (headless)
+        return runHeadless(*app, options);
+    return runWindowed(static_cast<QApplication&>(*app), options);
+}

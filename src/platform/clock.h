@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+
+// The one source of "now" for the whole program. Tests install a clock they
+// set by hand; every timed limit counts on this clock, never on real minutes.
+class Clock : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual QDateTime now() const = 0;
+
+signals:
+    // Emitted by clocks that are set by hand, so that waits re-check their limit.
+    void moved();
+};
+
+class SystemClock : public Clock
+{
+    Q_OBJECT
+public:
+    using Clock::Clock;
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+Clock& appClock();
+// Installs a clock for the program; nullptr restores the system clock.
+void setClock(Clock* replacement);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QFile;
+
+// Open files by number, so that a client slot and the routines writing its
+// page file share one handle: a number names one open file until it is closed.
+namespace FileTable {
+
+enum class Mode { Read, WriteNew, Append };
+
+// 0 when the file could not be opened.
+qint16 open(const QString& path, Mode mode);
+// The open file of a number, or nullptr.
+QFile* file(qint16 number);
+void close(qint16 number);
+// Writes one line ended by CR LF; throws std::runtime_error when the number is
+// not open or the write fails.
+void writeLine(qint16 number, const QByteArray& line);
+void writeLine(qint16 number, const QString& line);
+// How many files are open (for leak checks).
+int openCount();
+
+} // namespace FileTable

@@ -1,0 +1,35 @@
+#include "platform/console_message_boxes.h"
+
+#include <cstdio>
+
+namespace {
+MessageBoxes* installed = nullptr;
+}
+
+MessageBoxes& messageBoxes()
+{
+    static ConsoleMessageBoxes console;
+    return installed ? *installed : console;
+}
+
+void setMessageBoxes(MessageBoxes* boxes)
+{
+    installed = boxes;
+}
+
+ConsoleMessageBoxes::ConsoleMessageBoxes(std::function<void(const QString&)> sink) : m_sink(std::move(sink)) {}
+
+MsgAnswer ConsoleMessageBoxes::ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
+{
+    notify(title, text, icon);
+    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+}
+
+void ConsoleMessageBoxes::notify(const QString& title, const QString& text, MsgIcon)
+{
+    const QString line = title + QStringLiteral(": ") + text;
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (m_sink)
+        m_sink(line);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+enum class MsgIcon { None, Information, Exclamation, Question, Critical };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgAnswer { Ok, Yes, No };
+
+// Every message box of the program goes through this interface: the windowed
+// program shows a dialog, headless mode prints a line, tests record and answer.
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows a box and waits for the answer.
+    virtual MsgAnswer ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons) = 0;
+    // Shows a box that nobody has to answer before the program goes on.
+    virtual void notify(const QString& title, const QString& text, MsgIcon icon) = 0;
+
+    MsgAnswer show(const QString& title, const QString& text, MsgIcon icon = MsgIcon::None)
+    {
+        return ask(title, text, icon, MsgButtons::Ok);
+    }
+};
+
+MessageBoxes& messageBoxes();
+void setMessageBoxes(MessageBoxes* boxes);

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/socket_trace.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+
+// One element of a socket array: a non-blocking TCP socket on the Qt event
+// loop that reports its progress as events. Calls return at once; a failed
+// call returns a negative number (or the error for listen/connect) and leaves
+// the reason in lastError(), numbered as in SocketErrors.
+//
+// While a handler of one of an element's events runs, that event of that
+// element is held, so a handler that lets pending events run never sees its
+// own socket's next event under it. A readable handler must read what it is
+// told about (or close the element): the event repeats while data is pending.
+class SocketComponent : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SocketComponent(int index, QObject* parent = nullptr);
+    ~SocketComponent() override;
+
+    int index() const { return m_index; }
+
+    // Options switched off on every element before use.
+    void setBlocking(bool on) { m_blocking = on; }
+    void setKeepAlive(bool on) { m_keepAlive = on; }
+
+    // Listening (element 0).
+    void setLocalAddress(const QString& address) { m_localAddress = address; }
+    void setLocalPort(int port) { m_localPort = port; }
+    int listen();
+    bool isListening() const { return m_listening; }
+
+    // Takes a pending connection reported by acceptRequest of a listener.
+    int accept(qintptr pending);
+
+    // Client connections.
+    void setRemoteHost(const QString& host) { m_remoteHost = host; }
+    void setRemotePort(const QString& service) { m_remotePort = service; }
+    void setTimeout(int milliseconds) { m_timeout = milliseconds; }
+    int connectToHost();
+
+    bool isConnected() const { return m_connected; }
+    QString peerAddress() const { return m_peerAddress; }
+    qintptr handle() const { return m_handle; }
+    int lastError() const { return m_lastError; }
+
+    qint64 read(char* buffer, qint64 maximum);
+    QByteArray readAvailable();
+    // Returns how many bytes the socket took, or -1 (would-block arms readyToWrite).
+    qint64 write(const char* data, qint64 length);
+    qint64 write(const QByteArray& data) { return write(data.constData(), data.size()); }
+    // Closes the connection or stops listening; 0 on success.
+    int disconnect();
+
+    // The trace is shared by every element of an array.
+    void setTrace(std::shared_ptr<SocketTrace> trace) { m_trace = std::move(trace); }
+    SocketTrace& trace() const { return *m_trace; }
+    const std::shared_ptr<SocketTrace>& sharedTrace() const { return m_trace; }
+
+signals:
+    void acceptRequest(int index, qintptr pending);
+    void connected(int index);
+    void readable(int index);
+    void readyToWrite(int index);
+    void closedByPeer(int index);
+    void connectTimedOut(int index);
+    void connectFailed(int index, int error);
+
+private:
+    void attach(int descriptor);
+    void closeDescriptor();
+    void onReadActivity();
+    void onWriteActivity();
+    void onListenerActivity();
+    void finishConnect();
+    int fail(int error, const QString& call);
+    void traceCall(const QString& text) const;
+
+    int m_index;
+    int m_descriptor = -1;
+    qintptr m_handle = 0;
+    bool m_blocking = false;
+    bool m_keepAlive = false;
+    bool m_listening = false;
+    bool m_connected = false;
+    bool m_connecting = false;
+    int m_lastError = 0;
+    QString m_localAddress;
+    int m_localPort = 0;
+    QString m_remoteHost;
+    QString m_remotePort;
+    int m_timeout = 0;
+    QString m_peerAddress;
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
+    QTimer* m_connectTimer = nullptr;
+    std::shared_ptr<SocketTrace> m_trace;
+};

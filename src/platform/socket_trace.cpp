@@ -1,0 +1,21 @@
+#include "platform/socket_trace.h"
+
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+
+#include <QFile>
+
+void SocketTrace::record(Kind kind, int index, const QString& text) const
+{
+    if (!m_enabled || m_file.isEmpty())
+        return;
+    if ((m_level == ErrorCalls && kind != Error) || (m_level == WarningCalls && kind == Call))
+        return;
+    QFile out(m_file);
+    if (!out.open(QIODevice::Append))
+        return;
+    const QString stamp = appClock().now().toString(QStringLiteral("yy-MM-dd hh:mm:ss"));
+    const QString line = applicationTitle + QStringLiteral(" SOCK: ") + stamp + QStringLiteral(" #") +
+                         QString::number(index) + QLatin1Char(' ') + text + QStringLiteral("\r\n");
+    out.write(line.toUtf8());
+}

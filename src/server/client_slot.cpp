@@ -1,0 +1,13 @@
+#include "server/client_slot.h"
+
+void ResetClientSlot(ClientSlotTable& slots, int index)
+{
+    ClientSlot& slot = slots[size_t(index)];
+    slot.Position = 0;
+    slot.FileNumber = 0;
+    slot.RequestState = ClientSlot::Idle;
+    slot.HeaderBlock.clear();
+    slot.RequestPath.clear();
+    slot.RequestText.clear();
+    slot.Receiving = false;
+}

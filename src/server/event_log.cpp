@@ -1,0 +1,87 @@
+#include "server/event_log.h"
+
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+EventLog* installed = nullptr;
+}
+
+EventLog& eventLog()
+{
+    static EventLog fallback;
+    return installed ? *installed : fallback;
+}
+
+void setEventLog(EventLog* log)
+{
+    installed = log;
+}
+
+EventLog::EventLog(QObject* parent) : QObject(parent) {}
+
+QString EventLog::printable(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20)
+            shown += QLatin1Char('^') + QChar(c.unicode() + 0x40);
+        else if (c.unicode() == 0x7f)
+            shown += QStringLiteral("^?");
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void EventLog::LogEvent(const QString& text)
+{
+    const QString line =
+        appClock().now().toString(QStringLiteral("yy-MM-dd hh:mm:ss")) + QLatin1Char(' ') + printable(text);
+
+    const QString traceFile = m_traceFile ? m_traceFile() : QString();
+    if (!traceFile.isEmpty()) {
+        QFile trace(traceFile);
+        if (trace.open(QIODevice::Append))
+            trace.write((applicationTitle + QStringLiteral(" APP: ") + line + QStringLiteral("\r\n")).toUtf8());
+    }
+
+    m_text += line + QStringLiteral("\r\n");
+    if (m_text.size() > capacity)
+        m_text.remove(0, m_text.size() - capacity);
+    if (m_echo) {
+        std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+    }
+    emit lineAdded(line);
+    scheduleChange();
+}
+
+void EventLog::LogSocketError(const QString& message, int errorNumber, const QString& peer, qint64 position)
+{
+    LogEvent(message + QStringLiteral(": ") + QString::number(errorNumber) + QStringLiteral(" on client ") + peer +
+             QStringLiteral(" at BYTE ") + QString::number(position));
+}
+
+void EventLog::clear()
+{
+    m_text.clear();
+    scheduleChange();
+}
+
+void EventLog::scheduleChange()
+{
+    if (m_changePending)
+        return;
+    m_changePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_changePending = false;
+        emit textChanged();
+    });
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The event log of the main window: time-stamped lines, the newest 16000
+// characters kept for the log box, each line also appended to the socket trace
+// file while one is set. The box is told of changes at most once per pass of
+// the event loop, so a burst of lines never slows the server down.
+class EventLog : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int capacity = 16000;
+
+    explicit EventLog(QObject* parent = nullptr);
+
+    void LogEvent(const QString& text);
+    void LogSocketError(const QString& message, int errorNumber, const QString& peer, qint64 position);
+    // Clear Window: empties the box; the trace file is not touched.
+    void clear();
+    QString text() const { return m_text; }
+
+    // The trace file of the listening socket, asked for at every line.
+    void setTraceFileSource(std::function<QString()> source) { m_traceFile = std::move(source); }
+    // Headless mode also prints every line on standard output.
+    void setEcho(bool on) { m_echo = on; }
+
+    // Shows control characters as "^" and a letter, so no outside text can forge a line.
+    static QString printable(const QString& text);
+
+signals:
+    void lineAdded(const QString& line);
+    void textChanged();
+
+private:
+    void scheduleChange();
+
+    QString m_text;
+    std::function<QString()> m_traceFile;
+    bool m_echo = false;
+    bool m_changePending = false;
+};
+
+// The program's log, for modules that log without owning it.
+EventLog& eventLog();
+void setEventLog(EventLog* log);
+
+inline void LogEvent(const QString& text)
+{
+    eventLog().LogEvent(text);
+}

@@ -1,0 +1,112 @@
+// Start and stop of the listening socket, element 0, and the PC's address.
+#include "server/wap_server.h"
+
+#include "platform/app_identity.h"
+#include "platform/host_address.h"
+#include "platform/message_boxes.h"
+#include "platform/socket_component.h"
+#include "platform/socket_errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A whole number of the box, blanks trimmed, or -1.
+int wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+void exclaim(const QString& text)
+{
+    messageBoxes().show(applicationTitle, text, MsgIcon::Exclamation);
+}
+
+} // namespace
+
+bool WapServer::pageDirectoryUsable()
+{
+    const QFileInfo folder(m_setup.pageDirectory().trimmed());
+    if (!folder.isDir()) {
+        exclaim(QStringLiteral("The WAP page directory does not exist: ") + m_setup.pageDirectory().trimmed());
+        return false;
+    }
+    if (QDir(folder.canonicalFilePath()).isRoot()) {
+        exclaim(QStringLiteral("The WAP page directory must not be the root of the file system."));
+        return false;
+    }
+    return true;
+}
+
+void WapServer::cmdListen_Click()
+{
+    SocketComponent& listener = *sockServer[0];
+    if (listener.isListening()) {
+        listener.disconnect();
+        RefreshServerControls();
+        return;
+    }
+    const int maxClients = wholeNumber(m_setup.maxClients());
+    if (maxClients < 0 || maxClients > 999) {
+        exclaim(QStringLiteral("The specified maximum number of clients is invalid"));
+        emit maxClientsFocusRequested();
+        return;
+    }
+    if (maxClients < ActiveClients) {
+        MaxClients = ActiveClients;
+        m_setup.setMaxClients(QString::number(ActiveClients));
+    } else {
+        MaxClients = qint16(maxClients);
+    }
+    const int port = wholeNumber(m_setup.localPort());
+    if (port < 1 || port > 65535) {
+        exclaim(QStringLiteral("The specified port number is invalid"));
+        emit portFocusRequested();
+        return;
+    }
+    if (!pageDirectoryUsable())
+        return;
+
+    listener.setBlocking(false);
+    listener.setLocalAddress(m_setup.localAddress().trimmed());
+    listener.setKeepAlive(false);
+    listener.setLocalPort(port);
+    if (listener.listen() != 0) {
+        const int error = listener.lastError();
+        if (error == SocketErrors::addressInUse) {
+            exclaim(QStringLiteral("Another application is already listening on this port"));
+        } else if (error == SocketErrors::addressNotAvailable) {
+            const QString detected = GetLocalAddress();
+            exclaim(QStringLiteral("IP address not used by this PC.   Detected IP address is:") + detected);
+            m_setup.setLocalAddress(detected);
+        } else {
+            messageBoxes().show(applicationTitle, QStringLiteral("An unexpected error occurred (Error ") +
+                                                      QString::number(error) + QLatin1Char(')'));
+        }
+    }
+    RefreshServerControls();
+}
+
+QString WapServer::GetLocalAddress()
+{
+    const HostAddress::Result found = HostAddress::detect();
+    if (found.failure == QLatin1String("hostname"))
+        messageBoxes().show(applicationTitle, QStringLiteral("Windows Sockets error ") +
+                                                  QString::number(found.errorNumber) +
+                                                  QStringLiteral(" has occurred. Unable to successfully get Host Name."));
+    else if (found.failure == QLatin1String("resolve"))
+        messageBoxes().show(applicationTitle, QStringLiteral("Windows Sockets are not responding. Unable to "
+                                                             "successfully get Host Name."));
+    return found.address;
+}
+
+void WapServer::applyTraceOptions(bool tracing, int level, const QString& file)
+{
+    SocketTrace& trace = sockServer[0]->trace();
+    trace.setLevel(level);
+    trace.setFile(file);
+    trace.setEnabled(tracing);
+}

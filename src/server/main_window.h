@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class WapServer;
+class frmTrace;
+class frmabout;
+
+// The main window: the server's set-up fields, its start/stop and log, and the
+// buttons that open every other window. A view over WapServer.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMain(WapServer& server, QWidget* parent = nullptr);
+
+    // Opens the windows of the other modules; each is set by the module that owns it.
+    void setLaunchWindowOpener(std::function<void()> open) { m_openLaunch = std::move(open); }
+    void setMailboxWindowOpener(std::function<void()> open) { m_openMailboxes = std::move(open); }
+    void setPagingWindowOpener(std::function<void()> open) { m_openPaging = std::move(open); }
+
+    // The folder and picture choosers, replaceable so tests answer them.
+    std::function<QString()> BrowseForFolder;
+    std::function<QString()> fnGetFile;
+
+    QGroupBox* frameSetup;
+    QLineEdit* editLocalAddress;
+    QLineEdit* editLocalPort;
+    QLineEdit* editMaxClients;
+    QLineEdit* editPageDirectory;
+    QPushButton* Command1;
+    QLineEdit* txtimage;
+    QPushButton* Command4;
+    QLineEdit* Text1;
+    QCheckBox* Check1;
+    QPushButton* Command2;
+    QPushButton* Command5;
+    QCheckBox* paging_check;
+    QPushButton* cmdListen;
+    QPushButton* cmdDisconnect;
+    QPushButton* cmdClearLog;
+    QPushButton* Command3;
+    QPushButton* pager;
+    QLabel* labelLog;
+    QPlainTextEdit* txtLogError;
+
+    static constexpr int minimumWidth = 612;  // 9180 twips
+    static constexpr int minimumHeight = 413; // 6195 twips
+    static constexpr int logWidthMargin = 23; // 345 twips
+    static constexpr int logHeightMargin = 263; // 3940 twips
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildSetupFrame();
+    void buildButtons();
+    void bindToServer();
+    void showServerState();
+    void showSetup();
+    void showLog();
+    void mnuTrace_Click();
+    void Command1_Click();
+    void Command4_Click();
+    void Command3_Click();
+
+    WapServer& m_server;
+    frmTrace* m_trace = nullptr;
+    frmabout* m_about = nullptr;
+    std::function<void()> m_openLaunch;
+    std::function<void()> m_openMailboxes;
+    std::function<void()> m_openPaging;
+};

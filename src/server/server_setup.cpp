@@ -1,0 +1,107 @@
+#include "server/server_setup.h"
+
+#include "platform/app_paths.h"
+#include "server/settings.h"
+
+namespace {
+
+const QString mainSection = QStringLiteral("Main");
+
+// A check box stays unchecked for a value that is not a number.
+bool checkValue(const QString& stored)
+{
+    bool isNumber = false;
+    const int value = stored.toInt(&isNumber);
+    return isNumber && value != 0;
+}
+
+} // namespace
+
+void ServerSetup::store(const QString& key, QString& field, const QString& text)
+{
+    field = text;
+    WriteSetting(mainSection, key, text);
+    emit changed();
+}
+
+void ServerSetup::setLocalAddress(const QString& text)
+{
+    store(QStringLiteral("Local_Address"), m_localAddress, text);
+}
+
+void ServerSetup::setLocalPort(const QString& text)
+{
+    store(QStringLiteral("Local_Port"), m_localPort, text);
+}
+
+void ServerSetup::setMaxClients(const QString& text)
+{
+    m_maxClients = text;
+    emit changed();
+}
+
+void ServerSetup::setPageDirectory(const QString& text)
+{
+    store(QStringLiteral("WAP_Directory"), m_pageDirectory, text);
+}
+
+void ServerSetup::finishPageDirectory()
+{
+    if (!m_pageDirectory.endsWith(QLatin1Char('/')))
+        setPageDirectory(m_pageDirectory + QLatin1Char('/'));
+    else
+        emit changed();
+}
+
+void ServerSetup::setImage(const QString& text)
+{
+    m_image = text;
+    emit changed();
+}
+
+void ServerSetup::storeImage()
+{
+    WriteSetting(mainSection, QStringLiteral("image"), m_image);
+}
+
+void ServerSetup::setPinCode(const QString& text)
+{
+    store(QStringLiteral("PIN_Code"), m_pinCode, text.left(maxPinLength));
+}
+
+void ServerSetup::setAutoStart(bool on)
+{
+    m_autoStart = on;
+    WriteSetting(mainSection, QStringLiteral("Auto_Start"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    emit changed();
+}
+
+void ServerSetup::setAutoStartPaging(bool on)
+{
+    m_autoStartPaging = on;
+    WriteSetting(mainSection, QStringLiteral("Auto_Start_Paging"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    emit changed();
+}
+
+void ServerSetup::showDefaults(int maxClients)
+{
+    m_localPort = QStringLiteral("81");
+    m_maxClients = QString::number(maxClients);
+    emit changed();
+}
+
+void ServerSetup::load()
+{
+    auto valueOr = [](const QString& key, const QString& fallback) {
+        const QString stored = ReadSetting(mainSection, key);
+        return stored == blankValue ? fallback : stored;
+    };
+    // Every field writes its key as it is filled, so loading stores what it shows.
+    setPageDirectory(valueOr(QStringLiteral("WAP_Directory"), AppPaths::defaultPageDirectory()));
+    setImage(valueOr(QStringLiteral("image"), QString()));
+    setLocalPort(valueOr(QStringLiteral("Local_Port"), QStringLiteral("81")));
+    setLocalAddress(valueOr(QStringLiteral("Local_Address"), QString()));
+    setPinCode(valueOr(QStringLiteral("PIN_Code"), QString()));
+    setAutoStart(checkValue(ReadSetting(mainSection, QStringLiteral("Auto_Start"))));
+    setAutoStartPaging(checkValue(ReadSetting(mainSection, QStringLiteral("Auto_Start_Paging"))));
+}

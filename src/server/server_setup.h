@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The set-up fields of the main window. Each field writes its setting the
+// moment it changes, as the window's boxes do; the window only shows them and
+// forwards the user's edits.
+class ServerSetup : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    QString localAddress() const { return m_localAddress; }
+    QString localPort() const { return m_localPort; }
+    QString maxClients() const { return m_maxClients; }
+    QString pageDirectory() const { return m_pageDirectory; }
+    QString image() const { return m_image; }
+    QString pinCode() const { return m_pinCode; }
+    bool autoStart() const { return m_autoStart; }
+    bool autoStartPaging() const { return m_autoStartPaging; }
+
+    void setLocalAddress(const QString& text);
+    void setLocalPort(const QString& text);
+    void setMaxClients(const QString& text);
+    void setPageDirectory(const QString& text);
+    // Leaving the page-directory box: the text gets its trailing "/".
+    void finishPageDirectory();
+    // Typed text is used at once but stored only by storeImage().
+    void setImage(const QString& text);
+    void storeImage();
+    void setPinCode(const QString& text);
+    void setAutoStart(bool on);
+    void setAutoStartPaging(bool on);
+
+    // Step 1 of the start-up: the boxes show their defaults (nothing is stored yet).
+    void showDefaults(int maxClients);
+    // Step 2 of the start-up: fill the fields from the settings file.
+    void load();
+
+    static constexpr int maxPinLength = 8;
+
+signals:
+    void changed();
+
+private:
+    void store(const QString& key, QString& field, const QString& text);
+
+    QString m_localAddress;
+    QString m_localPort = QStringLiteral("81");
+    QString m_maxClients = QStringLiteral("10");
+    QString m_pageDirectory;
+    QString m_image;
+    QString m_pinCode;
+    bool m_autoStart = false;
+    bool m_autoStartPaging = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// What every generated deck shares: the prologue, the back actions, the
+// framing routines and the escaping of outside text.
+namespace Wml {
+
+inline const QString prologueXml = QStringLiteral("<?xml version=\"1.0\"?>");
+inline const QString prologueDoctype = QStringLiteral(
+    "<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" \"http://www.wapforum.org/DTD/wml_1.1.xml\">");
+
+// The opening line of an input or menu card.
+QString inputCardOpening(const QString& title);
+
+// The back action inside a card, plain and indented forms.
+void writePlainBack(qint16 fileNumber);
+void writeIndentedBack(qint16 fileNumber);
+
+// The link line without a back target.
+inline const QString mainAboutLinks = QStringLiteral("<a href=\"/\">Main</a> <a href=\"/oabt\">About</a><br/>");
+
+} // namespace Wml
+
+// Writes the opening of a template deck into the open page file.
+void header_standard_new(qint16 fileNumber, const QString& pagePath, const QString& title);
+// Writes the closing link line, ends the paragraph, card and deck, closes the file.
+void footer_standard(qint16 fileNumber, const QString& backTarget);
+// Escapes a text for a deck: & < > " ' and $.
+QString WmlEscape(const QString& text);

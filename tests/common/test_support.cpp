@@ -1,0 +1,90 @@
+#include "test_support.h"
+
+#include "platform/host_address.h"
+#include "server/event_log.h"
+#include "server/settings.h"
+
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+FakeClock::FakeClock(const QDateTime& start) : m_now(start) {}
+
+void FakeClock::set(const QDateTime& when)
+{
+    m_now = when;
+    emit moved();
+}
+
+MsgAnswer RecordingMessageBoxes::ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
+{
+    shown.push_back({title, text, icon, buttons});
+    if (buttons == MsgButtons::Ok)
+        return MsgAnswer::Ok;
+    if (answers.empty())
+        return MsgAnswer::No;
+    const MsgAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void RecordingMessageBoxes::notify(const QString& title, const QString& text, MsgIcon icon)
+{
+    shown.push_back({title, text, icon, MsgButtons::Ok});
+}
+
+QStringList RecordingMessageBoxes::texts() const
+{
+    QStringList all;
+    for (const Shown& box : shown)
+        all << box.text;
+    return all;
+}
+
+TestEnvironment::TestEnvironment()
+{
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+    setSettingsFilePath(settingsFile());
+    setClock(&clock);
+    setMessageBoxes(&boxes);
+    HostAddress::setOverride(QStringLiteral("127.0.0.1"));
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    HostAddress::setOverride(QString());
+    setMessageBoxes(nullptr);
+    setClock(nullptr);
+    setSettingsFilePath(QString());
+}
+
+void TestEnvironment::writeSettings(const QByteArray& text) const
+{
+    QFile file(settingsFile());
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+}
+
+QByteArray TestEnvironment::settingsText() const
+{
+    QFile file(settingsFile());
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+int freeLocalPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/message_boxes.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+
+// A clock that tests set by hand.
+class FakeClock : public Clock
+{
+    Q_OBJECT
+public:
+    explicit FakeClock(const QDateTime& start = QDateTime(QDate(2026, 12, 17), QTime(9, 5, 3)));
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& when);
+    void advance(qint64 seconds) { set(m_now.addSecs(seconds)); }
+
+private:
+    QDateTime m_now;
+};
+
+// Records every message box and answers questions from a queue (No when empty).
+class RecordingMessageBoxes : public MessageBoxes
+{
+public:
+    struct Shown
+    {
+        QString title;
+        QString text;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+
+    MsgAnswer ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons) override;
+    void notify(const QString& title, const QString& text, MsgIcon icon) override;
+
+    QStringList texts() const;
+    std::vector<Shown> shown;
+    std::deque<MsgAnswer> answers;
+};
+
+// A temporary folder holding this test's settings file and secret key; it
+// installs the recording boxes and the fake clock for the test's lifetime.
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString settingsFile() const { return path(QStringLiteral("quillmoor_wap.ini")); }
+    // Writes the settings file from INI text.
+    void writeSettings(const QByteArray& text) const;
+    QByteArray settingsText() const;
+
+    FakeClock clock;
+    RecordingMessageBoxes boxes;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A free TCP port of 127.0.0.1 at the moment of the call.
+int freeLocalPort();
