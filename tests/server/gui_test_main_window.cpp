@@ -158,7 +158,8 @@ void MainWindowTest::resizeKeepsMinimumAndLogMargins()
     Window w(env);
     w.window.resize(900, 600);
     QTRY_COMPARE(w.window.txtLogError->width(), 900 - frmMain::logWidthMargin);
-    QCOMPARE(w.window.txtLogError->height(), 600 - frmMain::logHeightMargin);
+    const QPoint logBottom = w.window.txtLogError->mapTo(&w.window, QPoint(0, w.window.txtLogError->height()));
+    QCOMPARE(logBottom.y(), 600 - frmMain::logBottomMargin);
     w.window.resize(300, 200);
     QTRY_COMPARE(w.window.width(), frmMain::minimumWidth);
     QCOMPARE(w.window.height(), frmMain::minimumHeight);
