@@ -45,15 +45,14 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
     ConsoleMessageBoxes boxes([&server](const QString& line) { server.log().LogEvent(line); });
     setMessageBoxes(&boxes);
     server.setInitialMaxClients(options.maxClients);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
 
     server.LoadSettings();
     if (!server.isListening())
         server.cmdListen_Click();
     if (!server.isListening())
         return 1;
-
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
     const int status = app.exec();
     setMessageBoxes(nullptr);
     setEventLog(nullptr);
