@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <cstring>
 #include <memory>
@@ -61,6 +62,8 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
 
 int runWindowed(QApplication& app, const ProgramOptions& options)
 {
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmoor_wap")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmoor_wap"));
     WapServer server;
     setEventLog(&server.log());
     WidgetMessageBoxes boxes;
