@@ -55,7 +55,8 @@ LaunchCenter::LaunchCenter(const ServerSetup& setup, PinGuard& pins, ProcessStar
 {
 }
 
-// The page file gets its number from the file table when it is created here.
+// The file table numbers the page file as it is created here, so the slot's
+// file number is not needed.
 void LaunchCenter::get_comd(const RequestContext& request, const QString& commandNumber, qint16,
                             const QString& pagePath, const QString& pin, const QString& parameter)
 {
@@ -72,7 +73,7 @@ void LaunchCenter::get_comd(const RequestContext& request, const QString& comman
 }
 
 LaunchCenter::Answer LaunchCenter::answerFor(const RequestContext& request, const QString& commandNumber,
-                                               const QString& pin, const QString& parameter)
+                                             const QString& pin, const QString& parameter)
 {
     const CommandRow row = readRow(commandNumber);
     const QStringList words = QProcess::splitCommand(row.command);

@@ -29,7 +29,7 @@ private:
         QString line;
     };
     Answer answerFor(const RequestContext& request, const QString& commandNumber, const QString& pin,
-                       const QString& parameter);
+                     const QString& parameter);
 
     const ServerSetup& m_setup;
     PinGuard& m_pins;

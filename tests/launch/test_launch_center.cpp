@@ -178,10 +178,16 @@ void TestLaunchCenter::pinRule_data()
     QTest::newRow("no own PIN, trailing blank") << "blank" << mainPin << "4711 " << false;
     QTest::newRow("no own PIN, the word blank") << "blank" << mainPin << "blank" << false;
     QTest::newRow("no PIN key, nothing given") << QString() << mainPin << "" << false;
-    QTest::newRow("no main PIN code, nothing given") << "blank" << "" << "" << false;
-    QTest::newRow("no main PIN code, the word blank") << "blank" << "" << "blank" << false;
+    QTest::newRow("no main PIN code, nothing given") << "blank"
+                                                     << ""
+                                                     << "" << false;
+    QTest::newRow("no main PIN code, the word blank") << "blank"
+                                                      << ""
+                                                      << "blank" << false;
     QTest::newRow("own PIN") << "Ab12" << mainPin << "Ab12" << true;
-    QTest::newRow("own PIN without main PIN code") << "Ab12" << "" << "Ab12" << true;
+    QTest::newRow("own PIN without main PIN code") << "Ab12"
+                                                   << ""
+                                                   << "Ab12" << true;
     QTest::newRow("own PIN, other case") << "Ab12" << mainPin << "ab12" << false;
     QTest::newRow("own PIN, trailing blank") << "Ab12" << mainPin << "Ab12 " << false;
     QTest::newRow("own PIN, leading blank") << "Ab12" << mainPin << " Ab12" << false;
@@ -202,8 +208,8 @@ void TestLaunchCenter::pinRule()
     const QStringList card = ask(*m_fakeCenter, QStringLiteral("5"), given, QStringLiteral("song"));
     if (starts) {
         QCOMPARE(card.value(10), launchedCard);
-        QCOMPARE(m_recorder.starts,
-                 (QList<QStringList>{{QStringLiteral("/usr/bin/player"), QStringLiteral("--loud"), QStringLiteral("song")}}));
+        QCOMPARE(m_recorder.starts, (QList<QStringList>{{QStringLiteral("/usr/bin/player"), QStringLiteral("--loud"),
+                                                         QStringLiteral("song")}}));
     } else {
         QCOMPARE(card.value(10), invalidPinCard);
         QCOMPARE(card.value(11), QStringLiteral("<p>Invalid PIN code.<br/>"));
@@ -219,19 +225,25 @@ void TestLaunchCenter::invalidCommand_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("pin");
     QTest::addColumn<QString>("card");
-    QTest::newRow("empty") << "" << "" << invalidCommandCard;
+    QTest::newRow("empty") << ""
+                           << "" << invalidCommandCard;
     QTest::newRow("text") << "x" << mainPin << invalidCommandCard;
-    QTest::newRow("out of range") << "8" << "" << invalidCommandCard;
-    QTest::newRow("negative") << "-1" << "" << invalidCommandCard;
+    QTest::newRow("out of range") << "8"
+                                  << "" << invalidCommandCard;
+    QTest::newRow("negative") << "-1"
+                              << "" << invalidCommandCard;
     QTest::newRow("leading zero") << "01" << mainPin << invalidCommandCard;
     QTest::newRow("trailing blank") << "1 " << mainPin << invalidCommandCard;
     QTest::newRow("key-like text") << "1=x" << mainPin << invalidCommandCard;
-    QTest::newRow("never configured") << "7" << "" << invalidCommandCard;
+    QTest::newRow("never configured") << "7"
+                                      << "" << invalidCommandCard;
     QTest::newRow("title blank") << "3" << mainPin << invalidCommandCard;
-    QTest::newRow("command blank") << "4" << "" << invalidCommandCard;
+    QTest::newRow("command blank") << "4"
+                                   << "" << invalidCommandCard;
     QTest::newRow("command empty") << "6" << mainPin << invalidCommandCard;
     QTest::newRow("own PIN, wrong PIN") << "0" << mainPin << invalidPinCard;
-    QTest::newRow("own PIN, right PIN") << "0" << "99" << invalidCommandCard;
+    QTest::newRow("own PIN, right PIN") << "0"
+                                        << "99" << invalidCommandCard;
 }
 
 void TestLaunchCenter::invalidCommand()
@@ -257,10 +269,14 @@ void TestLaunchCenter::failedStartIsReported_data()
 {
     QTest::addColumn<QString>("program"); // in the test's folder when it starts with "/"
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "/missing/program" << "No such file or directory";
-    QTest::newRow("not executable") << "/plain.txt" << "Permission denied";
-    QTest::newRow("directory") << "/" << "Is a directory";
-    QTest::newRow("not on the path") << "quillmoor-no-such-program" << "No such file or directory";
+    QTest::newRow("missing") << "/missing/program"
+                             << "No such file or directory";
+    QTest::newRow("not executable") << "/plain.txt"
+                                    << "Permission denied";
+    QTest::newRow("directory") << "/"
+                               << "Is a directory";
+    QTest::newRow("not on the path") << "quillmoor-no-such-program"
+                                     << "No such file or directory";
 }
 
 void TestLaunchCenter::failedStartIsReported()
@@ -282,8 +298,9 @@ void TestLaunchCenter::failedStartIsReported()
     QCOMPARE(card.value(11), QStringLiteral("<p>Command: Backup &amp; &lt;sync&gt; could not be started.<br/>"));
     QCOMPARE(card.value(12), backLine);
     const QString log = m_log->text();
-    QVERIFY2(log.contains(QStringLiteral("Command Backup & <sync> (") + program + QStringLiteral(") could not be "
-                                                                                                "started: ") +
+    QVERIFY2(log.contains(QStringLiteral("Command Backup & <sync> (") + program +
+                          QStringLiteral(") could not be "
+                                         "started: ") +
                           reason),
              qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("Zq93")));
@@ -296,7 +313,8 @@ void TestLaunchCenter::decksCompile_data()
     QTest::addColumn<QString>("card");
     QTest::newRow("launched") << mainPin << "0" << launchedCard;
     QTest::newRow("not launched") << mainPin << "1" << notLaunchedCard;
-    QTest::newRow("invalid PIN") << "0000" << "0" << invalidPinCard;
+    QTest::newRow("invalid PIN") << "0000"
+                                 << "0" << invalidPinCard;
     QTest::newRow("invalid command") << mainPin << "7" << invalidCommandCard;
 }
 
