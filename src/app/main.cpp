@@ -1,4 +1,6 @@
 #include "app/program_options.h"
+#include "launch/launch_commands.h"
+#include "launch/launch_window.h"
 #include "platform/app_paths.h"
 #include "platform/console_message_boxes.h"
 #include "platform/host_address.h"
@@ -70,8 +72,11 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
     setMessageBoxes(&boxes);
     server.setInitialMaxClients(options.maxClients);
 
+    LaunchCommands launchCommands;
     frmMain window(server);
     boxes.setOwner(&window);
+    auto* launch = new frmlaunch(launchCommands, &window);
+    window.setLaunchWindowOpener([launch] { launch->open(); });
     window.show();
     server.LoadSettings();
 

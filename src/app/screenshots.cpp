@@ -1,4 +1,6 @@
 // Writes a PNG of every window into a folder, for a person to look at.
+#include "launch/launch_commands.h"
+#include "launch/launch_window.h"
 #include "platform/host_address.h"
 #include "server/main_window.h"
 #include "server/settings.h"
@@ -49,5 +51,9 @@ int main(int argc, char** argv)
     ok = save(trace, folder, QStringLiteral("frmTrace")) && ok;
     frmabout about;
     ok = save(about, folder, QStringLiteral("frmabout")) && ok;
+    LaunchCommands launchCommands;
+    frmlaunch launch(launchCommands);
+    launch.open();
+    ok = save(launch, folder, QStringLiteral("frmlaunch")) && ok;
     return ok ? 0 : 1;
 }
