@@ -12,7 +12,8 @@ inline const QByteArray mainAbout = Wml::mainAboutLinks.toUtf8();
 inline const QByteArray submit = "Submit</a> <a href=\"/oabt\">About</a><br/>";
 inline const QByteArray pinPrompt = "PIN code:<br/>";
 // The PIN input of the adding forms: up to 8 digits, masked.
-inline const QByteArray pinDigitsInput = "<input name=\"pin\" type=\"password\" title=\"text\" format=\"8N\" value=\"\"/>";
+inline const QByteArray pinDigitsInput =
+    "<input name=\"pin\" type=\"password\" title=\"text\" format=\"8N\" value=\"\"/>";
 inline const QByteArray paragraphEnd = " </p>";
 inline const QByteArray deckEnd = "</wml>";
 

@@ -25,8 +25,8 @@ QStringList meetingDelimiters()
 
 QStringList contactDelimiters()
 {
-    return {QStringLiteral("&dat="), QStringLiteral("&eml="), QStringLiteral("&hom="), QStringLiteral("&bus="),
-            QStringLiteral("&pag="), QStringLiteral("&pin=")};
+    return {QStringLiteral("&dat="), QStringLiteral("&eml="), QStringLiteral("&hom="),
+            QStringLiteral("&bus="), QStringLiteral("&pag="), QStringLiteral("&pin=")};
 }
 
 QStringList launchDelimiters()

@@ -43,12 +43,12 @@ void writeMenuSelection(qint16 fileNumber, const QStringList& prefixes)
 void WmlPages::Get_oabt_main(qint16, const QString& pageFile)
 {
     writeCard(pageFile, Opening::I, QStringLiteral("About Zorbel"), [](qint16 file, const QString&) {
-        Wml::writeLines(
-            file, {"<p align=\"center\">***<i>About Zorbel</i>***<br/><b>Quillmoor<br/>WAP Server</b><br/> <br/>",
-                   "Copyright (c) 2026<br/>The Quillmoor developers<br/><br/>",
-                   "<small>https://quillmoor.example.org/</small><br/><br/>", "<br/><br/>",
-                   "<a href=\"/ocal\">back</a> / <a href=\"/\">Main</a><br/>", CardLines::paragraphEnd, "</card>",
-                   CardLines::deckEnd});
+        Wml::writeLines(file,
+                        {"<p align=\"center\">***<i>About Zorbel</i>***<br/><b>Quillmoor<br/>WAP Server</b><br/> <br/>",
+                         "Copyright (c) 2026<br/>The Quillmoor developers<br/><br/>",
+                         "<small>https://quillmoor.example.org/</small><br/><br/>", "<br/><br/>",
+                         "<a href=\"/ocal\">back</a> / <a href=\"/\">Main</a><br/>", CardLines::paragraphEnd, "</card>",
+                         CardLines::deckEnd});
     });
 }
 
@@ -63,12 +63,12 @@ void WmlPages::Get_ocal_main(qint16, const QString& pageFile)
         FileTable::writeLine(file, QStringLiteral("<input name=\"dat\" title=\"Date (mm/dd)\" format=\"NN\\/NN\" "
                                                   "value=\"") +
                                        today + QStringLiteral("\"/>"));
-        Wml::writeLines(file, {"<a href=\"/\">Main</a> <a href=\"/ocal?caltp=$caltp&amp;dat=$dat\">Submit</a> "
-                               "<a href=\"/oabt\">About</a><br/>",
-                               CardLines::paragraphEnd, "<do type=\"accept\" label=\"submit\">",
-                               "    <go href=\"/ocal\" method=\"post\">",
-                               "<postfield name=\"caltp\" value=\"$caltp\" />",
-                               "<postfield name=\"dat\" value=\"$dat\" />", "</go></do></card>", CardLines::deckEnd});
+        Wml::writeLines(file,
+                        {"<a href=\"/\">Main</a> <a href=\"/ocal?caltp=$caltp&amp;dat=$dat\">Submit</a> "
+                         "<a href=\"/oabt\">About</a><br/>",
+                         CardLines::paragraphEnd, "<do type=\"accept\" label=\"submit\">",
+                         "    <go href=\"/ocal\" method=\"post\">", "<postfield name=\"caltp\" value=\"$caltp\" />",
+                         "<postfield name=\"dat\" value=\"$dat\" />", "</go></do></card>", CardLines::deckEnd});
     });
 }
 
@@ -77,9 +77,10 @@ void WmlPages::Get_comd_main(qint16, const QString& pageFile)
     writeCard(pageFile, Opening::T, QStringLiteral("Launch center"), [](qint16 file, const QString&) {
         FileTable::writeLine(file, QByteArrayLiteral("<p><i>Launch center</i><br/>Select command:<br/>"));
         writeMenuSelection(file, {QStringLiteral("CMD_Title_"), QStringLiteral("CMD_Command_")});
-        Wml::writeLines(file, {"Parameter (opt.):<br/>", "<input name=\"par\" title=\"text\" maxlength=\"8\" value=\"\"/>",
-                               "<a href=\"/\">Main</a> <a href=\"/comd?caltp=$caltp&amp;par=$par&amp;pin=$pin\">",
-                               CardLines::submit, CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
+        Wml::writeLines(file,
+                        {"Parameter (opt.):<br/>", "<input name=\"par\" title=\"text\" maxlength=\"8\" value=\"\"/>",
+                         "<a href=\"/\">Main</a> <a href=\"/comd?caltp=$caltp&amp;par=$par&amp;pin=$pin\">",
+                         CardLines::submit, CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
     });
 }
 
@@ -89,7 +90,7 @@ void WmlPages::Get_pop3_main(qint16, const QString& pageFile)
         FileTable::writeLine(file, QByteArrayLiteral("<p><i>Remote mailboxes</i><br/>Select account:<br/>"));
         writeMenuSelection(file, {QStringLiteral("POP3_Title_"), QStringLiteral("POP3_Server_"),
                                   QStringLiteral("POP3_User_"), QStringLiteral("POP3_Pass_")});
-        Wml::writeLines(file, {"<a href=\"/\">Main</a> <a href=\"/pop3?caltp=$caltp&amp;pin=$pin\">",
-                               CardLines::submit, CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
+        Wml::writeLines(file, {"<a href=\"/\">Main</a> <a href=\"/pop3?caltp=$caltp&amp;pin=$pin\">", CardLines::submit,
+                               CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
     });
 }

@@ -193,15 +193,14 @@ void WmlPages::answerMailbox(const RequestContext& request, qint16 fileNumber, c
                              const HandlerValues::MailboxValues& values)
 {
     const MailboxAccount account = ReadMailboxAccount(HandlerValues::accountNumber(values.account));
-    const bool accepted = MailboxPinAccepted(account.pin, values.pin,
-                                             [&](const QString& pin) { return mainPinAccepts(request, pin); });
+    const bool accepted =
+        MailboxPinAccepted(account.pin, values.pin, [&](const QString& pin) { return mainPinAccepts(request, pin); });
     if (!accepted) {
         Wml::writeInvalidPinCard(fileNumber, path, QStringLiteral("/pop3"));
         return;
     }
     if (values.position.isEmpty())
-        routines().get_pop3(request, account.server, account.user, account.password, fileNumber, path,
-                            values.account);
+        routines().get_pop3(request, account.server, account.user, account.password, fileNumber, path, values.account);
     else
         routines().get_pop3_mail(request, account.server, account.user, account.password, fileNumber, path,
                                  values.account, values.position);

@@ -20,7 +20,11 @@ QString inputCardOpening(const QString& title);
 void writePlainBack(qint16 fileNumber);
 void writeIndentedBack(qint16 fileNumber);
 
-enum class BackAction { Plain, Indented };
+enum class BackAction
+{
+    Plain,
+    Indented
+};
 
 // The opening of a card that carries its own back action: the prologue,
 // "<wml>", the input card line and the back action.

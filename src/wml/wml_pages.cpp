@@ -52,8 +52,8 @@ void WmlPages::writeCard(const QString& pageFile, Opening opening, const QString
         if (opening == Opening::T)
             header_standard_new(file, path, title);
         else
-            Wml::writeInputCardOpening(file, title, opening == Opening::I ? Wml::BackAction::Plain
-                                                                           : Wml::BackAction::Indented);
+            Wml::writeInputCardOpening(file, title,
+                                       opening == Opening::I ? Wml::BackAction::Plain : Wml::BackAction::Indented);
         body(file, path);
     } catch (const std::exception& error) {
         logPageError(pageFile, QString::fromUtf8(error.what()));

@@ -57,7 +57,12 @@ public:
 private:
     // The three openings of a card: I and J carry their own back action
     // (plain, indented), T is the template deck of header_standard_new.
-    enum class Opening { I, J, T };
+    enum class Opening
+    {
+        I,
+        J,
+        T
+    };
 
     using CardBody = std::function<void(qint16 fileNumber, const QString& pagePath)>;
     using RoutineCall = std::function<void(const RequestContext& request, qint16 fileNumber, const QString& pagePath)>;
