@@ -23,7 +23,60 @@ void writeIndentedBack(qint16 fileNumber)
     FileTable::writeLine(fileNumber, QStringLiteral("       </do>"));
 }
 
+void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction back)
+{
+    FileTable::writeLine(fileNumber, prologueXml);
+    FileTable::writeLine(fileNumber, prologueDoctype);
+    FileTable::writeLine(fileNumber, QStringLiteral("<wml>"));
+    FileTable::writeLine(fileNumber, inputCardOpening(title));
+    if (back == BackAction::Plain)
+        writePlainBack(fileNumber);
+    else
+        writeIndentedBack(fileNumber);
+}
+
+void writeLines(qint16 fileNumber, std::initializer_list<QByteArray> lines)
+{
+    for (const QByteArray& line : lines)
+        FileTable::writeLine(fileNumber, line);
+}
+
+void writeInvalidPinCard(qint16 fileNumber, const QString& pagePath, const QString& backTarget)
+{
+    header_standard_new(fileNumber, pagePath, QStringLiteral("Invalid PIN"));
+    FileTable::writeLine(fileNumber, QStringLiteral("<p>Invalid PIN code.<br/>"));
+    footer_standard(fileNumber, backTarget);
+}
+
 } // namespace Wml
+
+namespace {
+
+// The characters of XML 1.0: tab, line feed, carriage return, and
+// U+0020 to U+FFFD but the surrogates, then the supplementary planes.
+bool isXmlCharacter(uint code)
+{
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+QString withXmlCharactersOnly(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (int at = 0; at < text.size(); ++at) {
+        const QChar unit = text.at(at);
+        if (unit.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+            kept += unit;
+            kept += text.at(++at);
+        } else {
+            kept += isXmlCharacter(unit.unicode()) ? unit : QLatin1Char('?');
+        }
+    }
+    return kept;
+}
+
+} // namespace
 
 void header_standard_new(qint16 fileNumber, const QString&, const QString& title)
 {
@@ -56,7 +109,7 @@ void footer_standard(qint16 fileNumber, const QString& backTarget)
 
 QString WmlEscape(const QString& text)
 {
-    QString escaped = text;
+    QString escaped = withXmlCharactersOnly(text);
     escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     escaped.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     escaped.replace(QLatin1Char('>'), QStringLiteral("&gt;"));

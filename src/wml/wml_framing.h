@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <initializer_list>
 
 // What every generated deck shares: the prologue, the back actions, the
 // framing routines and the escaping of outside text.
@@ -17,6 +20,22 @@ QString inputCardOpening(const QString& title);
 void writePlainBack(qint16 fileNumber);
 void writeIndentedBack(qint16 fileNumber);
 
+enum class BackAction
+{
+    Plain,
+    Indented
+};
+
+// The opening of a card that carries its own back action: the prologue,
+// "<wml>", the input card line and the back action.
+void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction back);
+
+// Writes fixed lines, each ended by CR LF.
+void writeLines(qint16 fileNumber, std::initializer_list<QByteArray> lines);
+
+// The wrong-PIN answer in a template deck, into the open page file, which it closes.
+void writeInvalidPinCard(qint16 fileNumber, const QString& pagePath, const QString& backTarget);
+
 // The link line without a back target.
 inline const QString mainAboutLinks = QStringLiteral("<a href=\"/\">Main</a> <a href=\"/oabt\">About</a><br/>");
 
@@ -26,5 +45,7 @@ inline const QString mainAboutLinks = QStringLiteral("<a href=\"/\">Main</a> <a 
 void header_standard_new(qint16 fileNumber, const QString& pagePath, const QString& title);
 // Writes the closing link line, ends the paragraph, card and deck, closes the file.
 void footer_standard(qint16 fileNumber, const QString& backTarget);
-// Escapes a text for a deck: & < > " ' and $.
+// Escapes a text for a deck: & < > " ' and $. A character that XML does not
+// allow in a document (most control characters, a lone surrogate, U+FFFE and
+// U+FFFF) becomes "?", so outside text never makes a deck malformed.
 QString WmlEscape(const QString& text);

@@ -1,0 +1,157 @@
+#include "wml/handler_values.h"
+
+namespace HandlerValues {
+
+namespace {
+
+// Values start at position 7: the first name and its "=" are skipped.
+constexpr int firstValueAt = 6;
+
+const QString noQueryFirst = QStringLiteral("  ");
+const QString noQuerySecond = QStringLiteral(" ");
+
+} // namespace
+
+QStringList taskDelimiters()
+{
+    return {QStringLiteral("&dat="), QStringLiteral("&pin=")};
+}
+
+QStringList meetingDelimiters()
+{
+    return {QStringLiteral("&dat="), QStringLiteral("&tim="), QStringLiteral("&dur="), QStringLiteral("&rem="),
+            QStringLiteral("&pin=")};
+}
+
+QStringList contactDelimiters()
+{
+    return {QStringLiteral("&dat="), QStringLiteral("&eml="), QStringLiteral("&hom="),
+            QStringLiteral("&bus="), QStringLiteral("&pag="), QStringLiteral("&pin=")};
+}
+
+QStringList launchDelimiters()
+{
+    return {QStringLiteral("&par="), QStringLiteral("&pin=")};
+}
+
+DetailValues takeIndexValues(const QString& query)
+{
+    if (query.isEmpty())
+        return {noQueryFirst, noQuerySecond};
+    return {query.mid(firstValueAt), QString()};
+}
+
+QStringList takeDelimitedValues(const QString& query, const QStringList& delimiters)
+{
+    QStringList values;
+    if (query.isEmpty()) {
+        values << noQueryFirst << noQuerySecond;
+        while (values.size() <= delimiters.size())
+            values << QString();
+        return values;
+    }
+    // Once a delimiter is missing, the remaining text is used up and every
+    // later value is empty.
+    QString remaining = query.mid(firstValueAt);
+    for (const QString& delimiter : delimiters) {
+        const int at = remaining.indexOf(delimiter);
+        if (at < 0) {
+            values << remaining;
+            remaining.clear();
+            continue;
+        }
+        values << remaining.left(at);
+        remaining = remaining.mid(at + delimiter.size());
+    }
+    values << remaining;
+    return values;
+}
+
+QStringList takeLaunchValues(const QString& query)
+{
+    if (query.isEmpty())
+        return {noQueryFirst, QString(), QString()};
+    return takeDelimitedValues(query, launchDelimiters());
+}
+
+CalendarValues takeCalendarValues(const QString& query, int currentYear)
+{
+    if (query.isEmpty())
+        return {noQueryFirst, noQuerySecond};
+    QString month;
+    QString day;
+    const int percent = query.indexOf(QLatin1Char('%'));
+    if (percent >= 0) {
+        const int from = qMax(0, percent - 2);
+        month = query.mid(from, percent - from);
+        day = query.right(2);
+    } else {
+        month = query.mid(12, 2);
+        day = query.mid(15, 2);
+    }
+    const QString year = QStringLiteral("%1").arg(currentYear, 4, 10, QLatin1Char('0'));
+    return {query.mid(firstValueAt, 1), month + QLatin1Char('/') + day + QLatin1Char('/') + year};
+}
+
+MailboxValues takeMailboxValues(const QString& query)
+{
+    if (query.isEmpty())
+        return {noQueryFirst, noQuerySecond, QString()};
+    static const QString positionName = QStringLiteral("&poppos=");
+    static const QString pinName = QStringLiteral("&pin=");
+    MailboxValues values;
+    QString text = query;
+    const int positionAt = text.indexOf(positionName);
+    if (positionAt >= 0) {
+        values.position = text.mid(positionAt + positionName.size());
+        text.truncate(positionAt);
+    }
+    const int pinAt = text.indexOf(pinName, firstValueAt);
+    if (pinAt < 0) {
+        values.account = text.mid(firstValueAt);
+        return values;
+    }
+    values.account = text.mid(firstValueAt, pinAt - firstValueAt);
+    values.pin = text.mid(pinAt + pinName.size());
+    return values;
+}
+
+QString accountNumber(const QString& accountText)
+{
+    int at = 0;
+    while (at < accountText.size() && accountText.at(at).isSpace())
+        ++at;
+    bool negative = false;
+    if (at < accountText.size() && (accountText.at(at) == QLatin1Char('-') || accountText.at(at) == QLatin1Char('+'))) {
+        negative = accountText.at(at) == QLatin1Char('-');
+        ++at;
+    }
+    QString digits;
+    for (; at < accountText.size() && accountText.at(at) >= QLatin1Char('0') && accountText.at(at) <= QLatin1Char('9');
+         ++at) {
+        if (!digits.isEmpty() || accountText.at(at) != QLatin1Char('0'))
+            digits += accountText.at(at);
+    }
+    if (digits.isEmpty())
+        return QStringLiteral("0");
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+QString searchLetters(const QString& requestText)
+{
+    static const QString name = QStringLiteral("caltp=");
+    const int at = requestText.indexOf(name);
+    if (at < 0)
+        return QStringLiteral("*");
+    return requestText.mid(at + name.size());
+}
+
+QString fullPagePath(const QString& pageDirectory, const QString& pageFile)
+{
+    QString path = pageDirectory;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + (pageFile.startsWith(QLatin1Char('/')) ? pageFile.mid(1) : pageFile);
+}
+
+} // namespace HandlerValues

@@ -1,0 +1,96 @@
+// The about card, the calendar form and the two menus built from the settings:
+// the launch center and the remote mailboxes.
+
+#include "platform/clock.h"
+#include "platform/file_table.h"
+#include "server/settings.h"
+#include "wml/card_lines.h"
+#include "wml/wml_pages.h"
+
+namespace {
+
+constexpr int settingSlots = 8;
+
+// One option per slot whose settings under the given prefixes are all set;
+// the first prefix names the title. The value is the slot number, so the
+// values can have gaps.
+void writeOptionLines(qint16 fileNumber, const QStringList& prefixes)
+{
+    const QString section = QStringLiteral("Main");
+    for (int slot = 0; slot < settingSlots; ++slot) {
+        QStringList values;
+        for (const QString& prefix : prefixes)
+            values << ReadSetting(section, prefix + QString::number(slot));
+        if (values.contains(blankValue))
+            continue;
+        FileTable::writeLine(fileNumber, QStringLiteral("<option value=\"") + QString::number(slot) +
+                                             QStringLiteral("\">") + WmlEscape(values.first()) +
+                                             QStringLiteral("</option>"));
+    }
+}
+
+// The selection list of a menu with its PIN prompt.
+void writeMenuSelection(qint16 fileNumber, const QStringList& prefixes)
+{
+    FileTable::writeLine(fileNumber, QByteArrayLiteral("<select multiple=\"false\" name=\"caltp\">"));
+    writeOptionLines(fileNumber, prefixes);
+    Wml::writeLines(fileNumber, {"</select>", CardLines::pinPrompt,
+                                 "<input name=\"pin\" type=\"password\" title=\"text\" value=\"\"/>"});
+}
+
+} // namespace
+
+void WmlPages::Get_oabt_main(qint16, const QString& pageFile)
+{
+    writeCard(pageFile, Opening::I, QStringLiteral("About Zorbel"), [](qint16 file, const QString&) {
+        Wml::writeLines(file,
+                        {"<p align=\"center\">***<i>About Zorbel</i>***<br/><b>Quillmoor<br/>WAP Server</b><br/> <br/>",
+                         "Copyright (c) 2026<br/>The Quillmoor developers<br/><br/>",
+                         "<small>https://quillmoor.example.org/</small><br/><br/>", "<br/><br/>",
+                         "<a href=\"/ocal\">back</a> / <a href=\"/\">Main</a><br/>", CardLines::paragraphEnd, "</card>",
+                         CardLines::deckEnd});
+    });
+}
+
+void WmlPages::Get_ocal_main(qint16, const QString& pageFile)
+{
+    writeCard(pageFile, Opening::I, QStringLiteral("online calendar"), [](qint16 file, const QString&) {
+        const QString today = appClock().now().date().toString(QStringLiteral("MM/dd"));
+        Wml::writeLines(file, {"<p><img alt=\"\" localsrc=\"calendar\" src=\"\"/><i>Online Calendar</i><br/>"
+                               "View type <br/><small>(Day Week Month)</small>:",
+                               "<input name=\"caltp\" title=\"(DMW)\" maxlength=\"1\" format=\"A\" value=\"D\"/>",
+                               "Enter date<small>(mm/dd)</small>:"});
+        FileTable::writeLine(file, QStringLiteral("<input name=\"dat\" title=\"Date (mm/dd)\" format=\"NN\\/NN\" "
+                                                  "value=\"") +
+                                       today + QStringLiteral("\"/>"));
+        Wml::writeLines(file,
+                        {"<a href=\"/\">Main</a> <a href=\"/ocal?caltp=$caltp&amp;dat=$dat\">Submit</a> "
+                         "<a href=\"/oabt\">About</a><br/>",
+                         CardLines::paragraphEnd, "<do type=\"accept\" label=\"submit\">",
+                         "    <go href=\"/ocal\" method=\"post\">", "<postfield name=\"caltp\" value=\"$caltp\" />",
+                         "<postfield name=\"dat\" value=\"$dat\" />", "</go></do></card>", CardLines::deckEnd});
+    });
+}
+
+void WmlPages::Get_comd_main(qint16, const QString& pageFile)
+{
+    writeCard(pageFile, Opening::T, QStringLiteral("Launch center"), [](qint16 file, const QString&) {
+        FileTable::writeLine(file, QByteArrayLiteral("<p><i>Launch center</i><br/>Select command:<br/>"));
+        writeMenuSelection(file, {QStringLiteral("CMD_Title_"), QStringLiteral("CMD_Command_")});
+        Wml::writeLines(file,
+                        {"Parameter (opt.):<br/>", "<input name=\"par\" title=\"text\" maxlength=\"8\" value=\"\"/>",
+                         "<a href=\"/\">Main</a> <a href=\"/comd?caltp=$caltp&amp;par=$par&amp;pin=$pin\">",
+                         CardLines::submit, CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
+    });
+}
+
+void WmlPages::Get_pop3_main(qint16, const QString& pageFile)
+{
+    writeCard(pageFile, Opening::T, QStringLiteral("Remote mailboxes"), [](qint16 file, const QString&) {
+        FileTable::writeLine(file, QByteArrayLiteral("<p><i>Remote mailboxes</i><br/>Select account:<br/>"));
+        writeMenuSelection(file, {QStringLiteral("POP3_Title_"), QStringLiteral("POP3_Server_"),
+                                  QStringLiteral("POP3_User_"), QStringLiteral("POP3_Pass_")});
+        Wml::writeLines(file, {"<a href=\"/\">Main</a> <a href=\"/pop3?caltp=$caltp&amp;pin=$pin\">", CardLines::submit,
+                               CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
+    });
+}

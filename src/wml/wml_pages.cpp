@@ -1,0 +1,64 @@
+#include "wml/wml_pages.h"
+
+#include "platform/file_table.h"
+#include "server/wap_server.h"
+#include "wml/handler_values.h"
+#include "wml/wml_framing.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+WmlPages::WmlPages(WapServer& server, PageRoutines* routines, ClientTextWriter writeString)
+    : m_server(server), m_routines(routines), m_writeString(std::move(writeString))
+{
+}
+
+QString WmlPages::pagePath(const QString& pageFile) const
+{
+    return HandlerValues::fullPagePath(m_server.setup().pageDirectory(), pageFile);
+}
+
+PageRoutines& WmlPages::routines() const
+{
+    if (!m_routines)
+        throw std::runtime_error("the module routines are not available");
+    return *m_routines;
+}
+
+void WmlPages::logPageError(const QString& pageFile, const QString& reason)
+{
+    m_server.log().LogEvent(QStringLiteral("Page ") + pageFile + QStringLiteral(" not completed: ") + reason);
+}
+
+ClientSlot* WmlPages::slotAt(qint16 index)
+{
+    if (index < 0 || size_t(index) >= m_server.ClientSlots.size())
+        return nullptr;
+    return &m_server.ClientSlots[size_t(index)];
+}
+
+void WmlPages::writeCard(const QString& pageFile, Opening opening, const QString& title, const CardBody& body)
+{
+    const QString path = pagePath(pageFile);
+    // An old page file of this name must never answer this request.
+    QFile::remove(path);
+    const qint16 file = FileTable::open(path, FileTable::Mode::WriteNew);
+    if (file == 0) {
+        logPageError(pageFile, QStringLiteral("the page file cannot be created"));
+        return;
+    }
+    try {
+        if (opening == Opening::T)
+            header_standard_new(file, path, title);
+        else
+            Wml::writeInputCardOpening(file, title,
+                                       opening == Opening::I ? Wml::BackAction::Plain : Wml::BackAction::Indented);
+        body(file, path);
+    } catch (const std::exception& error) {
+        logPageError(pageFile, QString::fromUtf8(error.what()));
+    } catch (...) {
+        logPageError(pageFile, QStringLiteral("unknown error"));
+    }
+    FileTable::close(file);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "server/page_builders.h"
+#include "wml/handler_values.h"
+#include "wml/page_routines.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+class WapServer;
+struct ClientSlot;
+
+// Writes a short text straight to a client's connection (the file sender's
+// WriteString); a negative result means the write failed.
+using ClientTextWriter = std::function<int(qint16 index, const QByteArray& text)>;
+
+// The card builders and page handlers of the dynamic routes. Cards write a
+// whole deck into the route's page file; handlers cut the request's values
+// and call the module routine of the route. An error inside a card ends the
+// deck where it happened; an error inside a handler's routine is contained
+// there. Neither lets an exception out, and a page file that was not made
+// (or that holds nothing) is answered 404 by the header writer.
+class WmlPages : public PageBuilders
+{
+public:
+    // routines may be null: every call to a module routine then fails and is
+    // contained like any other error.
+    WmlPages(WapServer& server, PageRoutines* routines, ClientTextWriter writeString);
+
+    void Get_oabt_main(qint16 index, const QString& pageFile) override;
+    void Get_comd_main(qint16 index, const QString& pageFile) override;
+    void Get_pop3_main(qint16 index, const QString& pageFile) override;
+    void Get_acal_main(qint16 index, const QString& pageFile) override;
+    void Get_atsk_main(qint16 index, const QString& pageFile) override;
+    void Get_acon_main(qint16 index, const QString& pageFile) override;
+    void Get_anot_main(qint16 index, const QString& pageFile) override;
+    void Get_ocal_main(qint16 index, const QString& pageFile) override;
+    void Get_otsk_main(qint16 index, const QString& pageFile) override;
+    void Get_onot_main(qint16 index, const QString& pageFile) override;
+    void Get_ocon_main(qint16 index, const QString& pageFile) override;
+    void Get_oeml_main(qint16 index, const QString& pageFile) override;
+    void Get_ocon_mainB(qint16 index, const QString& pageFile, const QString& parameters) override;
+
+    bool ServeLaunchCommand(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeMailbox(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeAddMeeting(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeAddTask(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeAddContact(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeAddNote(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeCalendar(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeTaskDetail(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeNoteDetail(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeContactDetail(qint16 index, QString& pageFile, const QString& query) override;
+    bool ServeMailDetail(qint16 index, QString& pageFile, const QString& query) override;
+
+private:
+    // The three openings of a card: I and J carry their own back action
+    // (plain, indented), T is the template deck of header_standard_new.
+    enum class Opening
+    {
+        I,
+        J,
+        T
+    };
+
+    using CardBody = std::function<void(qint16 fileNumber, const QString& pagePath)>;
+    using RoutineCall = std::function<void(const RequestContext& request, qint16 fileNumber, const QString& pagePath)>;
+
+    QString pagePath(const QString& pageFile) const;
+    // The module routines, or an error when there are none.
+    PageRoutines& routines() const;
+    void logPageError(const QString& pageFile, const QString& reason);
+    ClientSlot* slotAt(qint16 index);
+
+    // Creates the page file anew, writes the opening and lets the body write
+    // the rest of the deck; closes the file.
+    void writeCard(const QString& pageFile, Opening opening, const QString& title, const CardBody& body);
+    // A list card of the Outlook lists: after the heading, the list, the
+    // Main/About line and the card's end.
+    void writeListCard(const QString& pageFile, Opening opening, const QString& title, const QByteArray& heading,
+                       const std::function<void(PageRoutines& routines, qint16 fileNumber)>& list);
+
+    // The steps every handler shares around the call of its routine.
+    bool serve(qint16 index, QString& pageFile, const RoutineCall& call);
+    void runContained(qint16 index, const RequestContext& request, const QString& pageFile, const QString& path,
+                      const RoutineCall& call);
+    void dropStalePage(qint16 index, const QString& pageFile, const QString& path);
+    bool serveDetail(qint16 index, QString& pageFile, const QString& query,
+                     void (PageRoutines::*card)(const QString&, const QString&, qint16, const QString&));
+
+    // Checks the account's PIN, then lists the mailbox or shows one mail.
+    void answerMailbox(const RequestContext& request, qint16 fileNumber, const QString& path,
+                       const HandlerValues::MailboxValues& values);
+    // The main PIN code check for a mailbox without a PIN of its own.
+    bool mainPinAccepts(const RequestContext& request, const QString& pin) const;
+
+    WapServer& m_server;
+    PageRoutines* m_routines;
+    ClientTextWriter m_writeString;
+};

@@ -1,0 +1,245 @@
+#pragma once
+
+// A server whose page directory is a temporary folder, the WML pages on it,
+// and module routines that record their calls.
+
+#include "test_support.h"
+
+#include "platform/file_table.h"
+#include "server/wap_server.h"
+#include "wml/wml_framing.h"
+#include "wml/wml_pages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+struct RecordedCall
+{
+    QString name;
+    QStringList arguments;
+    RequestContext request;
+    qint16 fileNumber = 0;
+    QString pagePath;
+};
+
+class FakeRoutines : public PageRoutines
+{
+public:
+    enum class Behaviour
+    {
+        WriteDeck,      // writes a small deck under the given number and closes it
+        OwnNumber,      // opens the page path under a number of its own, as the mail reader does
+        Throw,          // fails before writing anything
+        WriteThenThrow, // fails after the deck's opening
+    };
+
+    Behaviour behaviour = Behaviour::WriteDeck;
+    std::vector<RecordedCall> calls;
+    // Runs inside every routine, for what happens while a routine lets events run.
+    std::function<void()> during;
+
+    QString lastName() const { return calls.empty() ? QString() : calls.back().name; }
+    QStringList lastArguments() const { return calls.empty() ? QStringList() : calls.back().arguments; }
+
+    void WriteContactList(qint16 file, const QString& filter) override
+    {
+        listed(QStringLiteral("WriteContactList"), {filter}, file,
+               {"", "<a href=\"/ocon?contp=01\">01:</a>Smith &amp; Sons<br/>"});
+    }
+    void WriteUnreadMailList(qint16 file) override
+    {
+        listed(QStringLiteral("WriteUnreadMailList"), {}, file, {"Headers:<br/>", "No new e-mails.<br/>"});
+    }
+    void WriteTaskList(qint16 file) override
+    {
+        listed(QStringLiteral("WriteTaskList"), {}, file,
+               {"<img alt=\"\" localsrc=\"document2\" src=\"\"/>Tasks list:<br/>",
+                "<a href=\"/otsk?caltp=01\">01:</a>Call back<br/>"});
+    }
+    void WriteNoteList(qint16 file) override
+    {
+        listed(QStringLiteral("WriteNoteList"), {}, file,
+               {"<img alt=\"\" localsrc=\"document2\" src=\"\"/>Note Headers:<br/>",
+                "<a href=\"/onot?caltp=01\">01:</a>Shopping<br/>"});
+    }
+
+    void Get_ocon(const QString& index, const QString& second, qint16 file, const QString& path) override
+    {
+        routine(QStringLiteral("Get_ocon"), {index, second}, {}, file, path);
+    }
+    void Get_oeml(const QString& index, const QString& second, qint16 file, const QString& path) override
+    {
+        routine(QStringLiteral("Get_oeml"), {index, second}, {}, file, path);
+    }
+    void Get_otsk(const QString& index, const QString& second, qint16 file, const QString& path) override
+    {
+        routine(QStringLiteral("Get_otsk"), {index, second}, {}, file, path);
+    }
+    void Get_onot(const QString& index, const QString& second, qint16 file, const QString& path) override
+    {
+        routine(QStringLiteral("Get_onot"), {index, second}, {}, file, path);
+    }
+    void Get_ocal(const QString& view, const QString& date, qint16 file, const QString& path) override
+    {
+        routine(QStringLiteral("Get_ocal"), {view, date}, {}, file, path);
+    }
+    void add_tsk(const RequestContext& request, const QString& title, const QString& text, qint16 file,
+                 const QString& path, const QString& pin) override
+    {
+        routine(QStringLiteral("add_tsk"), {title, text, pin}, request, file, path);
+    }
+    void addnot(const RequestContext& request, const QString& title, const QString& text, qint16 file,
+                const QString& path, const QString& pin) override
+    {
+        routine(QStringLiteral("addnot"), {title, text, pin}, request, file, path);
+    }
+    void add_cal(const RequestContext& request, const QString& title, const QString& date, qint16 file,
+                 const QString& path, const QString& time, const QString& duration, const QString& reminder,
+                 const QString& pin) override
+    {
+        routine(QStringLiteral("add_cal"), {title, date, time, duration, reminder, pin}, request, file, path);
+    }
+    void add_con(const RequestContext& request, const QString& name, const QString& company, qint16 file,
+                 const QString& path, const QString& email, const QString& home, const QString& business,
+                 const QString& pager, const QString& pin) override
+    {
+        routine(QStringLiteral("add_con"), {name, company, email, home, business, pager, pin}, request, file, path);
+    }
+    void get_comd(const RequestContext& request, const QString& commandNumber, qint16 file, const QString& path,
+                  const QString& pin, const QString& parameter) override
+    {
+        routine(QStringLiteral("get_comd"), {commandNumber, parameter, pin}, request, file, path);
+    }
+    void get_pop3(const RequestContext& request, const QString& server, const QString& user, const QString& password,
+                  qint16 file, const QString& path, const QString& account) override
+    {
+        routine(QStringLiteral("get_pop3"), {server, user, password, account}, request, file, path);
+    }
+    void get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
+                       const QString& password, qint16 file, const QString& path, const QString& account,
+                       const QString& position) override
+    {
+        routine(QStringLiteral("get_pop3_mail"), {server, user, password, account, position}, request, file, path);
+    }
+
+private:
+    void listed(const QString& name, const QStringList& arguments, qint16 file, std::initializer_list<QByteArray> lines)
+    {
+        calls.push_back({name, arguments, {}, file, {}});
+        if (behaviour == Behaviour::Throw)
+            throw std::runtime_error("Outlook is not available");
+        Wml::writeLines(file, lines);
+        if (behaviour == Behaviour::WriteThenThrow)
+            throw std::runtime_error("Outlook stopped answering");
+    }
+
+    void routine(const QString& name, const QStringList& arguments, const RequestContext& request, qint16 file,
+                 const QString& path)
+    {
+        calls.push_back({name, arguments, request, file, path});
+        if (during)
+            during();
+        qint16 target = file;
+        switch (behaviour) {
+        case Behaviour::Throw:
+            throw std::runtime_error("Outlook is not available");
+        case Behaviour::OwnNumber:
+            target = FileTable::open(path, FileTable::Mode::WriteNew);
+            break;
+        case Behaviour::WriteDeck:
+        case Behaviour::WriteThenThrow:
+            break;
+        }
+        header_standard_new(target, path, name);
+        if (behaviour == Behaviour::WriteThenThrow)
+            throw std::runtime_error("Outlook stopped answering");
+        FileTable::writeLine(target, QStringLiteral("<p>") + WmlEscape(arguments.join(QLatin1Char('|'))) +
+                                         QStringLiteral("<br/>"));
+        footer_standard(target, QStringLiteral("/"));
+    }
+};
+
+// The opening that header_standard_new writes, byte for byte.
+inline QByteArray templateOpening(const QByteArray& title)
+{
+    return "<?xml version=\"1.0\"?>\r\n"
+           "<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" \"http://www.wapforum.org/DTD/wml_1.1.xml\">\r\n"
+           "\r\n"
+           "<wml>\r\n"
+           "  <template>\r\n"
+           "      <do type=\"prev\" label=\"Back\">\r\n"
+           "         <prev/>\r\n"
+           "      </do>\r\n"
+           "   </template>\r\n"
+           "\r\n"
+           "<card id=\"s1b1\" title = \"" +
+           title + "\" > \r\n";
+}
+
+class PagesFixture
+{
+public:
+    PagesFixture()
+        : pages(server, &routines, [this](qint16 index, const QByteArray& text) {
+              written.push_back({index, text});
+              return writeResult;
+          })
+    {
+        server.setup().setPageDirectory(site.path() + QLatin1Char('/'));
+        server.ClientSlots.resize(4);
+    }
+
+    QString path(const QString& pageFile) const { return site.path() + pageFile; }
+    bool exists(const QString& pageFile) const { return QFile::exists(path(pageFile)); }
+    QByteArray bytes(const QString& pageFile) const
+    {
+        QFile file(path(pageFile));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The deck's lines; every one must have ended with CR LF.
+    QStringList lines(const QString& pageFile) const
+    {
+        const QByteArray deck = bytes(pageFile);
+        if (!deck.endsWith("\r\n"))
+            return {};
+        QStringList result = QString::fromUtf8(deck.left(deck.size() - 2)).split(QStringLiteral("\r\n"));
+        return result;
+    }
+    // The page file of a card route ("oconB" is the contacts list) for a slot.
+    static QString cardPage(const QString& route, qint16 index)
+    {
+        return QLatin1Char('/') + (route == QLatin1String("oconB") ? QStringLiteral("ocon") : route) +
+               QString::number(index) + QStringLiteral(".tmp");
+    }
+    // Builds the card of a route into cardPage(route, index); the contacts
+    // list searches for "smi".
+    void buildCard(const QString& route, qint16 index)
+    {
+        using Card = void (WmlPages::*)(qint16, const QString&);
+        static const QHash<QString, Card> cards = {
+            {"oabt", &WmlPages::Get_oabt_main}, {"comd", &WmlPages::Get_comd_main}, {"pop3", &WmlPages::Get_pop3_main},
+            {"acal", &WmlPages::Get_acal_main}, {"atsk", &WmlPages::Get_atsk_main}, {"acon", &WmlPages::Get_acon_main},
+            {"anot", &WmlPages::Get_anot_main}, {"ocal", &WmlPages::Get_ocal_main}, {"otsk", &WmlPages::Get_otsk_main},
+            {"onot", &WmlPages::Get_onot_main}, {"ocon", &WmlPages::Get_ocon_main}, {"oeml", &WmlPages::Get_oeml_main},
+        };
+        if (route == QLatin1String("oconB"))
+            pages.Get_ocon_mainB(index, cardPage(route, index), QStringLiteral("/ocon?caltp=smi"));
+        else
+            (pages.*cards.value(route))(index, cardPage(route, index));
+    }
+    QStringList siteFiles() const { return QDir(site.path()).entryList(QDir::Files); }
+
+    TestEnvironment env;
+    QTemporaryDir site;
+    WapServer server;
+    FakeRoutines routines;
+    std::vector<std::pair<qint16, QByteArray>> written;
+    int writeResult = 0;
+    WmlPages pages;
+};
