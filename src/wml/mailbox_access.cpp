@@ -11,10 +11,9 @@ MailboxAccount ReadMailboxAccount(const QString& accountNumber)
             ReadSetting(section, QStringLiteral("POP3_PIN_") + accountNumber)};
 }
 
-bool MailboxPinAccepted(const QString& storedPin, const QString& sentPin,
-                        const std::function<bool(const QString& pin)>& mainPinAccepts)
+bool MailboxPinAccepted(const QString& storedPin, const QString& sentPin, const QString& mainPin,
+                        const std::function<bool(const QString& expected, const QString& given)>& check)
 {
-    if (storedPin == blankValue || storedPin.isEmpty())
-        return mainPinAccepts(sentPin);
-    return sentPin == storedPin;
+    const bool ownPin = storedPin != blankValue && !storedPin.isEmpty();
+    return check(ownPin ? storedPin : mainPin, sentPin);
 }

@@ -21,5 +21,5 @@ MailboxAccount ReadMailboxAccount(const QString& accountNumber);
 // included). An account without one ("blank", or an empty value) is guarded
 // by the main PIN code instead, so a mailbox is never open to anyone who
 // reaches the port.
-bool MailboxPinAccepted(const QString& storedPin, const QString& sentPin,
-                        const std::function<bool(const QString& pin)>& mainPinAccepts);
+bool MailboxPinAccepted(const QString& storedPin, const QString& sentPin, const QString& mainPin,
+                        const std::function<bool(const QString& expected, const QString& given)>& check);

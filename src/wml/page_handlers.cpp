@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/file_table.h"
 #include "platform/socket_component.h"
+#include "server/pin_check.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"
@@ -194,7 +195,10 @@ void WmlPages::answerMailbox(const RequestContext& request, qint16 fileNumber, c
 {
     const MailboxAccount account = ReadMailboxAccount(HandlerValues::accountNumber(values.account));
     const bool accepted =
-        MailboxPinAccepted(account.pin, values.pin, [&](const QString& pin) { return mainPinAccepts(request, pin); });
+        MailboxPinAccepted(account.pin, values.pin, m_server.setup().pinCode(),
+                           [&](const QString& expected, const QString& given) {
+                               return m_pins.check(expected, given, request.peer);
+                           });
     if (!accepted) {
         Wml::writeInvalidPinCard(fileNumber, path, QStringLiteral("/pop3"));
         return;
@@ -206,10 +210,3 @@ void WmlPages::answerMailbox(const RequestContext& request, qint16 fileNumber, c
                                  values.account, values.position);
 }
 
-bool WmlPages::mainPinAccepts(const RequestContext&, const QString& pin) const
-{
-    // The check of the adding forms: exactly the main PIN code, and nothing
-    // while that is empty.
-    const QString code = m_server.setup().pinCode();
-    return !code.isEmpty() && pin == code;
-}

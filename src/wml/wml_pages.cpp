@@ -9,8 +9,8 @@
 
 #include <stdexcept>
 
-WmlPages::WmlPages(WapServer& server, PageRoutines* routines, ClientTextWriter writeString)
-    : m_server(server), m_routines(routines), m_writeString(std::move(writeString))
+WmlPages::WmlPages(WapServer& server, PinGuard& pins, PageRoutines* routines, ClientTextWriter writeString)
+    : m_server(server), m_pins(pins), m_routines(routines), m_writeString(std::move(writeString))
 {
 }
 

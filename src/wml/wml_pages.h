@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class PinGuard;
 class WapServer;
 struct ClientSlot;
 
@@ -26,7 +27,7 @@ class WmlPages : public PageBuilders
 public:
     // routines may be null: every call to a module routine then fails and is
     // contained like any other error.
-    WmlPages(WapServer& server, PageRoutines* routines, ClientTextWriter writeString);
+    WmlPages(WapServer& server, PinGuard& pins, PageRoutines* routines, ClientTextWriter writeString);
 
     void Get_oabt_main(qint16 index, const QString& pageFile) override;
     void Get_comd_main(qint16 index, const QString& pageFile) override;
@@ -92,10 +93,9 @@ private:
     // Checks the account's PIN, then lists the mailbox or shows one mail.
     void answerMailbox(const RequestContext& request, qint16 fileNumber, const QString& path,
                        const HandlerValues::MailboxValues& values);
-    // The main PIN code check for a mailbox without a PIN of its own.
-    bool mainPinAccepts(const RequestContext& request, const QString& pin) const;
 
     WapServer& m_server;
+    PinGuard& m_pins;
     PageRoutines* m_routines;
     ClientTextWriter m_writeString;
 };

@@ -1,5 +1,6 @@
 // The rules by which the page handlers cut their values out of a query.
 
+#include "server/pin_check.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"
 
@@ -283,8 +284,11 @@ void TestHandlerValues::mailboxPins()
     QFETCH(QString, sent);
     QFETCH(QString, mainPin);
     QFETCH(bool, accepted);
-    const auto mainPinAccepts = [&](const QString& pin) { return !mainPin.isEmpty() && pin == mainPin; };
-    QCOMPARE(MailboxPinAccepted(stored, sent, mainPinAccepts), accepted);
+    PinGuard pins;
+    const auto check = [&](const QString& expected, const QString& given) {
+        return pins.check(expected, given, QStringLiteral("127.0.0.1"));
+    };
+    QCOMPARE(MailboxPinAccepted(stored, sent, mainPin, check), accepted);
 }
 
 QTEST_GUILESS_MAIN(TestHandlerValues)

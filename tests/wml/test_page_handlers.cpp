@@ -1,6 +1,7 @@
 // The eleven page handlers: which routine each calls with which values, the
 // slot's state steps, the containment of errors and the mailbox PIN check.
 
+#include "server/pin_check.h"
 #include "wml_fixture.h"
 
 #include <QtTest>
@@ -241,7 +242,8 @@ void TestPageHandlers::withoutRoutinesTheAnswerIs404()
     WapServer server;
     server.setup().setPageDirectory(site.path() + QLatin1Char('/'));
     server.ClientSlots.resize(2);
-    WmlPages pages(server, nullptr, [](qint16, const QByteArray&) { return 0; });
+    PinGuard pins;
+    WmlPages pages(server, pins, nullptr, [](qint16, const QByteArray&) { return 0; });
     QString pageFile = QStringLiteral("/oeml1.tmp");
     QCOMPARE(pages.ServeMailDetail(1, pageFile, QStringLiteral("caltp=01")), false);
     QVERIFY(QDir(site.path()).entryList(QDir::Files).isEmpty());

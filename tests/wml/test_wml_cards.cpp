@@ -1,6 +1,7 @@
 // The thirteen cards: their bytes, the menus built from the settings, and
 // what a card leaves when it cannot be completed.
 
+#include "server/pin_check.h"
 #include "wml_fixture.h"
 
 #include <QtTest>
@@ -322,7 +323,8 @@ void TestWmlCards::listCardWithoutRoutines()
     QTemporaryDir site;
     WapServer server;
     server.setup().setPageDirectory(site.path());
-    WmlPages pages(server, nullptr, {});
+    PinGuard pins;
+    WmlPages pages(server, pins, nullptr, {});
     pages.Get_otsk_main(1, QStringLiteral("/otsk1.tmp"));
     QFile deck(site.filePath(QStringLiteral("otsk1.tmp")));
     QVERIFY(deck.open(QIODevice::ReadOnly));

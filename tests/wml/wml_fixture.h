@@ -3,6 +3,7 @@
 // A server whose page directory is a temporary folder, the WML pages on it,
 // and module routines that record their calls.
 
+#include "server/pin_check.h"
 #include "test_support.h"
 
 #include "platform/file_table.h"
@@ -186,7 +187,7 @@ class PagesFixture
 {
 public:
     PagesFixture()
-        : pages(server, &routines, [this](qint16 index, const QByteArray& text) {
+        : pages(server, pins, &routines, [this](qint16 index, const QByteArray& text) {
               written.push_back({index, text});
               return writeResult;
           })
@@ -241,5 +242,6 @@ public:
     FakeRoutines routines;
     std::vector<std::pair<qint16, QByteArray>> written;
     int writeResult = 0;
+    PinGuard pins;
     WmlPages pages;
 };
