@@ -1,0 +1,409 @@
+#include "mail/client_connection.h"
+
+#include "platform/clock.h"
+#include "platform/message_boxes.h"
+#include "server/event_log.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <netdb.h>
+
+namespace {
+
+// How often a wait and a pending connection look at the clock when nothing else wakes them.
+constexpr int recheckMs = 250;
+// The exit code with which a wait's own loop is woken; any other code means the
+// program asked every event loop to end.
+constexpr int wokenCode = 0x4d41;
+
+constexpr uchar telnetIac = 255;
+constexpr uchar telnetSe = 240;
+constexpr uchar telnetSb = 250;
+constexpr uchar telnetWill = 251;
+constexpr uchar telnetWont = 252;
+constexpr uchar telnetDo = 253;
+constexpr uchar telnetDont = 254;
+constexpr uchar optionTerminalType = 24;
+
+qint64 nowSeconds()
+{
+    return appClock().now().toSecsSinceEpoch();
+}
+
+qint64 nowMs()
+{
+    return appClock().now().toMSecsSinceEpoch();
+}
+
+// Options that the connection takes on: binary, echo and terminal type.
+bool acceptedOption(uchar option)
+{
+    return option == 0 || option == 1 || option == optionTerminalType;
+}
+
+QByteArray telnetCommand(uchar command, uchar option)
+{
+    QByteArray answer;
+    answer.append(char(telnetIac)).append(char(command)).append(char(option));
+    return answer;
+}
+
+// What the viewport shows for one received byte below 255 (the bell shows nothing).
+QString displayOf(uchar byte)
+{
+    if (byte == 10 || byte == 13 || byte >= 32)
+        return QString(QChar(byte));
+    return QStringLiteral("^") + QChar(byte + 64);
+}
+
+} // namespace
+
+ClientConnection::ClientConnection(QObject* parent) : QObject(parent), sockTelnet(0), m_connectWatch(new QTimer(this))
+{
+    m_connectWatch->setInterval(recheckMs);
+    connect(m_connectWatch, &QTimer::timeout, this, &ClientConnection::checkConnectTimeout);
+    connect(&sockTelnet, &SocketComponent::connected, this, &ClientConnection::onConnected);
+    connect(&sockTelnet, &SocketComponent::connectFailed, this, [this](int, int error) { onConnectFailed(error); });
+    connect(&sockTelnet, &SocketComponent::closedByPeer, this, &ClientConnection::onClosedByPeer);
+    connect(&sockTelnet, &SocketComponent::readable, this, &ClientConnection::onReadable);
+}
+
+ClientConnection::~ClientConnection() = default;
+
+void ClientConnection::load()
+{
+    m_host = ClientHost;
+    m_loaded = true;
+    m_abandoned = false;
+    emit showRequested();
+    refreshMenu();
+    menuConnect_Click();
+}
+
+void ClientConnection::unload()
+{
+    if (!m_loaded)
+        return;
+    if (isConnected()) {
+        const int result = sockTelnet.disconnect();
+        if (result != 0)
+            ShowClientMessage(QStringLiteral("Unable to disconnect. Error ") + QString::number(result));
+    } else if (m_connecting) {
+        sockTelnet.disconnect();
+    }
+    stopConnectWatch();
+    m_loaded = false;
+    refreshMenu();
+    emit unloaded();
+    emit activity();
+}
+
+void ClientConnection::show()
+{
+    emit showRequested();
+}
+
+bool ClientConnection::validTarget() const
+{
+    static const QRegularExpression blankOrControl(QStringLiteral("[\\s\\x00-\\x1f]"));
+    static const QRegularExpression portNumber(QStringLiteral("^[0-9]{1,5}$"));
+    if (m_host.isEmpty() || m_host.contains(blankOrControl))
+        return false;
+    if (portNumber.match(ClientPort).hasMatch()) {
+        const int port = ClientPort.toInt();
+        return port > 0 && port < 65536;
+    }
+    return !ClientPort.isEmpty() && !ClientPort.contains(blankOrControl) &&
+           getservbyname(ClientPort.toLatin1().constData(), "tcp") != nullptr;
+}
+
+void ClientConnection::menuConnect_Click()
+{
+    sockTelnet.setBlocking(false);
+    if (!validTarget()) {
+        ShowClientMessage(QStringLiteral("The specified service name is invalid"));
+        return;
+    }
+    sockTelnet.setRemoteHost(m_host);
+    sockTelnet.setRemotePort(ClientPort);
+    const int result = sockTelnet.connectToHost();
+    if (result != 0) {
+        ShowClientMessage(QStringLiteral("Unable to connect to ") + m_host + QStringLiteral(".  Error ") +
+                          QString::number(result));
+        return;
+    }
+    // The connection time-out counts on the program's clock, like every other limit.
+    m_connecting = true;
+    m_connectStartMs = nowMs();
+    m_connectWatch->start();
+    connect(&appClock(), &Clock::moved, this, &ClientConnection::checkConnectTimeout, Qt::UniqueConnection);
+    m_disconnectEnabled = true;
+    m_busyPointer = true;
+    m_viewport.clear();
+    emit viewportAppended(QString(), true);
+    setStatus(QStringLiteral("Connecting to ") + m_host + QStringLiteral("..."));
+}
+
+void ClientConnection::menuDisconnect_Click()
+{
+    const int result = sockTelnet.disconnect();
+    stopConnectWatch();
+    if (result != 0) {
+        ShowClientMessage(QStringLiteral("Unable to disconnect.  Error ") + QString::number(result));
+        return;
+    }
+    setStatus(QStringLiteral("Disconnected"));
+    refreshMenu();
+    emit activity();
+}
+
+void ClientConnection::typeKey(char byte)
+{
+    if (isConnected())
+        sockTelnet.write(&byte, 1);
+}
+
+void ClientConnection::disconnectSocket()
+{
+    sockTelnet.disconnect();
+    stopConnectWatch();
+    refreshMenu();
+    emit activity();
+}
+
+void ClientConnection::refreshMenu()
+{
+    m_disconnectEnabled = isConnected();
+    m_busyPointer = false;
+    emit stateChanged();
+}
+
+void ClientConnection::setStatus(const QString& text)
+{
+    m_status = text;
+    emit stateChanged();
+}
+
+void ClientConnection::stopConnectWatch()
+{
+    m_connecting = false;
+    m_connectWatch->stop();
+    disconnect(&appClock(), &Clock::moved, this, &ClientConnection::checkConnectTimeout);
+}
+
+void ClientConnection::checkConnectTimeout()
+{
+    if (!m_connecting || nowMs() - m_connectStartMs < connectTimeoutMs)
+        return;
+    stopConnectWatch();
+    sockTelnet.disconnect();
+    ShowClientMessage(QStringLiteral("Unable to connect to ") + m_host);
+    refreshMenu();
+    emit activity();
+}
+
+void ClientConnection::onConnected()
+{
+    stopConnectWatch();
+    setStatus(QStringLiteral("Connected to ") + m_host);
+    refreshMenu();
+    emit activity();
+}
+
+void ClientConnection::onConnectFailed(int error)
+{
+    stopConnectWatch();
+    ShowClientMessage(QStringLiteral("Unable to connect to ") + m_host + QStringLiteral(".  Error ") +
+                      QString::number(error));
+    refreshMenu();
+    emit activity();
+}
+
+void ClientConnection::onClosedByPeer()
+{
+    stopConnectWatch();
+    const int result = sockTelnet.disconnect();
+    if (result != 0) {
+        ShowClientMessage(QStringLiteral("Unable to disconnect.  Error ") + QString::number(result));
+    } else {
+        setStatus(QStringLiteral("Disconnected"));
+        refreshMenu();
+    }
+    emit activity();
+}
+
+bool ClientConnection::writeTelnetAnswer(const QByteArray& answer)
+{
+    if (sockTelnet.write(answer) >= 0)
+        return true;
+    ShowClientMessage(QStringLiteral("An error occurred during the write.  Error ") +
+                      QString::number(sockTelnet.lastError()));
+    sockTelnet.disconnect();
+    refreshMenu();
+    return false;
+}
+
+void ClientConnection::onReadable()
+{
+    char buffer[readSize];
+    const qint64 count = sockTelnet.read(buffer, readSize);
+    if (count < 0) {
+        ShowClientMessage(QStringLiteral("Unexpected error ") + QString::number(sockTelnet.lastError()) +
+                          QStringLiteral(" while reading data"));
+        return;
+    }
+    const auto byteAt = [&buffer](qint64 at) { return uchar(buffer[at]); };
+    QString display;
+    // A command cut off by the end of the read is dropped: nothing beyond it is read.
+    for (qint64 i = 0; i < count; ++i) {
+        const uchar byte = byteAt(i);
+        if (byte != telnetIac) {
+            ReplyBuffer.append(char(byte));
+            if (byte == 7)
+                emit bell();
+            else
+                display += displayOf(byte);
+            continue;
+        }
+        if (++i >= count)
+            break;
+        const uchar command = byteAt(i);
+        if (command == telnetIac) {
+            display += QChar(telnetIac);
+            continue;
+        }
+        if (command < telnetSb)
+            continue;
+        if (++i >= count)
+            break;
+        const uchar option = byteAt(i);
+        QByteArray answer;
+        if (command == telnetSb) {
+            ++i;
+            if (option == optionTerminalType)
+                answer = QByteArray("\xff\xfa\x18\x00", 4) + QByteArray("dumb") + QByteArray("\xff\xf0", 2);
+        } else if (command == telnetDo) {
+            answer = telnetCommand(acceptedOption(option) ? telnetWill : telnetWont, option);
+        } else if (command == telnetWill) {
+            answer = telnetCommand(acceptedOption(option) ? telnetDo : telnetDont, option);
+        }
+        if (!answer.isEmpty() && !writeTelnetAnswer(answer)) {
+            emit activity();
+            return;
+        }
+    }
+    if (!display.isEmpty())
+        appendToViewport(display);
+    emit activity();
+}
+
+void ClientConnection::appendToViewport(const QString& text)
+{
+    const bool trim = m_viewport.size() + text.size() > viewportLimit;
+    if (trim)
+        m_viewport = m_viewport.right(viewportKeep);
+    m_viewport += text;
+    emit viewportAppended(text, trim);
+}
+
+bool ClientConnection::ClientWrite(const QByteArray& text)
+{
+    if (sockTelnet.write(text) >= 0)
+        return true;
+    ShowClientMessage(QStringLiteral("An error occurred during the write.  Error ") +
+                      QString::number(sockTelnet.lastError()));
+    sockTelnet.disconnect();
+    stopConnectWatch();
+    refreshMenu();
+    emit activity();
+    return false;
+}
+
+bool ClientConnection::WaitForReply(const QByteArray& expected, int lineMode)
+{
+    return WaitForAnyReply({expected}, lineMode) == 0;
+}
+
+int ClientConnection::WaitForAnyReply(const QList<QByteArray>& expected, int lineMode, QByteArray* line)
+{
+    // Never a wait inside another: the inner one would consume the outer one's reply.
+    if (m_waiting || m_abandoned)
+        return -1;
+    m_waiting = true;
+    const auto reset = qScopeGuard([this] { m_waiting = false; });
+
+    const qint64 start = nowSeconds();
+    const auto expired = [start] { return nowSeconds() - start >= replyLimitSeconds; };
+    int found = -1;
+    int at = -1;
+    for (;;) {
+        for (int i = 0; i < expected.size(); ++i) {
+            const int position = ReplyBuffer.indexOf(expected.at(i));
+            if (position >= 0 && (at < 0 || position < at)) {
+                found = i;
+                at = position;
+            }
+        }
+        if (found >= 0 || expired() || !waitForActivity())
+            break;
+    }
+    if (found < 0 || expired()) {
+        QCoreApplication::processEvents();
+        return -1;
+    }
+    if (lineMode == 1) {
+        int end;
+        while ((end = ReplyBuffer.indexOf('\n', at)) < 0) {
+            if (expired() || !waitForActivity()) {
+                QCoreApplication::processEvents();
+                return -1;
+            }
+        }
+        if (line)
+            *line = ReplyBuffer.mid(at, end + 1 - at);
+        ReplyBuffer.remove(0, end + 1);
+    }
+    QCoreApplication::processEvents();
+    return found;
+}
+
+bool ClientConnection::waitForActivity()
+{
+    QEventLoop loop;
+    const auto wake = [&loop] { loop.exit(wokenCode); };
+    QTimer recheck;
+    recheck.setSingleShot(true);
+    connect(&recheck, &QTimer::timeout, &loop, wake);
+    connect(this, &ClientConnection::activity, &loop, wake);
+    connect(&appClock(), &Clock::moved, &loop, wake);
+    recheck.start(recheckMs);
+    if (loop.exec() == wokenCode)
+        return true;
+    m_abandoned = true;
+    return false;
+}
+
+void ClientConnection::ShowClientMessage(const QString& text)
+{
+    messageBoxes().notify(messageTitle, text, MsgIcon::Exclamation);
+    LogEvent(messageTitle + QStringLiteral(": ") + text);
+}
+
+bool ClientConnection::beginExchange()
+{
+    if (m_exchange)
+        return false;
+    m_exchange = true;
+    m_abandoned = false;
+    return true;
+}
+
+void ClientConnection::endExchange()
+{
+    m_exchange = false;
+    m_abandoned = false;
+}

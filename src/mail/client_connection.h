@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/socket_component.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+// The one outgoing line connection that the mail routines talk over, and the
+// state of its window: the host copy, the status line, the received text and
+// the menu. The window formtelnet only shows this model; headless, nobody
+// shows it and it works the same.
+//
+// One mail exchange at a time: a routine takes the connection with
+// beginExchange() (false while another exchange holds it) and gives it back
+// with endExchange(). The waits let events run, so a second routine can only
+// ever start inside the first one's wait; it must not wait there.
+class ClientConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClientConnection(QObject* parent = nullptr);
+    ~ClientConnection() override;
+
+    // Everything received except telnet commands, one character per byte.
+    QByteArray ReplyBuffer;
+    // Where the next connection goes; the window copies the host at load.
+    QString ClientHost;
+    QString ClientPort;
+
+    // Loading the window: copies ClientHost, asks to be shown and connects.
+    void load();
+    // Unloading: disconnects a live connection and hides the window.
+    void unload();
+    bool isLoaded() const { return m_loaded; }
+    // Asks the window to show itself again.
+    void show();
+
+    void menuConnect_Click();
+    void menuDisconnect_Click();
+    // A key typed into the viewport goes to the peer as one byte while connected.
+    void typeKey(char byte);
+    // The mail routine's own disconnect of the socket.
+    void disconnectSocket();
+
+    // Writes the bytes unchanged; false (with a message) after a failed write.
+    bool ClientWrite(const QByteArray& text);
+    // The main window's name for ClientWrite.
+    bool Send(const QByteArray& text) { return ClientWrite(text); }
+    // Waits until ReplyBuffer holds the expected text; line mode 1 also waits
+    // for the end of that line and consumes the buffer up to it.
+    bool WaitForReply(const QByteArray& expected, int lineMode);
+    // As WaitForReply for whichever expected text comes first in the buffer:
+    // its index, or -1 when the limit passed. In line mode the consumed line
+    // (from the match to its line feed) goes to `line`.
+    int WaitForAnyReply(const QList<QByteArray>& expected, int lineMode, QByteArray* line = nullptr);
+    // Shows a message box titled "Telnet" that nobody has to answer, and logs it.
+    void ShowClientMessage(const QString& text);
+
+    bool beginExchange();
+    void endExchange();
+    bool isBusy() const { return m_exchange; }
+
+    bool isConnected() const { return sockTelnet.isConnected(); }
+    QString host() const { return m_host; }
+    QString status() const { return m_status; }
+    QString viewport() const { return m_viewport; }
+    bool busyPointer() const { return m_busyPointer; }
+    bool disconnectEnabled() const { return m_disconnectEnabled; }
+
+    static constexpr int replyLimitSeconds = 60;
+    static constexpr int connectTimeoutMs = 60000;
+    static constexpr int readSize = 1024;
+    static constexpr int viewportLimit = 30000;
+    static constexpr int viewportKeep = 5000;
+    static inline const QString messageTitle = QStringLiteral("Telnet");
+
+    SocketComponent sockTelnet;
+
+signals:
+    void showRequested();
+    void unloaded();
+    // The status line, the pointer or the menu changed.
+    void stateChanged();
+    // Text was added at the end of the viewport; after a trim the whole text is new.
+    void viewportAppended(const QString& text, bool trimmed);
+    void bell();
+    // Something happened that a wait may be waiting for.
+    void activity();
+
+private:
+    void refreshMenu();
+    void setStatus(const QString& text);
+    void onConnected();
+    void onConnectFailed(int error);
+    void onClosedByPeer();
+    void onReadable();
+    void checkConnectTimeout();
+    void stopConnectWatch();
+    void appendToViewport(const QString& text);
+    bool writeTelnetAnswer(const QByteArray& answer);
+    // Runs the event loop until something may have changed; false when the
+    // loop was ended from outside (the program is closing).
+    bool waitForActivity();
+    bool validTarget() const;
+
+    bool m_loaded = false;
+    bool m_exchange = false;
+    bool m_waiting = false;
+    bool m_abandoned = false;
+    bool m_connecting = false;
+    bool m_busyPointer = false;
+    bool m_disconnectEnabled = false;
+    qint64 m_connectStartMs = 0;
+    QString m_host;
+    QString m_status;
+    QString m_viewport;
+    QTimer* m_connectWatch;
+};

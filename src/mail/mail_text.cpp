@@ -1,0 +1,119 @@
+#include "mail/mail_text.h"
+
+#include <QTextCodec>
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Characters that XML 1.0 does not allow become the replacement character.
+QString xmlSafe(QString text)
+{
+    for (QChar& c : text) {
+        const ushort code = c.unicode();
+        const bool control = code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D;
+        if (control || code == 0xFFFE || code == 0xFFFF)
+            c = QChar::ReplacementCharacter;
+    }
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+QString windows1252(const QByteArray& bytes)
+{
+    static QTextCodec* codec = QTextCodec::codecForName("windows-1252");
+    return codec->toUnicode(bytes);
+}
+
+// The length of the piece of deck text that starts at `at` and must not be split.
+int pieceLength(const QString& text, int at)
+{
+    const QChar c = text.at(at);
+    if (c == QLatin1Char('&') || c == QLatin1Char('<')) {
+        const int end = text.indexOf(c == QLatin1Char('&') ? QLatin1Char(';') : QLatin1Char('>'), at);
+        return end < 0 ? 1 : end - at + 1;
+    }
+    if (c == QLatin1Char('$') && at + 1 < text.size() && text.at(at + 1) == QLatin1Char('$'))
+        return 2;
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+namespace MailText {
+
+QByteArray decodeQuotedPrintable(const QByteArray& text)
+{
+    QByteArray decoded;
+    decoded.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '=' && i + 2 < text.size()) {
+            if (text.at(i + 1) == '\r' && text.at(i + 2) == '\n') {
+                i += 2;
+                continue;
+            }
+            const int high = hexValue(text.at(i + 1));
+            const int low = hexValue(text.at(i + 2));
+            if (high >= 0 && low >= 0) {
+                decoded.append(char(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        decoded.append(c);
+    }
+    return decoded;
+}
+
+QString fromMailBytes(const QByteArray& bytes)
+{
+    static QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0)
+        return xmlSafe(text);
+    return xmlSafe(windows1252(bytes));
+}
+
+QString fromLatinBytes(const QByteArray& bytes)
+{
+    return xmlSafe(windows1252(bytes));
+}
+
+QString cutAtBoundary(const QString& text, int limit, bool* cut)
+{
+    int at = 0;
+    int characters = 0;
+    while (at < text.size()) {
+        const int length = pieceLength(text, at);
+        const bool pair = length == 2 && text.at(at).isHighSurrogate();
+        const int counted = pair ? 1 : length;
+        if (characters + counted > limit)
+            break;
+        characters += counted;
+        at += length;
+    }
+    if (cut)
+        *cut = at < text.size();
+    return text.left(at);
+}
+
+} // namespace MailText

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The eight remote mailbox accounts behind the window frmpop3: title, server,
+// user name, password and PIN of each row, every change stored at once
+// (password and PIN in protected form, as the settings store keeps secrets).
+class MailboxAccounts : public QObject
+{
+    Q_OBJECT
+public:
+    enum Field
+    {
+        Title,
+        Server,
+        User,
+        Pass,
+        Pin
+    };
+    static constexpr int rowCount = 8;
+    static constexpr int fieldCount = 5;
+    static constexpr int maxPinLength = 8;
+
+    using QObject::QObject;
+
+    // Opening the window: every row takes its stored values ("blank" for a
+    // missing key) and writes them back.
+    void load();
+    QString value(int row, Field field) const { return m_values[row][field]; }
+    // Stores a box's text at once. A user name, password or PIN with a blank
+    // in it is warned about and stored all the same; true when it warned.
+    bool setValue(int row, Field field, const QString& text);
+
+    static QString key(int row, Field field);
+    static bool refusesBlanks(Field field) { return field == User || field == Pass || field == Pin; }
+
+signals:
+    void changed(int row, MailboxAccounts::Field field);
+
+private:
+    void store(int row, Field field, const QString& text);
+
+    QString m_values[rowCount][fieldCount];
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "wml/page_routines.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class ClientConnection;
+class WapServer;
+
+// The phone's reader of remote POP3 mailboxes. Each call holds one whole
+// dialogue over the client connection (USER, PASS, STAT, TOP, QUIT; nothing is
+// ever deleted) and answers with one deck in the page file, written complete
+// once the dialogue is over and only while the asking phone is still there.
+class Pop3Reader
+{
+public:
+    Pop3Reader(ClientConnection& connection, WapServer& server);
+
+    // The list deck: the count, then sender and subject of the first 50 mails with their links.
+    void get_pop3(const RequestContext& request, const QString& server, const QString& user, const QString& password,
+                  qint16 fileNumber, const QString& pagePath, const QString& account);
+    // The deck of the mail at a position: sender, subject and the start of its text.
+    void get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
+                       const QString& password, qint16 fileNumber, const QString& pagePath, const QString& account,
+                       const QString& position);
+
+    static constexpr int listLimit = 50;
+    static constexpr int textLimit = 1950;
+
+private:
+    struct Mailbox
+    {
+        QString server;
+        QString user;
+        QString password;
+    };
+    enum class Login
+    {
+        NotWritten,
+        Refused,
+        StatNotWritten,
+        Ready
+    };
+    struct Opening
+    {
+        Login result;
+        QByteArray count;
+        QString refusal;
+    };
+    enum class Status
+    {
+        Ok,
+        Refused,
+        Missing
+    };
+    struct Answer
+    {
+        bool refused;
+        QByteArray text;
+    };
+
+    // Answers an account that is not set up; true when the request is answered.
+    bool answeredAtOnce(const Mailbox& mailbox, const QString& pagePath);
+    // Takes the client connection for this request, or answers that it is busy.
+    bool takeConnection(const QString& pagePath);
+    Opening openMailbox(const Mailbox& mailbox);
+    Status awaitStatus(QByteArray* line);
+    Answer readMultiline();
+    void listMails(const QByteArray& count, const QString& account, const QString& pin, QStringList& deck);
+    void showMail(const QString& position, const QByteArray& count, QStringList& deck);
+    void quit(bool waitForAnswer);
+    void finish();
+    QString linkPin(const QString& account) const;
+    void deliver(const RequestContext& request, const QString& pagePath, const QStringList& lines) const;
+
+    ClientConnection& m_connection;
+    WapServer& m_server;
+};

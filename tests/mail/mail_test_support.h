@@ -1,0 +1,218 @@
+#pragma once
+
+#include "test_support.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QList>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// The far end of the client connection in a test: a server on 127.0.0.1 that
+// records what it receives and sends what the test tells it to.
+class ScriptedPeer
+{
+public:
+    ScriptedPeer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, [this] {
+                received += socket->readAll();
+                if (onReceived)
+                    onReceived();
+            });
+            if (onConnected)
+                onConnected();
+        });
+    }
+
+    QString port() const { return QString::number(m_server.serverPort()); }
+    void send(const QByteArray& bytes)
+    {
+        socket->write(bytes);
+        socket->flush();
+    }
+
+    QTcpSocket* socket = nullptr;
+    QByteArray received;
+    std::function<void()> onConnected;
+    std::function<void()> onReceived;
+
+private:
+    QTcpServer m_server;
+};
+
+// A listening port that accepts no connection: its queue is full, so a
+// connection to it stays pending (the peer of an unreachable server).
+class SilentPort
+{
+public:
+    SilentPort()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 0);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        // The one connection that a queue of length 0 holds; later ones wait.
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    ~SilentPort()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    QString port() const { return QString::number(m_port); }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    int m_port = 0;
+};
+
+// Moves a fake clock on by some seconds every few real milliseconds, so that
+// the 60-second limits pass in a fraction of a second.
+class ClockDriver
+{
+public:
+    ClockDriver(FakeClock& clock, int secondsPerTick, int intervalMs = 10)
+    {
+        m_timer.setInterval(intervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [&clock, secondsPerTick] { clock.advance(secondsPerTick); });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Records the message boxes and counts those that would wait for a person.
+class CountingBoxes : public RecordingMessageBoxes
+{
+public:
+    MsgAnswer ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons) override
+    {
+        ++asked;
+        return RecordingMessageBoxes::ask(title, text, icon, buttons);
+    }
+    int asked = 0;
+};
+
+// A POP3 server played by the test: fixed answers, the commands it was sent
+// recorded, and every answer cut into pieces of `pieceSize` bytes sent a few
+// milliseconds apart (0 sends each answer whole).
+class ScriptedPop3
+{
+public:
+    explicit ScriptedPop3(QList<QByteArray> mails = {}) : mails(std::move(mails))
+    {
+        peer.onConnected = [this] { answer("+OK ready\r\n"); };
+        peer.onReceived = [this] { takeCommands(); };
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:") + peer.port(); }
+
+    ScriptedPeer peer;
+    QList<QByteArray> mails;
+    QByteArray password = "right";
+    QList<QByteArray> commands;
+    int pieceSize = 0;
+
+private:
+    void takeCommands()
+    {
+        int end;
+        while ((end = peer.received.indexOf("\r\n")) >= 0) {
+            const QByteArray command = peer.received.left(end);
+            peer.received.remove(0, end + 2);
+            commands << command;
+            answer(answerTo(command));
+        }
+    }
+
+    QByteArray answerTo(const QByteArray& command) const
+    {
+        const QList<QByteArray> words = command.split(' ');
+        if (words.value(0) == "USER")
+            return "+OK\r\n";
+        if (words.value(0) == "PASS")
+            return words.value(1) == password ? "+OK Logged in.\r\n" : "-ERR [AUTH] Authentication failed.\r\n";
+        if (command == "STAT")
+            return "+OK " + QByteArray::number(mails.size()) + " 4242\r\n";
+        if (command == "QUIT")
+            return "+OK Logging out.\r\n";
+        if (words.value(0) == "TOP" && words.size() == 3) {
+            const int index = words.value(1).toInt() - 1;
+            if (index < 0 || index >= mails.size())
+                return "-ERR There's no message " + words.value(1) + ".\r\n";
+            QByteArray message = mails.at(index);
+            message.replace("\r\n.", "\r\n..");
+            return "+OK\r\n" + message + ".\r\n";
+        }
+        return "-ERR Unknown command.\r\n";
+    }
+
+    void answer(const QByteArray& text)
+    {
+        if (pieceSize <= 0) {
+            peer.send(text);
+            return;
+        }
+        m_pending += text;
+        if (!m_sending)
+            sendPiece();
+    }
+
+    void sendPiece()
+    {
+        m_sending = !m_pending.isEmpty();
+        if (!m_sending || !peer.socket)
+            return;
+        peer.send(m_pending.left(pieceSize));
+        m_pending.remove(0, pieceSize);
+        QTimer::singleShot(2, [this] { sendPiece(); });
+    }
+
+    QByteArray m_pending;
+    bool m_sending = false;
+};
+
+// The errors that Kannel's WML compiler finds in a deck; it must be installed.
+inline QStringList wmlCompilerErrors(const QString& deckPath)
+{
+    const QString compiler = QStringLiteral("/usr/lib/kannel/test/wml_tester");
+    if (!QFileInfo::exists(compiler))
+        return {QStringLiteral("WML compiler missing: ") + compiler + QStringLiteral(" (kannel-extras)")};
+    QProcess process;
+    process.start(compiler, {deckPath});
+    if (!process.waitForFinished(20000))
+        return {QStringLiteral("WML compiler did not finish")};
+    QStringList errors;
+    const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("ERROR")))
+            errors << line;
+    }
+    if (process.exitCode() != 0)
+        errors << QStringLiteral("WML compiler exit code ") + QString::number(process.exitCode());
+    return errors;
+}

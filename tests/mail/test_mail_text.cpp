@@ -1,0 +1,116 @@
+#include "mail/mail_server_address.h"
+#include "mail/mail_text.h"
+
+#include <QtTest>
+
+class TestMailText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quotedPrintable_data();
+    void quotedPrintable();
+    void mailBytes_data();
+    void mailBytes();
+    void cutAtBoundary_data();
+    void cutAtBoundary();
+    void serverAddress_data();
+    void serverAddress();
+};
+
+void TestMailText::quotedPrintable_data()
+{
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::addColumn<QByteArray>("decoded");
+    QTest::newRow("escape") << QByteArray("a=3Db") << QByteArray("a=b");
+    QTest::newRow("lower-case digits") << QByteArray("Caf=e9") << QByteArray("Caf\xe9");
+    QTest::newRow("soft line break") << QByteArray("one=\r\ntwo") << QByteArray("onetwo");
+    QTest::newRow("not decoded twice") << QByteArray("=3D41") << QByteArray("=41");
+    QTest::newRow("no digits") << QByteArray("a=zz b") << QByteArray("a=zz b");
+    QTest::newRow("equals at the end") << QByteArray("end=") << QByteArray("end=");
+    QTest::newRow("one digit at the end") << QByteArray("end=4") << QByteArray("end=4");
+    QTest::newRow("bare line feed kept") << QByteArray("a=\nb") << QByteArray("a=\nb");
+}
+
+void TestMailText::quotedPrintable()
+{
+    QFETCH(QByteArray, encoded);
+    QFETCH(QByteArray, decoded);
+    QCOMPARE(MailText::decodeQuotedPrintable(encoded), decoded);
+}
+
+void TestMailText::mailBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << QByteArray("plain") << QStringLiteral("plain");
+    QTest::newRow("utf-8") << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9");
+    QTest::newRow("windows-1252") << QByteArray("Caf\xe9 \x80") << QStringLiteral("Caf\u00e9 \u20ac");
+    QTest::newRow("utf-8 cut short at the end") << QByteArray("Caf\xc3") << QStringLiteral("Caf");
+    QTest::newRow("controls replaced") << QByteArray("a\x01\x00"
+                                                     "b\tc\r\n",
+                                                     8)
+                                       << QStringLiteral("a\ufffd\ufffdb\tc\r\n");
+}
+
+void TestMailText::mailBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(MailText::fromMailBytes(bytes), text);
+}
+
+void TestMailText::cutAtBoundary_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short enough") << QStringLiteral("abc") << 3 << QStringLiteral("abc") << false;
+    QTest::newRow("plain cut") << QStringLiteral("abcdef") << 4 << QStringLiteral("abcd") << true;
+    QTest::newRow("inside an entity") << QStringLiteral("ab&amp;cd") << 4 << QStringLiteral("ab") << true;
+    QTest::newRow("after an entity") << QStringLiteral("ab&amp;cd") << 7 << QStringLiteral("ab&amp;") << true;
+    QTest::newRow("inside a line break") << QStringLiteral("ab<br/>cd") << 5 << QStringLiteral("ab") << true;
+    QTest::newRow("inside a dollar pair") << QStringLiteral("ab$$cd") << 3 << QStringLiteral("ab") << true;
+    QTest::newRow("inside a surrogate pair")
+        << QStringLiteral("ab\U0001F600cd") << 3 << QStringLiteral("ab\U0001F600") << true;
+    QTest::newRow("lone ampersand") << QStringLiteral("a&b") << 2 << QStringLiteral("a&") << true;
+}
+
+void TestMailText::cutAtBoundary()
+{
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(QString, kept);
+    QFETCH(bool, cut);
+    bool wasCut = !cut;
+    QCOMPARE(MailText::cutAtBoundary(text, limit, &wasCut), kept);
+    QCOMPARE(wasCut, cut);
+}
+
+void TestMailText::serverAddress_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::newRow("name only") << QStringLiteral("mail.example.org") << QStringLiteral("mail.example.org")
+                               << QStringLiteral("110");
+    QTest::newRow("with port") << QStringLiteral(" 127.0.0.1:40110 ") << QStringLiteral("127.0.0.1")
+                               << QStringLiteral("40110");
+    QTest::newRow("port not a number") << QStringLiteral("host:pop") << QStringLiteral("host:pop")
+                                       << QStringLiteral("110");
+    QTest::newRow("two colons") << QStringLiteral("a:b:1") << QStringLiteral("a:b:1") << QStringLiteral("110");
+}
+
+void TestMailText::serverAddress()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    const MailServerAddress address = MailServerAddress::parse(setting, QStringLiteral("110"));
+    QCOMPARE(address.host, host);
+    QCOMPARE(address.port, port);
+}
+
+QTEST_GUILESS_MAIN(TestMailText)
+#include "test_mail_text.moc"

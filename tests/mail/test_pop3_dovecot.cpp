@@ -1,0 +1,432 @@
+#include "mail_test_support.h"
+
+#include "mail/client_connection.h"
+#include "mail/pop3_reader.h"
+#include "server/event_log.h"
+#include "server/wap_server.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const QString password = QStringLiteral("secret");
+
+// The mails of the user "ann", in server order.
+const QList<QByteArray> annsMails = {
+    "From: Eve <eve@example.org>\nSubject: =?iso-8859-1?q?Caf=E9?=\n\nHello\n",
+    "From: Bob <bob@example.org>\nSubject: Quoted\nContent-transfer-encoding: quoted-printable\n\n"
+    "a=3Db and=\n joined\n\n\n\nthree empty lines above\n",
+    "From: Mia <mia@example.org>\nSubject: Related\nMIME-Version: 1.0\n"
+    "Content-type: multipart/related; boundary=\"XYZ\"\n\n"
+    "--XYZ\nContent-type: text/plain; charset=us-ascii\nContent-transfer-encoding: quoted-printable\n\n"
+    "Plain part =3D shown\n--XYZ\nContent-type: text/html; charset=us-ascii\n\n<p>html part hidden</p>\n--XYZ--\n",
+    "", // the long text, filled in below
+    "From: Tom <tom&jerry<x@example.org>\nSubject: Tom & Jerry's <b> $5\n\n1 < 2 > 0 & done\n",
+    "From: Cy <cy@example.org>\nSubject: Capitals\nContent-Transfer-Encoding: quoted-printable\n\nx=3Dy\n",
+    "From: Ute <ute@example.org>\nSubject: Gr\xc3\xbc\xc3\x9f"
+    "e\n\nLatin \xe9t\xe9 and a control \x01 byte\n",
+};
+
+QByteArray longMail()
+{
+    QByteArray text = "From: Len <len@example.org>\nSubject: Long\n\n";
+    for (int line = 0; line < 50; ++line)
+        text += QByteArray(59, char('a' + line % 26)) + '\n';
+    return text;
+}
+
+// A Dovecot POP3 server of its own on a free port of 127.0.0.1: configuration,
+// passwd-file users and Maildirs in a temporary folder.
+class DovecotServer
+{
+public:
+    QString start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dovecot"), {QStringLiteral("/usr/sbin")}).isEmpty())
+            return QStringLiteral("dovecot is not installed (dovecot-pop3d)");
+        if (!m_base.isValid())
+            return QStringLiteral("no temporary folder");
+        // The mail user of Dovecot must reach the folder: mail access never runs as root.
+        QFile::setPermissions(m_base.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const passwd* mailUser = ::geteuid() == 0 ? ::getpwnam("dovecot") : ::getpwuid(::geteuid());
+        const passwd* loginUser = ::geteuid() == 0 ? ::getpwnam("dovenull") : mailUser;
+        if (!mailUser || !loginUser)
+            return QStringLiteral("the users dovecot and dovenull are missing (dovecot-core)");
+        m_uid = mailUser->pw_uid;
+        m_gid = mailUser->pw_gid;
+        port = freeLocalPort();
+
+        QByteArray users;
+        for (const QString& user : mailboxes.keys()) {
+            writeMaildir(user, mailboxes.value(user));
+            users += user.toUtf8() + ":{PLAIN}" + password.toUtf8() + "::::::nodelay=y\n";
+        }
+        write(QStringLiteral("users"), users);
+        write(QStringLiteral("dovecot.conf"),
+              configuration(QString::fromLocal8Bit(loginUser->pw_name), QString::fromLocal8Bit(mailUser->pw_name)));
+        QDir(m_base.path()).mkpath(QStringLiteral("run"));
+        QDir(m_base.path()).mkpath(QStringLiteral("state"));
+        handOver(m_base.filePath(QStringLiteral("mail")));
+
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("dovecot"),
+                        {QStringLiteral("-F"), QStringLiteral("-c"), m_base.filePath(QStringLiteral("dovecot.conf"))});
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+            if (probe.waitForConnected(100) && probe.waitForReadyRead(1000) && probe.readAll().startsWith("+OK"))
+                return QString();
+            if (m_process.state() == QProcess::NotRunning)
+                break;
+            QTest::qWait(50);
+        }
+        return QStringLiteral("dovecot did not start: ") + QString::fromLocal8Bit(m_process.readAll()) +
+               QString::fromLocal8Bit(read(QStringLiteral("dovecot.log")));
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // How many mail files a user's Maildir holds.
+    int storedMails(const QString& user) const
+    {
+        int count = 0;
+        for (const QString& folder : {QStringLiteral("cur"), QStringLiteral("new")})
+            count += QDir(m_base.filePath(QStringLiteral("mail/") + user + QLatin1Char('/') + folder))
+                         .entryList(QDir::Files)
+                         .size();
+        return count;
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(port); }
+
+    QMap<QString, QList<QByteArray>> mailboxes;
+    int port = 0;
+
+private:
+    QByteArray configuration(const QString& loginUser, const QString& mailUser) const
+    {
+        const QString base = m_base.path();
+        return QStringLiteral("protocols = pop3\n"
+                              "listen = 127.0.0.1\n"
+                              "base_dir = %1/run\n"
+                              "state_dir = %1/state\n"
+                              "log_path = %1/dovecot.log\n"
+                              "ssl = no\n"
+                              "disable_plaintext_auth = no\n"
+                              "auth_mechanisms = plain\n"
+                              "auth_failure_delay = 0\n"
+                              "login_trusted_networks = 127.0.0.1/32\n"
+                              "default_login_user = %2\n"
+                              "default_internal_user = %3\n"
+                              "first_valid_uid = %4\n"
+                              "mail_location = maildir:%1/mail/%u\n"
+                              "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u %1/users\n}\n"
+                              "userdb {\n  driver = static\n  args = uid=%4 gid=%5 home=%1/mail/%u\n}\n"
+                              "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n"
+                              "    port = %6\n  }\n}\n")
+            .arg(base, loginUser, mailUser)
+            .arg(m_uid)
+            .arg(m_gid)
+            .arg(port)
+            .toUtf8();
+    }
+
+    void writeMaildir(const QString& user, const QList<QByteArray>& mails)
+    {
+        const QString maildir = QStringLiteral("mail/") + user;
+        for (const QString& folder : {QStringLiteral("cur"), QStringLiteral("new"), QStringLiteral("tmp")})
+            QDir(m_base.path()).mkpath(maildir + QLatin1Char('/') + folder);
+        for (int i = 0; i < mails.size(); ++i) {
+            const QString name = QStringLiteral("%1.M%2P1.quillmoor:2,S").arg(1700000000 + i).arg(i);
+            write(maildir + QStringLiteral("/cur/") + name, mails.at(i));
+        }
+    }
+
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(m_base.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+
+    QByteArray read(const QString& name) const
+    {
+        QFile file(m_base.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    void handOver(const QString& folder) const
+    {
+        if (::chown(folder.toLocal8Bit().constData(), m_uid, m_gid) != 0)
+            return;
+        QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            if (::chown(entries.next().toLocal8Bit().constData(), m_uid, m_gid) != 0)
+                return;
+        }
+    }
+
+    QTemporaryDir m_base;
+    QProcess m_process;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+};
+
+} // namespace
+
+// The reader against a real Dovecot: each deck is compared and compiled by
+// Kannel's WML compiler, and nothing is deleted on the server.
+class TestPop3Dovecot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void emptyMailbox();
+    void seventyThreeMailsListTheFirstFifty();
+    void listEscapesSendersAndSubjects();
+    void singleMail_data();
+    void singleMail();
+    void longTextIsCutAtTheLimit();
+    void positionBeyondTheCount();
+    void positionThatIsNotANumber();
+    // Dovecot slows down logins after a failure, so this one comes last.
+    void wrongPasswordIsRefused();
+
+private:
+    QString pagePath() const { return m_env->path(QStringLiteral("site/pop31.tmp")); }
+    // The lines of the deck after its opening; empty with a failure noted when it is not sound.
+    QStringList deckBody();
+
+    DovecotServer m_dovecot;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<EventLog> m_log;
+    std::unique_ptr<CountingBoxes> m_boxes;
+    std::unique_ptr<WapServer> m_server;
+    std::unique_ptr<ClientConnection> m_client;
+    std::unique_ptr<Pop3Reader> m_reader;
+    std::unique_ptr<ClockDriver> m_guard;
+    RequestContext m_request{1, 3, QStringLiteral("127.0.0.1")};
+};
+
+void TestPop3Dovecot::initTestCase()
+{
+    QList<QByteArray> ann = annsMails;
+    ann[3] = longMail();
+    QList<QByteArray> many;
+    for (int i = 1; i <= 73; ++i)
+        many << "From: Sender " + QByteArray::number(i) + " <s" + QByteArray::number(i) +
+                    "@example.org>\nSubject: Mail " + QByteArray::number(i) + "\n\nText\n";
+    m_dovecot.mailboxes = {{QStringLiteral("empty"), {}}, {QStringLiteral("many"), many}, {QStringLiteral("ann"), ann}};
+    const QString failure = m_dovecot.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestPop3Dovecot::cleanupTestCase()
+{
+    m_dovecot.stop();
+    for (const QString& user : m_dovecot.mailboxes.keys())
+        QCOMPARE(m_dovecot.storedMails(user), m_dovecot.mailboxes.value(user).size());
+}
+
+void TestPop3Dovecot::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(QDir().mkpath(m_env->path(QStringLiteral("site"))));
+    m_log = std::make_unique<EventLog>();
+    setEventLog(m_log.get());
+    m_boxes = std::make_unique<CountingBoxes>();
+    setMessageBoxes(m_boxes.get());
+    m_server = std::make_unique<WapServer>();
+    m_server->ClientSlots.resize(2);
+    m_server->ClientSlots[1].Serial = m_request.serial;
+    m_client = std::make_unique<ClientConnection>();
+    m_reader = std::make_unique<Pop3Reader>(*m_client, *m_server);
+    // Dovecot answers in real time; should an answer never come, a wait still ends.
+    m_guard = std::make_unique<ClockDriver>(m_env->clock, 1, 250);
+}
+
+void TestPop3Dovecot::cleanup()
+{
+    QVERIFY(m_boxes->shown.empty());
+    QVERIFY(!m_client->isLoaded());
+    m_guard.reset();
+    m_reader.reset();
+    m_client.reset();
+    m_server.reset();
+    setMessageBoxes(nullptr);
+    m_boxes.reset();
+    setEventLog(nullptr);
+    m_log.reset();
+    m_env.reset();
+}
+
+QStringList TestPop3Dovecot::deckBody()
+{
+    QFile file(pagePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no page file")};
+    const QByteArray bytes = file.readAll();
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        return {QStringLiteral("not well-formed: ") + xml.errorString()};
+    const QStringList errors = wmlCompilerErrors(pagePath());
+    if (!errors.isEmpty())
+        return errors;
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines.mid(11);
+}
+
+namespace {
+
+QStringList listDeck(const QStringList& entries)
+{
+    return QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>")}
+           << entries << QStringLiteral(" <a href=\"/\">Main</a> ")
+           << QStringLiteral("<a href=\"/oabt\">About</a><br/>") << QStringLiteral(" </p>") << QStringLiteral("</card>")
+           << QStringLiteral("</wml>");
+}
+
+QStringList mailDeck(const QString& position, const QStringList& lines)
+{
+    return QStringList{QStringLiteral("<p><i>E-mail #") + position + QStringLiteral(":</i><br/>")}
+           << lines << QStringLiteral("<a href=\"/\">Main</a> ") << QStringLiteral("<a href=\"/oabt\">About</a><br/>")
+           << QStringLiteral(" </p>") << QStringLiteral("</card>") << QStringLiteral("</wml>");
+}
+
+} // namespace
+
+void TestPop3Dovecot::emptyMailbox()
+{
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("empty"), password, 1, pagePath(),
+                       QStringLiteral("0"));
+    QCOMPARE(deckBody(), listDeck({QStringLiteral("0 e-mail(s):<br/>")}));
+}
+
+void TestPop3Dovecot::seventyThreeMailsListTheFirstFifty()
+{
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("many"), password, 1, pagePath(),
+                       QStringLiteral("2"));
+    QStringList entries{QStringLiteral("73 e-mail(s):<br/>")};
+    for (int i = 1; i <= 50; ++i) {
+        entries << QStringLiteral("<a href=\"/pop3?caltp=2&amp;pin=&amp;poppos=%1\">#%1</a>").arg(i)
+                << QStringLiteral(" From: s%1@example.org<br/>").arg(i) << QStringLiteral("  Sjt:Mail %1<br/>").arg(i);
+    }
+    QCOMPARE(deckBody(), listDeck(entries));
+}
+
+void TestPop3Dovecot::listEscapesSendersAndSubjects()
+{
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+                       QStringLiteral("1"));
+    const QStringList body = deckBody();
+    QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
+    QCOMPARE(body.value(15), QStringLiteral(" From: tom&amp;jerry&lt;x@example.org<br/>"));
+    QCOMPARE(body.value(16), QStringLiteral("  Sjt:Tom &amp; Jerry&apos;s &lt;b&gt; $$5<br/>"));
+    QCOMPARE(body.value(22), QStringLiteral("  Sjt:Gr\u00fc\u00dfe<br/>"));
+}
+
+void TestPop3Dovecot::singleMail_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("encoded subject") << QStringLiteral("1")
+                                     << QStringLiteral(
+                                            " From: eve@example.org<br/>  Sjt:Caf\u00e9<br/>Hello<br/><br/>");
+    QTest::newRow("quoted-printable") << QStringLiteral("2")
+                                      << QStringLiteral(" From: bob@example.org<br/>  Sjt:Quoted<br/>"
+                                                        "a=b and joined<br/>three empty lines above<br/><br/>");
+    QTest::newRow("multipart/related") << QStringLiteral("3")
+                                       << QStringLiteral(" From: mia@example.org<br/>  Sjt:Related<br/>"
+                                                         "<br/>Plain part = shown<br/><br/>");
+    QTest::newRow("markup escaped") << QStringLiteral("5")
+                                    << QStringLiteral(" From: tom&amp;jerry&lt;x@example.org<br/>"
+                                                      "  Sjt:Tom &amp; Jerry&apos;s &lt;b&gt; $$5<br/>"
+                                                      "1 &lt; 2 &gt; 0 &amp; done<br/><br/>");
+    QTest::newRow("other capitals not decoded")
+        << QStringLiteral("6") << QStringLiteral(" From: cy@example.org<br/>  Sjt:Capitals<br/>x=3Dy<br/><br/>");
+    QTest::newRow("any bytes") << QStringLiteral("7")
+                               << QStringLiteral(" From: ute@example.org<br/>  Sjt:Gr\u00fc\u00dfe<br/>"
+                                                 "Latin \u00e9t\u00e9 and a control \ufffd byte<br/><br/>");
+}
+
+void TestPop3Dovecot::singleMail()
+{
+    QFETCH(QString, position);
+    QFETCH(QString, line);
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+                            QStringLiteral("1"), position);
+    QCOMPARE(deckBody(), mailDeck(position, {line}));
+}
+
+void TestPop3Dovecot::longTextIsCutAtTheLimit()
+{
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+                            QStringLiteral("1"), QStringLiteral("4"));
+    const QString line = deckBody().value(1);
+    QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
+    const int shown = line.size() - QStringLiteral(" ...<br/>").size();
+    QVERIFY2(shown > Pop3Reader::textLimit - 5 && shown <= Pop3Reader::textLimit, qPrintable(QString::number(shown)));
+    QVERIFY(line.startsWith(QStringLiteral(" From: len@example.org<br/>  Sjt:Long<br/>aaaa")));
+}
+
+void TestPop3Dovecot::positionBeyondTheCount()
+{
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+                            QStringLiteral("1"), QStringLiteral("9"));
+    QCOMPARE(deckBody(), mailDeck(QStringLiteral("9"), {}));
+}
+
+void TestPop3Dovecot::positionThatIsNotANumber()
+{
+    // What "1%0D%0ADELE%201" becomes once the request is decoded.
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+                            QStringLiteral("1"), QStringLiteral("1\r\nDELE 1"));
+    QCOMPARE(deckBody().value(0), QStringLiteral("<p><i>E-mail #1"));
+    QCOMPARE(m_dovecot.storedMails(QStringLiteral("ann")), annsMails.size());
+}
+
+void TestPop3Dovecot::wrongPasswordIsRefused()
+{
+    const QDateTime start = m_env->clock.now();
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), QStringLiteral("wrong"), 1, pagePath(),
+                       QStringLiteral("1"));
+    QVERIFY(start.secsTo(m_env->clock.now()) < 20);
+    QCOMPARE(deckBody(),
+             listDeck({QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>")}));
+}
+
+QTEST_GUILESS_MAIN(TestPop3Dovecot)
+#include "test_pop3_dovecot.moc"

@@ -1,0 +1,342 @@
+#include "mail_test_support.h"
+
+#include "mail/client_connection.h"
+#include "mail/pop3_reader.h"
+#include "platform/file_table.h"
+#include "server/event_log.h"
+#include "server/settings.h"
+#include "server/wap_server.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+// The reader against a POP3 server played by the test: the cases that need a
+// server to misbehave, to be slow or to be absent.
+class TestPop3Reader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void unconfiguredAccountIsAnInvalidCommand_data();
+    void unconfiguredAccountIsAnInvalidCommand();
+    void busyConnectionAnswersAtOnce();
+    void positionThatIsNotANumberReachesNoServer_data();
+    void positionThatIsNotANumberReachesNoServer();
+    void unreachableServerCompletesTheCardAfterTheWaits();
+    void listDoesNotDependOnHowAnswersArrive_data();
+    void listDoesNotDependOnHowAnswersArrive();
+    void listLinksCarryTheMainPinForAnAccountWithoutOne();
+    void mailDoesNotDependOnHowTheAnswerArrives_data();
+    void mailDoesNotDependOnHowTheAnswerArrives();
+    void wrongPasswordIsRefusedAtOnce();
+    void positionBeyondTheCountShowsTheHeadingOnly();
+    void phoneThatLeftGetsNoPage();
+    void missingPageDirectoryFailsBeforeAnyDialogue();
+
+private:
+    QString pagePath() const { return m_env->path(QStringLiteral("site/pop32.tmp")); }
+    // The lines of the page file after the deck opening, checked for line ends and form.
+    QStringList deckBody(const QString& title = QStringLiteral("Mailbox content"));
+    void list(const QString& server, const QString& password = QStringLiteral("right"),
+              const QString& account = QStringLiteral("1"));
+    void mail(const QString& server, const QString& position, const QString& password = QStringLiteral("right"));
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<EventLog> m_log;
+    std::unique_ptr<CountingBoxes> m_boxes;
+    std::unique_ptr<WapServer> m_server;
+    std::unique_ptr<ClientConnection> m_client;
+    std::unique_ptr<Pop3Reader> m_reader;
+    RequestContext m_request{2, 7, QStringLiteral("127.0.0.1")};
+};
+
+namespace {
+
+const QStringList closing = {QStringLiteral("<a href=\"/oabt\">About</a><br/>"), QStringLiteral(" </p>"),
+                             QStringLiteral("</card>"), QStringLiteral("</wml>")};
+
+const QList<QByteArray> threeMails = {
+    "From: Ann <ann@example.org>\r\nSubject: First & <best>\r\n\r\nBody one\r\n",
+    "From: \"Bo\" <bo@example.org>\r\nSubject: Second\r\n\r\nBody two\r\n",
+    "From: carl@example.org\r\n\r\nNo subject, no angle brackets\r\n",
+};
+
+const QByteArray encodedMail = "From: Bob <bob@example.org>\r\n"
+                               "Subject: =?iso-8859-1?q?Caf=E9?=\r\n"
+                               "Content-transfer-encoding: quoted-printable\r\n"
+                               "\r\n"
+                               "a=3Db and=\r\n"
+                               " joined\r\n"
+                               ".hidden dot\r\n"
+                               "\r\n\r\n\r\n"
+                               "end\r\n";
+
+} // namespace
+
+void TestPop3Reader::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(QDir().mkpath(m_env->path(QStringLiteral("site"))));
+    m_log = std::make_unique<EventLog>();
+    setEventLog(m_log.get());
+    m_boxes = std::make_unique<CountingBoxes>();
+    setMessageBoxes(m_boxes.get());
+    m_server = std::make_unique<WapServer>();
+    m_server->ClientSlots.resize(3);
+    m_server->ClientSlots[2].Serial = m_request.serial;
+    m_client = std::make_unique<ClientConnection>();
+    m_reader = std::make_unique<Pop3Reader>(*m_client, *m_server);
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_PIN_1"), QStringLiteral("4711"));
+}
+
+void TestPop3Reader::cleanup()
+{
+    QVERIFY(!m_client->isBusy());
+    QVERIFY(!m_client->isLoaded());
+    QCOMPARE(FileTable::openCount(), 0);
+    QCOMPARE(m_boxes->asked, 0);
+    m_reader.reset();
+    m_client.reset();
+    m_server.reset();
+    setMessageBoxes(nullptr);
+    m_boxes.reset();
+    setEventLog(nullptr);
+    m_log.reset();
+    m_env.reset();
+}
+
+QStringList TestPop3Reader::deckBody(const QString& title)
+{
+    QFile file(pagePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no page file")};
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        return {QStringLiteral("not well-formed: ") + xml.errorString()};
+    const QStringList errors = wmlCompilerErrors(pagePath());
+    if (!errors.isEmpty())
+        return errors;
+    if (!bytes.endsWith("\r\n"))
+        return {QStringLiteral("no line end at the end")};
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    if (lines.value(10) != QStringLiteral("<card id=\"s1b1\" title = \"") + title + QStringLiteral("\" > "))
+        return {QStringLiteral("card line: ") + lines.value(10)};
+    return lines.mid(11);
+}
+
+void TestPop3Reader::list(const QString& server, const QString& password, const QString& account)
+{
+    m_reader->get_pop3(m_request, server, QStringLiteral(" ann "), password, 3, pagePath(), account);
+}
+
+void TestPop3Reader::mail(const QString& server, const QString& position, const QString& password)
+{
+    m_reader->get_pop3_mail(m_request, server, QStringLiteral("ann"), password, 3, pagePath(), QStringLiteral("1"),
+                            position);
+}
+
+void TestPop3Reader::unconfiguredAccountIsAnInvalidCommand_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("single");
+    QTest::newRow("no server") << QStringLiteral("blank") << QStringLiteral("right") << false;
+    QTest::newRow("no password") << QStringLiteral("127.0.0.1") << QStringLiteral(" blank ") << false;
+    QTest::newRow("empty server, one mail") << QString() << QStringLiteral("right") << true;
+}
+
+void TestPop3Reader::unconfiguredAccountIsAnInvalidCommand()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, password);
+    QFETCH(bool, single);
+    if (single)
+        mail(server, QStringLiteral("1"), password);
+    else
+        list(server, password);
+    QCOMPARE(deckBody(QStringLiteral("Invalid command")),
+             (QStringList{QStringLiteral("<p>Invalid command.<br/>"),
+                          QStringLiteral("<a href=\"/pop3\">Back</a> <a href=\"/\">Main</a> "
+                                         "<a href=\"/oabt\">About</a><br/>"),
+                          QStringLiteral("</p></card>"), QStringLiteral("</wml>")}));
+    QVERIFY(m_boxes->shown.empty());
+}
+
+void TestPop3Reader::busyConnectionAnswersAtOnce()
+{
+    ScriptedPop3 pop3(threeMails);
+    QVERIFY(m_client->beginExchange());
+    list(pop3.address());
+    m_client->endExchange();
+    const QStringList body = deckBody(QStringLiteral("Mail client busy"));
+    QCOMPARE(body.value(0), QStringLiteral("<p>The mail client is busy. Please try again.<br/>"));
+    QVERIFY(body.value(1).startsWith(QStringLiteral("<a href=\"/pop3\">Back</a>")));
+    QVERIFY(pop3.peer.socket == nullptr);
+}
+
+void TestPop3Reader::positionThatIsNotANumberReachesNoServer_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("command spliced in") << QStringLiteral("1\r\nDELE 1") << QStringLiteral("1\r\nDELE 1");
+    QTest::newRow("markup") << QStringLiteral("<b>&\"$") << QStringLiteral("&lt;b&gt;&amp;&quot;$$");
+    QTest::newRow("negative") << QStringLiteral("-1") << QStringLiteral("-1");
+}
+
+void TestPop3Reader::positionThatIsNotANumberReachesNoServer()
+{
+    QFETCH(QString, position);
+    QFETCH(QString, heading);
+    ScriptedPop3 pop3(threeMails);
+    mail(pop3.address(), position);
+    QTest::qWait(20);
+    QVERIFY(pop3.peer.socket == nullptr);
+    const QString page = QString::fromUtf8([this] {
+        QFile file(pagePath());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }());
+    QVERIFY(page.contains(QStringLiteral("<p><i>E-mail #") + heading +
+                          QStringLiteral(":</i><br/>\r\n"
+                                         "<a href=\"/\">Main</a> \r\n")));
+    QVERIFY(wmlCompilerErrors(pagePath()).isEmpty());
+}
+
+void TestPop3Reader::unreachableServerCompletesTheCardAfterTheWaits()
+{
+    SilentPort silent;
+    const QDateTime start = m_env->clock.now();
+    ClockDriver driver(m_env->clock, 5);
+    list(QStringLiteral("127.0.0.1:") + silent.port());
+    const qint64 waited = start.secsTo(m_env->clock.now());
+    QVERIFY2(waited >= 120 && waited <= 130, qPrintable(QString::number(waited)));
+    QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>")}
+                             << QStringLiteral(" <a href=\"/\">Main</a> ") << closing);
+    QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("Unable to connect to 127.0.0.1"),
+                                            QStringLiteral("An error occurred during the write.  Error 24057")}));
+}
+
+void TestPop3Reader::listDoesNotDependOnHowAnswersArrive_data()
+{
+    QTest::addColumn<int>("pieceSize");
+    QTest::newRow("whole answers") << 0;
+    QTest::newRow("bytes one by one") << 1;
+    QTest::newRow("pieces of 7") << 7;
+}
+
+void TestPop3Reader::listDoesNotDependOnHowAnswersArrive()
+{
+    QFETCH(int, pieceSize);
+    ScriptedPop3 pop3(threeMails);
+    pop3.pieceSize = pieceSize;
+    ClockDriver guard(m_env->clock, 1, 200);
+    list(pop3.address());
+    const QString link = QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=4711&amp;poppos=%1\">#%1</a>");
+    QCOMPARE(deckBody(),
+             (QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>"), QStringLiteral("3 e-mail(s):<br/>"),
+                          link.arg(1), QStringLiteral(" From: ann@example.org<br/>"),
+                          QStringLiteral("  Sjt:First &amp; &lt;best&gt;<br/>"), link.arg(2),
+                          QStringLiteral(" From: bo@example.org<br/>"), QStringLiteral("  Sjt:Second<br/>"),
+                          link.arg(3), QStringLiteral(" From: <br/>"), QStringLiteral("  Sjt:<br/>"),
+                          QStringLiteral(" <a href=\"/\">Main</a> ")}
+              << closing));
+    QCOMPARE(pop3.commands,
+             (QList<QByteArray>{"USER ann", "PASS right", "STAT", "TOP 1 1", "TOP 2 1", "TOP 3 1", "QUIT"}));
+    QVERIFY(m_boxes->shown.empty());
+    QVERIFY(m_client->ReplyBuffer.isEmpty());
+}
+
+void TestPop3Reader::listLinksCarryTheMainPinForAnAccountWithoutOne()
+{
+    m_server->setup().setPinCode(QStringLiteral("9&9"));
+    ScriptedPop3 pop3({threeMails.at(0)});
+    ClockDriver guard(m_env->clock, 1, 200);
+    list(pop3.address(), QStringLiteral("right"), QStringLiteral("05"));
+    QVERIFY(deckBody().contains(QStringLiteral("<a href=\"/pop3?caltp=05&amp;pin=9&amp;9&amp;poppos=1\">#1</a>")));
+}
+
+void TestPop3Reader::mailDoesNotDependOnHowTheAnswerArrives_data()
+{
+    QTest::addColumn<int>("pieceSize");
+    QTest::newRow("whole answer") << 0;
+    QTest::newRow("bytes one by one") << 1;
+    QTest::newRow("pieces of 5") << 5;
+}
+
+void TestPop3Reader::mailDoesNotDependOnHowTheAnswerArrives()
+{
+    QFETCH(int, pieceSize);
+    ScriptedPop3 pop3({threeMails.at(0), encodedMail});
+    pop3.pieceSize = pieceSize;
+    ClockDriver guard(m_env->clock, 1, 200);
+    mail(pop3.address(), QStringLiteral("2"));
+    QCOMPARE(deckBody(), (QStringList{QStringLiteral("<p><i>E-mail #2:</i><br/>"),
+                                      QStringLiteral(" From: bob@example.org<br/>  Sjt:Caf\u00e9<br/>"
+                                                     "a=b and joined<br/>.hidden dot<br/>end<br/><br/>"),
+                                      QStringLiteral("<a href=\"/\">Main</a> ")}
+                          << closing));
+    QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS right", "STAT", "TOP 2 150", "QUIT"}));
+}
+
+void TestPop3Reader::wrongPasswordIsRefusedAtOnce()
+{
+    ScriptedPop3 pop3(threeMails);
+    const QDateTime start = m_env->clock.now();
+    ClockDriver guard(m_env->clock, 1, 100);
+    list(pop3.address(), QStringLiteral("wrong"));
+    QVERIFY(start.secsTo(m_env->clock.now()) < 5);
+    QCOMPARE(deckBody(),
+             (QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>"),
+                          QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>"),
+                          QStringLiteral(" <a href=\"/\">Main</a> ")}
+              << closing));
+    QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS wrong", "QUIT"}));
+}
+
+void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
+{
+    ScriptedPop3 pop3(threeMails);
+    ClockDriver guard(m_env->clock, 1, 200);
+    mail(pop3.address(), QStringLiteral("4"));
+    QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>E-mail #4:</i><br/>")}
+                             << QStringLiteral("<a href=\"/\">Main</a> ") << closing);
+    QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS right", "STAT", "QUIT"}));
+}
+
+void TestPop3Reader::phoneThatLeftGetsNoPage()
+{
+    ScriptedPop3 pop3(threeMails);
+    ClockDriver guard(m_env->clock, 1, 200);
+    // The phone hangs up and a new connection takes its slot while the dialogue runs.
+    QTimer::singleShot(0, [this] { m_server->ClientSlots[2].Serial = m_request.serial + 1; });
+    list(pop3.address());
+    QVERIFY(!QFile::exists(pagePath()));
+    QCOMPARE(pop3.commands.value(pop3.commands.size() - 1), QByteArray("QUIT"));
+}
+
+void TestPop3Reader::missingPageDirectoryFailsBeforeAnyDialogue()
+{
+    ScriptedPop3 pop3(threeMails);
+    QVERIFY_EXCEPTION_THROWN(m_reader->get_pop3(m_request, pop3.address(), QStringLiteral("ann"),
+                                                QStringLiteral("right"), 3,
+                                                m_env->path(QStringLiteral("gone/pop32.tmp")), QStringLiteral("1")),
+                             std::runtime_error);
+    QTest::qWait(20);
+    QVERIFY(pop3.peer.socket == nullptr);
+}
+
+QTEST_GUILESS_MAIN(TestPop3Reader)
+#include "test_pop3_reader.moc"
