@@ -4,9 +4,9 @@
 
 #include <functional>
 
-// Headless message boxes: each becomes "title: text" on standard error and is
-// handed to a sink (the event log). Questions are answered No, so nothing
-// irreversible happens without a person.
+// Headless message boxes: each becomes "title: text" on standard error; the
+// boxes that would wait for a person also go to a sink (the event log).
+// Questions are answered No, so nothing irreversible happens without a person.
 class ConsoleMessageBoxes : public MessageBoxes
 {
 public:

@@ -22,14 +22,13 @@ ConsoleMessageBoxes::ConsoleMessageBoxes(std::function<void(const QString&)> sin
 MsgAnswer ConsoleMessageBoxes::ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
 {
     notify(title, text, icon);
+    if (m_sink)
+        m_sink(title + QStringLiteral(": ") + text);
     return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
 void ConsoleMessageBoxes::notify(const QString& title, const QString& text, MsgIcon)
 {
-    const QString line = title + QStringLiteral(": ") + text;
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", (title + QStringLiteral(": ") + text).toLocal8Bit().constData());
     std::fflush(stderr);
-    if (m_sink)
-        m_sink(line);
 }

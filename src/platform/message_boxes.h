@@ -14,7 +14,8 @@ public:
     virtual ~MessageBoxes() = default;
     // Shows a box and waits for the answer.
     virtual MsgAnswer ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons) = 0;
-    // Shows a box that nobody has to answer before the program goes on.
+    // Shows a box that nobody has to answer before the program goes on; the
+    // caller logs what it shows.
     virtual void notify(const QString& title, const QString& text, MsgIcon icon) = 0;
 
     MsgAnswer show(const QString& title, const QString& text, MsgIcon icon = MsgIcon::None)
