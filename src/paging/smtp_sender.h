@@ -1,0 +1,33 @@
+#pragma once
+
+#include "paging/line_dialogue.h"
+#include "paging/mail_sender.h"
+
+#include <optional>
+
+// Sends one e-mail by SMTP over a line dialogue: a fresh connection for each
+// mail, "helo Zorbel", envelope, the Date, From, To and Subject headers, the
+// body with CR LF line breaks and dot-stuffing, and QUIT. A 4xx or 5xx reply,
+// or a reply that does not come, ends the exchange and the mail counts as not
+// sent; it counts as sent only once the server accepted the data.
+class SmtpSender : public MailSender
+{
+public:
+    static constexpr quint16 defaultPort = 25;
+
+    explicit SmtpSender(LineDialogue& link) : m_link(link) {}
+
+    bool isBusy() const override { return m_link.isBusy(); }
+    MailResult send(const MailMessage& mail) override;
+
+private:
+    MailResult converse(const MailMessage& mail);
+    // Reads one reply (continuation lines included); nothing when it failed
+    // or is not of the expected class ('2' or '3'), with `failure` set.
+    bool expect(char replyClass, QString& failure);
+    std::optional<QByteArray> readReply(QString& failure);
+    bool writeLine(const QByteArray& line, QString& failure);
+    void quit();
+
+    LineDialogue& m_link;
+};
