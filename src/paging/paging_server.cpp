@@ -129,10 +129,11 @@ void PagingServer::Timer1_Timer()
     setStatus(QStringLiteral("Checking calendar..."));
     sendDailyMail();
     CheckReminders();
+    // A problem of this tick stays in the status line until the next one.
     if (!m_started)
         setStatus(stoppedText);
-    else if (m_problem.isEmpty())
-        setStatus(QStringLiteral("Waiting for next interval (60sec)"));
+    else
+        setStatus(m_problem.isEmpty() ? QStringLiteral("Waiting for next interval (60sec)") : m_problem);
     setWorking(false);
 }
 
@@ -188,8 +189,7 @@ void PagingServer::CheckReminders()
     letEventsRun();
     setStatus(QStringLiteral("Getting reminders..."));
     sendPages(duePages(appointments, lookAhead));
-    if (m_problem.isEmpty())
-        setStatus(QStringLiteral("Completed."));
+    setStatus(m_problem.isEmpty() ? QStringLiteral("Completed.") : m_problem);
 }
 
 std::vector<PagingServer::Page> PagingServer::duePages(const std::vector<AgendaAppointment>& appointments,
