@@ -47,20 +47,16 @@ Form2::Form2(PagingServer& server, QWidget* parent) : QWidget(parent, Qt::Window
     setWindowTitle(QStringLiteral("Paging server"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(buildSetupFrame());
     list1 = named(new QComboBox(this), "list1");
     list1->setEditable(true);
     list1->addItems(PagingSettings::intervalEntries());
-    auto* intervalLabel = labelFor(QStringLiteral("Timer interval to check meeting alerts (minutes):"), list1, this);
-    intervalLabel->setWordWrap(true);
     auto* interval = new QHBoxLayout;
-    interval->addWidget(intervalLabel, 1);
+    interval->addWidget(labelFor(QStringLiteral("Timer interval to check meeting alerts (minutes):"), list1, this));
     interval->addWidget(list1);
-    left->addLayout(interval);
-    left->addStretch();
-    columns->addLayout(left, 1);
+    interval->addStretch();
+
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(buildSetupFrame(), 1);
     columns->addWidget(buildDailyFrame(), 1);
 
     Command2 = named(new QPushButton(QStringLiteral("&Start Timer"), this), "Command2");
@@ -72,8 +68,10 @@ Form2::Form2(PagingServer& server, QWidget* parent) : QWidget(parent, Qt::Window
         bottom->addWidget(button, 0, Qt::AlignBottom);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
     layout->addLayout(columns);
+    layout->addLayout(interval);
     layout->addLayout(bottom);
 
     if (!m_server.isStarted())
@@ -83,7 +81,8 @@ Form2::Form2(PagingServer& server, QWidget* parent) : QWidget(parent, Qt::Window
     showSettings();
     showStatus();
     showState();
-    setFixedSize(fixedWidth, fixedHeight);
+    // The window's own size, grown only where the desktop's font needs more room.
+    setFixedSize(QSize(fixedWidth, fixedHeight).expandedTo(minimumSizeHint()));
     move(0, 0);
 }
 
@@ -96,6 +95,7 @@ QWidget* Form2::buildSetupFrame()
     txtsubject = named(new QLineEdit(Frame1), "txtsubject");
     Check1 = named(new QCheckBox(QStringLiteral("Page only if in Screen-Saver mode"), Frame1), "Check1");
     auto* layout = new QVBoxLayout(Frame1);
+    layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
     const std::pair<const char*, QLineEdit*> boxes[] = {{"SMTP server:", txtsmtpserver},
                                                         {"E-mail address of sender(FROM:)", txtfrom},
@@ -132,7 +132,8 @@ QWidget* Form2::buildDailyFrame()
     time->addWidget(Combo1);
     time->addStretch();
     auto* layout = new QVBoxLayout(Frame3);
-    layout->setSpacing(4);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
     layout->addWidget(invitation);
     layout->addWidget(Check2);
     layout->addWidget(Check3);
@@ -149,7 +150,10 @@ QWidget* Form2::buildStatusFrame()
     Frame2 = named(new QGroupBox(QStringLiteral("Status:"), this), "Frame2");
     Labelstat = named(new QLabel(Frame2), "Labelstat");
     Labelstat->setTextFormat(Qt::PlainText);
+    // A long status line is cut, never widening the window.
+    Labelstat->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(Frame2);
+    layout->setContentsMargins(6, 2, 6, 2);
     layout->addWidget(Labelstat);
     return Frame2;
 }
