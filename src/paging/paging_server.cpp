@@ -193,7 +193,7 @@ void PagingServer::CheckReminders()
 }
 
 std::vector<PagingServer::Page> PagingServer::duePages(const std::vector<AgendaAppointment>& appointments,
-                                                      int lookAhead)
+                                                       int lookAhead)
 {
     // Pages an earlier check could not send come first, each reminder once.
     std::vector<Page> pages;
@@ -253,9 +253,9 @@ bool PagingServer::MailTodaysSchedule()
         return true;
     }
     letEventsRun();
-    const bool done = deliverDigest(PagingTexts::scheduleSubject(format),
-                                    PagingTexts::scheduleDigest(appointments, today, format),
-                                    QStringLiteral("Today's schedule sent."), QStringLiteral("Today's schedule not sent: "));
+    const bool done =
+        deliverDigest(PagingTexts::scheduleSubject(format), PagingTexts::scheduleDigest(appointments, today, format),
+                      QStringLiteral("Today's schedule sent."), QStringLiteral("Today's schedule not sent: "));
     if (done && m_problem.isEmpty())
         setStatus(QStringLiteral("Completed."));
     return done;

@@ -191,7 +191,7 @@ bool PagingSettings::readsAsDateOrTime(const QString& text)
 
 QStringList PagingSettings::intervalEntries()
 {
-    return {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10"),
+    return {QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("5"), QStringLiteral("10"),
             QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("60")};
 }
 

@@ -74,8 +74,7 @@ QString scheduleDigest(const std::vector<AgendaAppointment>& appointments, const
         if (appointment.AllDayEvent)
             text += QStringLiteral("All day");
         else
-            text += shortTime(appointment.Start) + QLatin1Char('-') + shortTime(appointment.End) +
-                    QStringLiteral(" :");
+            text += shortTime(appointment.Start) + QLatin1Char('-') + shortTime(appointment.End) + QStringLiteral(" :");
         text += cr + QLatin1Char(' ') + appointment.Subject + cr;
         if (!standard)
             continue;

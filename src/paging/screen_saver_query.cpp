@@ -14,7 +14,8 @@ bool FreedesktopScreenSaver::isActive()
         return false;
     // Desktops export the interface at one of these two paths.
     for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")}) {
-        const QDBusMessage question = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetActive"));
+        const QDBusMessage question =
+            QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetActive"));
         const QDBusMessage answer = m_bus.call(question, QDBus::BlockWithGui, replyLimitMs);
         if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
             return answer.arguments().constFirst().toBool();

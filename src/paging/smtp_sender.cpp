@@ -42,8 +42,8 @@ QByteArray mailDateText(const QDateTime& when)
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QDateTime utc = when.toUTC();
     const QDate date = utc.date();
-    return QByteArray(days[date.dayOfWeek() - 1]) + ", " + QByteArray::number(date.day()).rightJustified(2, '0') +
-           ' ' + months[date.month() - 1] + ' ' + QByteArray::number(date.year()) + ' ' +
+    return QByteArray(days[date.dayOfWeek() - 1]) + ", " + QByteArray::number(date.day()).rightJustified(2, '0') + ' ' +
+           months[date.month() - 1] + ' ' + QByteArray::number(date.year()) + ' ' +
            utc.time().toString(QStringLiteral("HH:mm:ss")).toLatin1() + " GMT";
 }
 

@@ -94,10 +94,10 @@ void PagingServerTest::dailyMailGoesOutOnceAtOrAfterItsMinute_data()
     QTest::newRow("the tick within the minute, tasks first")
         << both << "2026-12-17 07:00:00"
         << QStringList{"2026-12-17 07:59:40", "2026-12-17 08:00:40", "2026-12-17 08:01:40"} << atEight;
-    QTest::newRow("never twice a day")
-        << both << "2026-12-17 07:00:00"
-        << QStringList{"2026-12-17 07:59:05", "2026-12-17 08:00:05", "2026-12-17 08:00:55", "2026-12-17 23:59:00"}
-        << atEight;
+    QTest::newRow("never twice a day") << both << "2026-12-17 07:00:00"
+                                       << QStringList{"2026-12-17 07:59:05", "2026-12-17 08:00:05",
+                                                      "2026-12-17 08:00:55", "2026-12-17 23:59:00"}
+                                       << atEight;
     QTest::newRow("a late tick still sends it")
         << both << "2026-12-17 07:00:00" << QStringList{"2026-12-17 07:59:40", "2026-12-17 08:03:10"} << atEight;
     QTest::newRow("started after the minute: not that day, the next")
@@ -110,10 +110,11 @@ void PagingServerTest::dailyMailGoesOutOnceAtOrAfterItsMinute_data()
         << QStringList{"2: " + tasksSubject, "2: " + scheduleSubject};
     QTest::newRow("on week-ends when not set")
         << QByteArray("Daily_Mail_Time=08:00\r\nSend_Task=1\r\nSend_Schedule=1\r\nWeek_Ends=0\r\n")
-        << "2026-12-19 07:00:00" << QStringList{"2026-12-19 08:00:30"} << QStringList{"0: " + tasksSubject, "0: " + scheduleSubject};
-    QTest::newRow("the schedule alone")
-        << QByteArray("Daily_Mail_Time=08:00\r\nSend_Task=0\r\nSend_Schedule=1\r\n") << "2026-12-17 07:00:00"
-        << QStringList{"2026-12-17 08:00:30"} << QStringList{"0: " + scheduleSubject};
+        << "2026-12-19 07:00:00" << QStringList{"2026-12-19 08:00:30"}
+        << QStringList{"0: " + tasksSubject, "0: " + scheduleSubject};
+    QTest::newRow("the schedule alone") << QByteArray("Daily_Mail_Time=08:00\r\nSend_Task=0\r\nSend_Schedule=1\r\n")
+                                        << "2026-12-17 07:00:00" << QStringList{"2026-12-17 08:00:30"}
+                                        << QStringList{"0: " + scheduleSubject};
     QTest::newRow("an hour without its leading zero never matches")
         << QByteArray("Daily_Mail_Time=8:00\r\n") << "2026-12-17 07:00:00"
         << QStringList{"2026-12-17 08:00:30", "2026-12-17 09:00:30"} << QStringList{};
@@ -176,8 +177,7 @@ void PagingServerTest::reminderIsPagedWithinItsWindow()
     QFETCH(QByteArray, interval);
     QFETCH(QStringList, pagedAt);
     Fixture f(interval.isEmpty() ? QByteArray() : "Check_Interval=" + interval + "\r\n");
-    f.agenda.appointments = {meeting(at("2026-12-17 10:00:00"), 15),
-                             meeting(at("2026-12-17 09:50:00"), 0, false)};
+    f.agenda.appointments = {meeting(at("2026-12-17 10:00:00"), 15), meeting(at("2026-12-17 09:50:00"), 0, false)};
     f.startAt("2026-12-17 09:00:00");
     QStringList paged;
     for (int minute = 20; minute <= 59; ++minute) {

@@ -25,7 +25,8 @@ void PagingSettingsTest::storedValuesLoad_data()
     QTest::addColumn<bool>("screenSaver");
     QTest::addColumn<bool>("task");
     QTest::addColumn<int>("format");
-    QTest::newRow("all set") << QByteArray("Check_Interval=30\r\nScreen_Saver_Only=1\r\nSend_Task=1\r\nEmail_Format=0\r\n")
+    QTest::newRow("all set") << QByteArray(
+                                    "Check_Interval=30\r\nScreen_Saver_Only=1\r\nSend_Task=1\r\nEmail_Format=0\r\n")
                              << "30" << true << true << 0;
     QTest::newRow("cleared boxes") << QByteArray("Screen_Saver_Only=0\r\nSend_Task=0\r\nEmail_Format=1\r\n") << "blank"
                                    << false << false << 1;

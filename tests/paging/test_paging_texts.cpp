@@ -99,11 +99,15 @@ void PagingTextsTest::reminderPageShowsTimesSubjectLocationAndFirstBodyLine_data
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("page");
-    QTest::newRow("full") << false << "Room 4" << "Agenda"
+    QTest::newRow("full") << false << "Room 4"
+                          << "Agenda"
                           << "Calendar item:\r12/17 09:30 - 10:30\r Team\r (Room 4)\rAgenda\r";
-    QTest::newRow("multi-line body") << false << "" << "First line\r\nSecond line"
+    QTest::newRow("multi-line body") << false << ""
+                                     << "First line\r\nSecond line"
                                      << "Calendar item:\r12/17 09:30 - 10:30\r Team\rFirst line\r";
-    QTest::newRow("all day, nothing else") << true << "" << "" << "Calendar item:\rAll day\r Team\r";
+    QTest::newRow("all day, nothing else") << true << ""
+                                           << ""
+                                           << "Calendar item:\rAll day\r Team\r";
 }
 
 void PagingTextsTest::reminderPageShowsTimesSubjectLocationAndFirstBodyLine()

@@ -200,8 +200,8 @@ void SmtpSenderTest::refusedRecipientIsNotSent()
     QCOMPARE(result.outcome, MailResult::Failed);
     QCOMPARE(result.failure,
              QString("the SMTP server answered: 550 5.1.1 <refused@example.org>: Recipient address rejected"));
-    QCOMPARE(commandsSince(before), (QByteArrayList{"helo Zorbel", "mail from: <me@example.org>",
-                                                    "rcpt to: <refused@example.org>", "QUIT"}));
+    QCOMPARE(commandsSince(before),
+             (QByteArrayList{"helo Zorbel", "mail from: <me@example.org>", "rcpt to: <refused@example.org>", "QUIT"}));
     QVERIFY(!QFile::exists(m_folder.filePath(QStringLiteral("%1.eml").arg(m_messages + 1, 3, 10, QLatin1Char('0')))));
 }
 
@@ -213,7 +213,8 @@ void SmtpSenderTest::unreachableServerIsNotSent()
     mail.server = QStringLiteral("127.0.0.1:%1").arg(freeLocalPort());
     const MailResult result = SmtpSender(link).send(mail);
     QCOMPARE(result.outcome, MailResult::Failed);
-    QVERIFY2(result.failure.startsWith("no reply from the SMTP server: Connection refused"), qPrintable(result.failure));
+    QVERIFY2(result.failure.startsWith("no reply from the SMTP server: Connection refused"),
+             qPrintable(result.failure));
     QVERIFY(link.written.isEmpty());
 }
 
@@ -239,11 +240,16 @@ void SmtpSenderTest::serverNameNamesItsPort_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("host alone") << " mail.example.org " << "mail.example.org:25";
-    QTest::newRow("host and port") << "mail.example.org:2525" << "mail.example.org:2525";
-    QTest::newRow("bad port") << "mail.example.org:smtp" << "";
-    QTest::newRow("port out of range") << "mail.example.org:70000" << "";
-    QTest::newRow("empty") << "  " << "";
+    QTest::newRow("host alone") << " mail.example.org "
+                                << "mail.example.org:25";
+    QTest::newRow("host and port") << "mail.example.org:2525"
+                                   << "mail.example.org:2525";
+    QTest::newRow("bad port") << "mail.example.org:smtp"
+                              << "";
+    QTest::newRow("port out of range") << "mail.example.org:70000"
+                                       << "";
+    QTest::newRow("empty") << "  "
+                           << "";
 }
 
 void SmtpSenderTest::serverNameNamesItsPort()
@@ -266,27 +272,24 @@ void SmtpSenderTest::repliesAreReadToTheirLastLine_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QByteArrayList>("commands");
     QTest::addColumn<QString>("failure");
-    const QByteArrayList all = {"helo Zorbel", "mail from: <me@example.org>", "rcpt to: <pager@example.org>",
-                                "data", "<message>", "QUIT"};
+    const QByteArrayList all = {
+        "helo Zorbel", "mail from: <me@example.org>", "rcpt to: <pager@example.org>", "data", "<message>", "QUIT"};
     QTest::newRow("continuation lines")
-        << QByteArrayList{"220-mail.example.org", "220-welcome", "220 ready", "250 hello", "250 ok", "250 ok",
-                          "354 go", "250-queued", "250 as 12", "221 bye"}
+        << QByteArrayList{"220-mail.example.org", "220-welcome", "220 ready", "250 hello", "250 ok", "250 ok", "354 go",
+                          "250-queued",           "250 as 12",   "221 bye"}
         << int(MailResult::Sent) << all << "";
-    QTest::newRow("greeting refused")
-        << QByteArrayList{"421 too busy", "221 bye"} << int(MailResult::Failed) << QByteArrayList{"QUIT"}
-        << "the SMTP server answered: 421 too busy";
-    QTest::newRow("greeting never comes")
-        << QByteArrayList{} << int(MailResult::Failed) << QByteArrayList{}
-        << "no reply from the SMTP server: no reply within 60 seconds";
+    QTest::newRow("greeting refused") << QByteArrayList{"421 too busy", "221 bye"} << int(MailResult::Failed)
+                                      << QByteArrayList{"QUIT"} << "the SMTP server answered: 421 too busy";
+    QTest::newRow("greeting never comes") << QByteArrayList{} << int(MailResult::Failed) << QByteArrayList{}
+                                          << "no reply from the SMTP server: no reply within 60 seconds";
     QTest::newRow("message rejected after the data")
         << QByteArrayList{"220 ready", "250 hello", "250 ok", "250 ok", "354 go", "554 spam", "221 bye"}
         << int(MailResult::Failed) << all << "the SMTP server answered: 554 spam";
     QTest::newRow("no reply after the data")
         << QByteArrayList{"220 ready", "250 hello", "250 ok", "250 ok", "354 go"} << int(MailResult::Failed)
         << all.mid(0, 5) << "no reply from the SMTP server: no reply within 60 seconds";
-    QTest::newRow("not a reply")
-        << QByteArrayList{"220 ready", "hello there"} << int(MailResult::Failed) << all.mid(0, 1)
-        << "the SMTP server answered: hello there";
+    QTest::newRow("not a reply") << QByteArrayList{"220 ready", "hello there"} << int(MailResult::Failed)
+                                 << all.mid(0, 1) << "the SMTP server answered: hello there";
 }
 
 void SmtpSenderTest::repliesAreReadToTheirLastLine()
