@@ -184,9 +184,7 @@ void Form2::bindToServer()
             [&settings] { settings.setEmailFormat(PagingSettings::MailFormat::Compact); });
     connect(mail_format[1], &QRadioButton::clicked, &settings,
             [&settings] { settings.setEmailFormat(PagingSettings::MailFormat::Standard); });
-    for (QWidget* control :
-         {static_cast<QWidget*>(list1), static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Check1),
-          static_cast<QWidget*>(Check2), static_cast<QWidget*>(Check3), static_cast<QWidget*>(Check4)})
+    for (QWidget* control : std::initializer_list<QWidget*>{list1, Combo1, Check1, Check2, Check3, Check4})
         control->installEventFilter(this);
     connect(&settings, &PagingSettings::changed, this, &Form2::showSettings);
 
@@ -256,8 +254,7 @@ void Form2::showState()
 {
     const bool stopped = !m_server.isStarted();
     Command2->setText(m_server.startButtonText());
-    for (QWidget* control : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame3), static_cast<QWidget*>(list1),
-                             static_cast<QWidget*>(Command1)})
+    for (QWidget* control : std::initializer_list<QWidget*>{Frame1, Frame3, list1, Command1})
         control->setEnabled(stopped);
     cmdchecknow->setEnabled(stopped && !m_server.isWorking());
 }

@@ -122,20 +122,18 @@ MailResult SmtpSender::converse(const MailMessage& mail)
         QByteArrayLiteral("data"),
     };
     for (const QByteArray& command : commands) {
-        if (!writeLine(command, failure) || !expect(command == "data" ? '3' : '2', failure))
+        if (!write(command + crlf, failure) || !expect(command == "data" ? '3' : '2', failure))
             return failed(failure);
     }
-    if (!m_link.write(messageData(mail, mail.subject.trimmed())))
-        return failed(QStringLiteral("the connection to the SMTP server failed: ") + m_link.errorText());
-    if (!expect('2', failure))
+    if (!write(messageData(mail, mail.subject.trimmed()), failure) || !expect('2', failure))
         return failed(failure);
     quit();
     return {MailResult::Sent, QString()};
 }
 
-bool SmtpSender::writeLine(const QByteArray& line, QString& failure)
+bool SmtpSender::write(const QByteArray& bytes, QString& failure)
 {
-    if (m_link.write(line + crlf))
+    if (m_link.write(bytes))
         return true;
     failure = QStringLiteral("the connection to the SMTP server failed: ") + m_link.errorText();
     return false;

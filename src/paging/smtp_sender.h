@@ -22,11 +22,12 @@ public:
 
 private:
     MailResult converse(const MailMessage& mail);
-    // Reads one reply (continuation lines included); nothing when it failed
-    // or is not of the expected class ('2' or '3'), with `failure` set.
+    // Reads one reply and answers whether it is of the expected class ('2' or
+    // '3'); on an error reply it also says QUIT. `failure` tells why not.
     bool expect(char replyClass, QString& failure);
+    // One reply, continuation lines included: its last line.
     std::optional<QByteArray> readReply(QString& failure);
-    bool writeLine(const QByteArray& line, QString& failure);
+    bool write(const QByteArray& bytes, QString& failure);
     void quit();
 
     LineDialogue& m_link;
