@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// A line-oriented client connection as the mail protocols use it: one fresh
+// connection per exchange, raw writes, and replies read line by line. Waits
+// let the event loop run and end after 60 seconds counted on appClock().
+class LineDialogue
+{
+public:
+    virtual ~LineDialogue() = default;
+
+    // Another exchange holds the connection.
+    virtual bool isBusy() const = 0;
+    // Starts a fresh connection; false when it is refused at once.
+    virtual bool open(const QString& host, quint16 port) = 0;
+    // Writes the bytes unchanged (the caller ends lines with CR LF); false when
+    // the write failed, which also drops the connection.
+    virtual bool write(const QByteArray& bytes) = 0;
+    // Waits for the next complete line of the reply text (up to a line feed),
+    // removes it and returns it without its CR LF; nothing when no line came
+    // within 60 seconds or the connection ended first.
+    virtual std::optional<QByteArray> readLine() = 0;
+    // Disconnects and ends the exchange; the connection is free again.
+    virtual void close() = 0;
+    // Why the last open, write or readLine failed.
+    virtual QString errorText() const = 0;
+};

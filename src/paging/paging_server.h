@@ -1,0 +1,98 @@
+#pragma once
+
+#include "paging/mail_sender.h"
+#include "paging/paging_agenda.h"
+#include "paging/paging_settings.h"
+#include "paging/screen_saver_query.h"
+
+#include <QDate>
+#include <QObject>
+#include <QTimer>
+
+#include <vector>
+
+// The paging server behind the paging window: its settings, its timer and
+// status line, the reminder check and the daily mail. The window and the
+// headless program both drive this one object.
+//
+// A tick (every 60 s while started) sends the daily mail when it is due and
+// then checks the reminders. The daily mail of a day goes out at the first
+// tick at or after its minute, once; a server started after the minute skips
+// that day. A tick that comes while earlier work still runs is skipped. Mail
+// that finds the client connection busy waits for the next tick.
+class PagingServer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int tickIntervalMs = 60000;
+    static constexpr int lookAheadDays = 15;
+
+    PagingServer(PagingAgenda& agenda, MailSender& mail, ScreenSaverQuery& screenSaver, QObject* parent = nullptr);
+
+    PagingSettings& settings() { return m_settings; }
+    const PagingSettings& settings() const { return m_settings; }
+
+    // The window's loading: the settings, the stopped state and its status.
+    void load();
+    // The Quit button: the timer stops with the window.
+    void unload();
+
+    // Labelstat.
+    QString status() const { return m_status; }
+    // Command2's caption: "&Start Timer" or "&Stop Timer".
+    QString startButtonText() const;
+    bool isStarted() const { return m_started; }
+    // A tick or a Check Now is at work (the event loop runs inside it).
+    bool isWorking() const { return m_working; }
+    QTimer& timer() { return m_timer; }
+
+    // Start and stop, by the button or by the automatic start.
+    void Command2_Click();
+    // Check Now: one reminder check while the timer is stopped.
+    void cmdchecknow_Click();
+    // One tick of Timer1, evaluated on appClock().
+    void Timer1_Timer();
+    void CheckReminders();
+    // The daily digests; each answers false when it was left for the next tick.
+    bool MailTodaysSchedule();
+    bool MailTaskList();
+    MailResult send_mail(const QString& sujet, const QString& body);
+    MailResult send_page(const QString& body);
+
+signals:
+    void statusChanged();
+    void stateChanged();
+
+private:
+    struct Page
+    {
+        QString subject;
+        QString body;
+        QDateTime reminder;
+        bool operator==(const Page& other) const { return body == other.body && reminder == other.reminder; }
+    };
+
+    void setStatus(const QString& text);
+    void reportProblem(const QString& text);
+    void setWorking(bool on);
+    void sendDailyMail();
+    bool dailyMailDue(const QDateTime& now) const;
+    std::vector<Page> duePages(const std::vector<AgendaAppointment>& appointments, int lookAhead);
+    void sendPages(const std::vector<Page>& pages);
+    bool deliverDigest(const QString& subject, const QString& body, const QString& sentText,
+                       const QString& notSentText);
+    void leaveForNextTick();
+
+    PagingSettings m_settings;
+    PagingAgenda& m_agenda;
+    MailSender& m_mail;
+    ScreenSaverQuery& m_screenSaver;
+    QTimer m_timer;
+    QString m_status;
+    QString m_problem;
+    bool m_started = false;
+    bool m_working = false;
+    QDate m_taskListDay;
+    QDate m_scheduleDay;
+    std::vector<Page> m_leftPages;
+};

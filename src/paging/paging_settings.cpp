@@ -1,0 +1,205 @@
+#include "paging/paging_settings.h"
+
+#include "platform/app_identity.h"
+#include "platform/message_boxes.h"
+#include "server/settings.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace {
+
+const QString pagerSection = QStringLiteral("Pager");
+const QString defaultInterval = QStringLiteral("2");
+const QString fallbackInterval = QStringLiteral("10");
+
+QString checkText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A stored value read as a whole number, as the window's loading reads it.
+std::optional<int> wholeNumber(const QString& text)
+{
+    bool isNumber = false;
+    const int value = text.trimmed().toInt(&isNumber);
+    return isNumber ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<int> positiveNumber(const QString& text)
+{
+    const std::optional<int> value = wholeNumber(text);
+    return value && *value >= 1 ? value : std::nullopt;
+}
+
+} // namespace
+
+void PagingSettings::storeText(const QString& key, QString& field, const QString& text)
+{
+    field = text;
+    WriteSetting(pagerSection, key, text);
+    emit changed();
+}
+
+void PagingSettings::storeCheck(const QString& key, bool& field, bool on)
+{
+    field = on;
+    WriteSetting(pagerSection, key, checkText(on));
+    emit changed();
+}
+
+void PagingSettings::setSmtpServer(const QString& text)
+{
+    storeText(QStringLiteral("SMTP_Server"), m_smtpServer, text);
+}
+
+void PagingSettings::setFrom(const QString& text)
+{
+    storeText(QStringLiteral("From"), m_from, text);
+}
+
+void PagingSettings::setTo(const QString& text)
+{
+    storeText(QStringLiteral("To"), m_to, text);
+}
+
+void PagingSettings::setSubject(const QString& text)
+{
+    storeText(QStringLiteral("Subject"), m_subject, text);
+}
+
+void PagingSettings::setCheckInterval(const QString& text)
+{
+    storeText(QStringLiteral("Check_Interval"), m_checkInterval, text);
+}
+
+bool PagingSettings::setDailyMailTime(const QString& text)
+{
+    if (!readsAsDateOrTime(text)) {
+        messageBoxes().show(applicationTitle, QStringLiteral("Invalid time format."));
+        return false;
+    }
+    storeText(QStringLiteral("Daily_Mail_Time"), m_dailyMailTime, text);
+    return true;
+}
+
+void PagingSettings::setScreenSaverOnly(bool on)
+{
+    storeCheck(QStringLiteral("Screen_Saver_Only"), m_screenSaverOnly, on);
+}
+
+void PagingSettings::setSendTask(bool on)
+{
+    storeCheck(QStringLiteral("Send_Task"), m_sendTask, on);
+}
+
+void PagingSettings::setSendSchedule(bool on)
+{
+    storeCheck(QStringLiteral("Send_Schedule"), m_sendSchedule, on);
+}
+
+void PagingSettings::setWeekEnds(bool on)
+{
+    storeCheck(QStringLiteral("Week_Ends"), m_weekEnds, on);
+}
+
+void PagingSettings::setEmailFormat(MailFormat format)
+{
+    m_emailFormat = format;
+    WriteSetting(pagerSection, QStringLiteral("Email_Format"), QString::number(int(format)));
+    emit changed();
+}
+
+void PagingSettings::loadText(const QString& key, QString& field)
+{
+    const QString stored = ReadSetting(pagerSection, key);
+    if (stored != field)
+        storeText(key, field, stored);
+}
+
+void PagingSettings::loadCheck(const QString& key, bool& field, bool missingTicks)
+{
+    const QString stored = ReadSetting(pagerSection, key);
+    const std::optional<int> value = wholeNumber(stored);
+    const bool on = stored == blankValue ? missingTicks : value.value_or(0) == 1;
+    if (on != field)
+        storeCheck(key, field, on);
+}
+
+void PagingSettings::load()
+{
+    // The window as designed: empty boxes, the second interval, clear check
+    // boxes and the standard format; then each stored value in turn.
+    m_smtpServer.clear();
+    m_from.clear();
+    m_to.clear();
+    m_subject.clear();
+    m_checkInterval = defaultInterval;
+    m_screenSaverOnly = m_sendTask = m_sendSchedule = m_weekEnds = false;
+    m_emailFormat = MailFormat::Standard;
+    m_dailyMailTime = ReadSetting(pagerSection, QStringLiteral("Daily_Mail_Time"));
+
+    loadText(QStringLiteral("From"), m_from);
+    loadText(QStringLiteral("To"), m_to);
+    loadText(QStringLiteral("Subject"), m_subject);
+    loadText(QStringLiteral("SMTP_Server"), m_smtpServer);
+    loadText(QStringLiteral("Check_Interval"), m_checkInterval);
+    loadCheck(QStringLiteral("Screen_Saver_Only"), m_screenSaverOnly, false);
+    loadCheck(QStringLiteral("Send_Task"), m_sendTask, true);
+    loadCheck(QStringLiteral("Send_Schedule"), m_sendSchedule, true);
+    loadCheck(QStringLiteral("Week_Ends"), m_weekEnds, true);
+    const std::optional<int> format = wholeNumber(ReadSetting(pagerSection, QStringLiteral("Email_Format")));
+    if (format == int(MailFormat::Compact))
+        setEmailFormat(MailFormat::Compact);
+    emit changed();
+}
+
+int PagingSettings::lookAheadMinutes()
+{
+    if (!positiveNumber(m_checkInterval))
+        setCheckInterval(fallbackInterval);
+    return lookAheadShown();
+}
+
+int PagingSettings::lookAheadShown() const
+{
+    return positiveNumber(m_checkInterval).value_or(fallbackInterval.toInt());
+}
+
+std::optional<QTime> PagingSettings::dailyMinute() const
+{
+    static const QRegularExpression form(QStringLiteral("^\\d\\d:\\d\\d$"));
+    const QTime minute = QTime::fromString(m_dailyMailTime, QStringLiteral("HH:mm"));
+    if (!form.match(m_dailyMailTime).hasMatch() || !minute.isValid())
+        return std::nullopt;
+    return minute;
+}
+
+bool PagingSettings::readsAsDateOrTime(const QString& text)
+{
+    const QString value = text.trimmed();
+    for (const char* format : {"H:mm", "H:mm:ss", "h:mm AP", "h:mm:ss AP", "h AP"}) {
+        if (QTime::fromString(value, QLatin1String(format)).isValid())
+            return true;
+    }
+    for (const char* format : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd", "yyyy/M/d", "d MMM yyyy", "MMM d, yyyy"}) {
+        if (QDate::fromString(value, QLatin1String(format)).isValid())
+            return true;
+    }
+    return false;
+}
+
+QStringList PagingSettings::intervalEntries()
+{
+    return {QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("5"), QStringLiteral("10"),
+            QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("60")};
+}
+
+QStringList PagingSettings::minuteEntries()
+{
+    QStringList entries;
+    entries.reserve(24 * 60);
+    for (int minute = 0; minute < 24 * 60; ++minute)
+        entries << QTime(minute / 60, minute % 60).toString(QStringLiteral("HH:mm"));
+    return entries;
+}

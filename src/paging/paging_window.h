@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+class PagingServer;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Paging server": the paging settings, the status line and the timer's
+// buttons, a view over PagingServer. Creating it loads the settings (unless
+// the server already runs); Quit unloads it and stops the timer.
+class Form2 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form2(PagingServer& server, QWidget* parent = nullptr);
+
+    // The main window's automatic start: show, let events run, start the
+    // timer, minimise.
+    void autoStart();
+
+    static constexpr int fixedWidth = 530;  // 7950 twips
+    static constexpr int fixedHeight = 371; // 5565 twips
+
+    QGroupBox* Frame1;
+    QLineEdit* txtsmtpserver;
+    QLineEdit* txtfrom;
+    QLineEdit* txtto;
+    QLineEdit* txtsubject;
+    QCheckBox* Check1;
+    QComboBox* list1;
+    QGroupBox* Frame3;
+    QCheckBox* Check2;
+    QCheckBox* Check3;
+    QComboBox* Combo1;
+    QRadioButton* mail_format[2] = {};
+    QCheckBox* Check4;
+    QGroupBox* Frame2;
+    QLabel* Labelstat;
+    QPushButton* Command2;
+    QPushButton* cmdchecknow;
+    QPushButton* Command1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildSetupFrame();
+    QWidget* buildDailyFrame();
+    QWidget* buildStatusFrame();
+    void bindToServer();
+    void fillTimeList();
+    void storeDailyTime();
+    void showSettings();
+    void showStatus();
+    void showState();
+    void Command1_Click();
+
+    PagingServer& m_server;
+    bool m_checkingTime = false;
+};
