@@ -1,0 +1,26 @@
+#pragma once
+
+#include "paging/line_dialogue.h"
+
+class ClientConnection;
+
+// The SMTP sender's line dialogue over the program's one client connection:
+// an exchange holds the connection from open to close, so a phone reading a
+// mailbox and the paging server never share its reply buffer.
+class ClientLineDialogue : public LineDialogue
+{
+public:
+    explicit ClientLineDialogue(ClientConnection& connection) : m_connection(connection) {}
+
+    bool isBusy() const override;
+    bool open(const QString& host, quint16 port) override;
+    bool write(const QByteArray& bytes) override;
+    std::optional<QByteArray> readLine() override;
+    void close() override;
+    QString errorText() const override { return m_error; }
+
+private:
+    ClientConnection& m_connection;
+    bool m_holding = false;
+    QString m_error;
+};
