@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <cstring>
 #include <memory>
@@ -45,15 +46,14 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
     ConsoleMessageBoxes boxes([&server](const QString& line) { server.log().LogEvent(line); });
     setMessageBoxes(&boxes);
     server.setInitialMaxClients(options.maxClients);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
 
     server.LoadSettings();
     if (!server.isListening())
         server.cmdListen_Click();
     if (!server.isListening())
         return 1;
-
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
     const int status = app.exec();
     setMessageBoxes(nullptr);
     setEventLog(nullptr);
@@ -62,6 +62,8 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
 
 int runWindowed(QApplication& app, const ProgramOptions& options)
 {
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmoor_wap")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmoor_wap"));
     WapServer server;
     setEventLog(&server.log());
     WidgetMessageBoxes boxes;

@@ -35,6 +35,7 @@ public:
     // Listening (element 0).
     void setLocalAddress(const QString& address) { m_localAddress = address; }
     void setLocalPort(int port) { m_localPort = port; }
+    int localPort() const { return m_localPort; }
     int listen();
     bool isListening() const { return m_listening; }
 

@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLineEdit* namedBox(const char* name, QWidget* parent)
@@ -44,8 +46,6 @@ void showText(QLineEdit* box, const QString& text)
     if (box->text() != text)
         box->setText(text);
 }
-
-constexpr int topAreaHeight = 232;
 
 } // namespace
 
@@ -70,7 +70,8 @@ frmMain::frmMain(WapServer& server, QWidget* parent) : QMainWindow(parent), m_se
             QStringLiteral("Jpeg Files (*.jpg);;BMP Files (*.bmp);;BMP Files (*.png)"));
     };
     setMinimumSize(minimumWidth, minimumHeight);
-    resize(minimumWidth, minimumHeight);
+    resize(QSize(minimumWidth, m_topHeight + menuBar()->sizeHint().height() + 160)
+               .expandedTo(QSize(std::max(minimumWidth, frameSetup->sizeHint().width() + 16), minimumHeight)));
     showServerState();
     showSetup();
 }
@@ -128,12 +129,12 @@ void frmMain::buildSetupFrame()
     grid->addWidget(Command4, 2, 2);
     grid->addWidget(label(QStringLiteral("PIN code requested when adding new items:"), Text1), 3, 0);
     grid->addWidget(Text1, 3, 1);
-    auto* lastRow = new QHBoxLayout;
-    lastRow->addWidget(Check1);
-    lastRow->addStretch();
-    lastRow->addWidget(Command2);
-    lastRow->addWidget(Command5);
-    grid->addLayout(lastRow, 4, 0, 1, 3);
+    grid->addWidget(Check1, 4, 0, 1, 2, Qt::AlignLeft);
+    auto* modules = new QHBoxLayout;
+    modules->addStretch();
+    modules->addWidget(Command2);
+    modules->addWidget(Command5);
+    grid->addLayout(modules, 5, 0, 1, 3);
 }
 
 void frmMain::buildButtons()
@@ -166,8 +167,8 @@ void frmMain::buildButtons()
     layout->addWidget(paging_check, 0, Qt::AlignLeft);
     layout->addLayout(buttons);
     layout->addWidget(labelLog);
-    top->setFixedHeight(topAreaHeight);
     top->setObjectName(QStringLiteral("setupArea"));
+    m_topHeight = top->sizeHint().height();
 }
 
 void frmMain::bindToServer()
@@ -264,9 +265,12 @@ void frmMain::resizeEvent(QResizeEvent* event)
     const QSize size = event->size().expandedTo(QSize(minimumWidth, minimumHeight));
     if (size != event->size())
         resize(size);
+    // The log box follows the window: its width keeps the window's margin, its
+    // height takes what the set-up area leaves.
     if (auto* top = centralWidget()->findChild<QWidget*>(QStringLiteral("setupArea")))
-        top->setGeometry(0, 0, centralWidget()->width(), topAreaHeight);
-    txtLogError->setGeometry(8, topAreaHeight, size.width() - logWidthMargin, size.height() - logHeightMargin);
+        top->setGeometry(0, 0, size.width(), m_topHeight);
+    const int logHeight = size.height() - menuBar()->height() - m_topHeight - logBottomMargin;
+    txtLogError->setGeometry(8, m_topHeight, size.width() - logWidthMargin, std::max(logHeight, 40));
 }
 
 void frmMain::Command1_Click()

@@ -55,7 +55,7 @@ public:
     static constexpr int minimumWidth = 612;  // 9180 twips
     static constexpr int minimumHeight = 413; // 6195 twips
     static constexpr int logWidthMargin = 23; // 345 twips
-    static constexpr int logHeightMargin = 263; // 3940 twips
+    static constexpr int logBottomMargin = 8;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +76,7 @@ private:
     WapServer& m_server;
     frmTrace* m_trace = nullptr;
     frmabout* m_about = nullptr;
+    int m_topHeight = 0;
     std::function<void()> m_openLaunch;
     std::function<void()> m_openMailboxes;
     std::function<void()> m_openPaging;

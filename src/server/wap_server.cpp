@@ -7,9 +7,7 @@
 WapServer::WapServer(QObject* parent) : QObject(parent)
 {
     m_log.setTraceFileSource([this] {
-        if (sockServer.empty() || !sockServer[0]->trace().enabled())
-            return QString();
-        return sockServer[0]->trace().file();
+        return sockServer.empty() ? QString() : sockServer[0]->trace().file();
     });
     connect(&m_setup, &ServerSetup::changed, this, &WapServer::RefreshServerControls);
     createClientTable();

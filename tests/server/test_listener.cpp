@@ -1,0 +1,233 @@
+#include "platform/socket_component.h"
+#include "server/settings.h"
+#include "server/wap_server.h"
+#include "test_support.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// A server loaded from a settings file that listens on a free port of 127.0.0.1.
+struct LoadedServer
+{
+    explicit LoadedServer(TestEnvironment& env, const QByteArray& extra = {})
+    {
+        port = freeLocalPort();
+        QDir().mkpath(env.path("site"));
+        env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" +
+                          env.path("site/").toUtf8() + "\r\n" + extra);
+        server.LoadSettings();
+    }
+    WapServer server;
+    int port = 0;
+};
+
+const QString title = QStringLiteral("Quillmoor Wap Server 1.7");
+
+} // namespace
+
+class ListenerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadWritesLoadedValuesBack();
+    void captionAndEnabledStates();
+    void validationRefuses_data();
+    void validationRefuses();
+    void maxClientsBelowActiveTakesActive();
+    void listensAndStops();
+    void secondListenOnSamePortIsRefused();
+    void addressNotOfThisPcOffersDetected();
+    void privilegedPortGivesUnexpectedError();
+    void pageDirectoryMustExistAndNotBeRoot();
+    void autoStartListens();
+};
+
+void ListenerTest::loadWritesLoadedValuesBack()
+{
+    TestEnvironment env;
+    env.writeSettings("[Main]\r\nLocal_Port=8099\r\nPIN_Code=1234\r\nAuto_Start=x\r\n");
+    WapServer server;
+    server.LoadSettings();
+    QCOMPARE(server.setup().localPort(), QString("8099"));
+    QCOMPARE(server.setup().localAddress(), QString("127.0.0.1"));
+    QVERIFY(!server.setup().autoStart());
+    QCOMPARE(ReadSetting("Main", "Local_Address"), QString("127.0.0.1"));
+    QCOMPARE(ReadSetting("Main", "Auto_Start"), QString("0"));
+    QVERIFY(ReadSetting("Main", "WAP_Directory").endsWith("/site/"));
+    QVERIFY(!env.settingsText().contains("1234"));
+    QCOMPARE(ReadSetting("Main", "PIN_Code"), QString("1234"));
+}
+
+void ListenerTest::captionAndEnabledStates()
+{
+    TestEnvironment env;
+    LoadedServer loaded(env);
+    WapServer& server = loaded.server;
+    QCOMPARE(server.controls().caption, title + " [Pause] [0 Clients]");
+    QCOMPARE(server.controls().listenCaption, QString("Start WAP Server"));
+    QVERIFY(server.controls().listenEnabled);
+    QVERIFY(server.controls().setupEnabled);
+    QVERIFY(!server.controls().disconnectEnabled);
+
+    server.setup().setLocalPort("  ");
+    QVERIFY(!server.controls().listenEnabled);
+    QCOMPARE(server.controls().caption, title + " [Pause] [0 Clients]");
+    server.setup().setLocalPort(QString::number(loaded.port));
+
+    server.cmdListen_Click();
+    QVERIFY(server.isListening());
+    server.ActiveClients = 2;
+    server.RefreshServerControls();
+    QCOMPARE(server.controls().caption, title + " [2 Clients]");
+    QCOMPARE(server.controls().listenCaption, QString("Stop WAP Server"));
+    QVERIFY(!server.controls().setupEnabled);
+    QVERIFY(server.controls().disconnectEnabled);
+
+    server.cmdListen_Click();
+    QVERIFY(!server.isListening());
+    QCOMPARE(server.ActiveClients, qint16(2));
+    QVERIFY(server.controls().disconnectEnabled);
+    QCOMPARE(server.controls().caption, title + " [Pause] [2 Clients]");
+}
+
+void ListenerTest::validationRefuses_data()
+{
+    QTest::addColumn<QString>("maxClients");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("listens");
+    const QString badClients = "The specified maximum number of clients is invalid";
+    const QString badPort = "The specified port number is invalid";
+    QTest::newRow("1000 clients") << "1000" << "" << badClients << false;
+    QTest::newRow("0 clients accepted") << "0" << "" << "" << true;
+    QTest::newRow("999 clients accepted") << " 999 " << "" << "" << true;
+    QTest::newRow("letters") << "ten" << "" << badClients << false;
+    QTest::newRow("port 0") << "10" << "0" << badPort << false;
+    QTest::newRow("port 65536") << "10" << "65536" << badPort << false;
+}
+
+void ListenerTest::validationRefuses()
+{
+    QFETCH(QString, maxClients);
+    QFETCH(QString, port);
+    QFETCH(QString, message);
+    QFETCH(bool, listens);
+    TestEnvironment env;
+    LoadedServer loaded(env);
+    loaded.server.setup().setMaxClients(maxClients);
+    if (!port.isEmpty())
+        loaded.server.setup().setLocalPort(port);
+    QSignalSpy focusClients(&loaded.server, &WapServer::maxClientsFocusRequested);
+    QSignalSpy focusPort(&loaded.server, &WapServer::portFocusRequested);
+    loaded.server.cmdListen_Click();
+    QCOMPARE(loaded.server.isListening(), listens);
+    if (message.isEmpty()) {
+        QVERIFY(env.boxes.shown.empty());
+        return;
+    }
+    QCOMPARE(env.boxes.texts(), QStringList{message});
+    QCOMPARE(env.boxes.shown[0].title, title);
+    QCOMPARE(env.boxes.shown[0].icon, MsgIcon::Exclamation);
+    QCOMPARE(focusClients.count() + focusPort.count(), 1);
+    QVERIFY(loaded.server.controls().caption.contains(" [Pause]"));
+}
+
+void ListenerTest::maxClientsBelowActiveTakesActive()
+{
+    TestEnvironment env;
+    LoadedServer loaded(env);
+    loaded.server.ActiveClients = 3;
+    loaded.server.setup().setMaxClients("1");
+    loaded.server.cmdListen_Click();
+    QCOMPARE(loaded.server.MaxClients, qint16(3));
+    QCOMPARE(loaded.server.setup().maxClients(), QString("3"));
+}
+
+void ListenerTest::listensAndStops()
+{
+    TestEnvironment env;
+    LoadedServer loaded(env);
+    loaded.server.cmdListen_Click();
+    QVERIFY(loaded.server.isListening());
+    QTcpSocket phone;
+    phone.connectToHost(QHostAddress::LocalHost, quint16(loaded.port));
+    QVERIFY(phone.waitForConnected(2000));
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.server.ActiveClients, qint16(1), 2000);
+    QVERIFY(loaded.server.log().text().contains("127.0.0.1 Connected on Index 1, Active Clients: 1"));
+
+    loaded.server.cmdListen_Click();
+    QVERIFY(!loaded.server.isListening());
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, quint16(loaded.port));
+    QVERIFY(!late.waitForConnected(1000));
+    QCOMPARE(loaded.server.ActiveClients, qint16(1));
+}
+
+void ListenerTest::secondListenOnSamePortIsRefused()
+{
+    TestEnvironment env;
+    LoadedServer first(env);
+    first.server.cmdListen_Click();
+    QVERIFY(first.server.isListening());
+
+    WapServer second;
+    second.LoadSettings();
+    second.cmdListen_Click();
+    QVERIFY(!second.isListening());
+    QCOMPARE(env.boxes.texts(), QStringList{"Another application is already listening on this port"});
+    QVERIFY(second.controls().caption.contains(" [Pause]"));
+}
+
+void ListenerTest::addressNotOfThisPcOffersDetected()
+{
+    TestEnvironment env;
+    LoadedServer loaded(env);
+    loaded.server.setup().setLocalAddress("192.0.2.77");
+    loaded.server.cmdListen_Click();
+    QVERIFY(!loaded.server.isListening());
+    QCOMPARE(env.boxes.texts(),
+             QStringList{"IP address not used by this PC.   Detected IP address is:127.0.0.1"});
+    QCOMPARE(loaded.server.setup().localAddress(), QString("127.0.0.1"));
+    QCOMPARE(ReadSetting("Main", "Local_Address"), QString("127.0.0.1"));
+}
+
+void ListenerTest::privilegedPortGivesUnexpectedError()
+{
+    if (geteuid() == 0)
+        QSKIP("root may listen on any port; the unexpected-error path is shown by a port in use elsewhere");
+    TestEnvironment env;
+    LoadedServer loaded(env);
+    loaded.server.setup().setLocalPort("81");
+    loaded.server.cmdListen_Click();
+    QCOMPARE(env.boxes.texts(), QStringList{"An unexpected error occurred (Error 24013)"});
+    QCOMPARE(env.boxes.shown[0].icon, MsgIcon::None);
+}
+
+void ListenerTest::pageDirectoryMustExistAndNotBeRoot()
+{
+    TestEnvironment env;
+    LoadedServer loaded(env);
+    loaded.server.setup().setPageDirectory(env.path("nowhere/"));
+    loaded.server.cmdListen_Click();
+    loaded.server.setup().setPageDirectory("/");
+    loaded.server.cmdListen_Click();
+    QVERIFY(!loaded.server.isListening());
+    QCOMPARE(env.boxes.texts(), (QStringList{"The WAP page directory does not exist: " + env.path("nowhere/"),
+                                             "The WAP page directory must not be the root of the file system."}));
+}
+
+void ListenerTest::autoStartListens()
+{
+    TestEnvironment env;
+    LoadedServer loaded(env, "Auto_Start=1\r\nAuto_Start_Paging=1\r\n");
+    QVERIFY(loaded.server.isListening());
+    QCOMPARE(loaded.server.controls().listenCaption, QString("Stop WAP Server"));
+}
+
+QTEST_GUILESS_MAIN(ListenerTest)
+#include "test_listener.moc"
