@@ -1,0 +1,101 @@
+#include "launch/launch_center.h"
+
+#include "launch/launch_commands.h"
+#include "platform/file_table.h"
+#include "platform/process_starter.h"
+#include "server/event_log.h"
+#include "server/pin_check.h"
+#include "server/server_setup.h"
+#include "server/settings.h"
+#include "wml/wml_framing.h"
+
+#include <QProcess>
+
+#include <stdexcept>
+
+namespace {
+
+const QString mainSection = QStringLiteral("Main");
+const QString backTarget = QStringLiteral("/comd");
+
+struct CommandRow
+{
+    QString title = blankValue;
+    QString command = blankValue;
+    QString pin = blankValue;
+};
+
+// The row named by the phone's command number; a text that is not a row
+// number names an unused row.
+CommandRow readRow(const QString& commandNumber)
+{
+    CommandRow row;
+    if (commandNumber.size() != 1 || commandNumber[0] < QLatin1Char('0') ||
+        commandNumber[0] >= QLatin1Char('0' + LaunchCommands::rowCount))
+        return row;
+    const int number = commandNumber[0].digitValue();
+    row.title = ReadSetting(mainSection, LaunchCommands::titleKey(number));
+    row.command = ReadSetting(mainSection, LaunchCommands::commandKey(number));
+    row.pin = ReadSetting(mainSection, LaunchCommands::pinKey(number));
+    return row;
+}
+
+qint16 createPageFile(const QString& pagePath)
+{
+    const qint16 number = FileTable::open(pagePath, FileTable::Mode::WriteNew);
+    if (number == 0)
+        throw std::runtime_error("Path/File access error: " + pagePath.toStdString());
+    return number;
+}
+
+} // namespace
+
+LaunchCenter::LaunchCenter(const ServerSetup& setup, PinGuard& pins, ProcessStarter& starter)
+    : m_setup(setup), m_pins(pins), m_starter(starter)
+{
+}
+
+// The file table numbers the page file as it is created here, so the slot's
+// file number is not needed.
+void LaunchCenter::get_comd(const RequestContext& request, const QString& commandNumber, qint16,
+                            const QString& pagePath, const QString& pin, const QString& parameter)
+{
+    const qint16 number = createPageFile(pagePath);
+    try {
+        const Answer answer = answerFor(request, commandNumber, pin, parameter);
+        header_standard_new(number, pagePath, answer.title);
+        FileTable::writeLine(number, answer.line);
+        footer_standard(number, backTarget);
+    } catch (...) {
+        FileTable::close(number);
+        throw;
+    }
+}
+
+LaunchCenter::Answer LaunchCenter::answerFor(const RequestContext& request, const QString& commandNumber,
+                                             const QString& pin, const QString& parameter)
+{
+    const CommandRow row = readRow(commandNumber);
+    const QStringList words = QProcess::splitCommand(row.command);
+    const bool unused = row.title == blankValue || row.command == blankValue || words.isEmpty();
+    const bool ownPin = LaunchCommands::hasOwnPin(row.pin);
+
+    // An unused row without a PIN of its own guards nothing and meets the unused-row answer.
+    if ((ownPin || !unused) && !m_pins.check(ownPin ? row.pin : m_setup.pinCode(), pin, request.peer))
+        return {QStringLiteral("Invalid PIN"), QStringLiteral("<p>Invalid PIN code.<br/>")};
+    if (unused)
+        return {QStringLiteral("Invalid command"), QStringLiteral("<p>Invalid command.<br/>")};
+
+    QStringList arguments = words.mid(1);
+    if (!parameter.isEmpty())
+        arguments << parameter;
+    QString error;
+    if (!m_starter.start(words.first(), arguments, error)) {
+        LogEvent(QStringLiteral("Command ") + row.title + QStringLiteral(" (") + words.first() +
+                 QStringLiteral(") could not be started: ") + error);
+        return {QStringLiteral("command not launched"),
+                QStringLiteral("<p>Command: ") + WmlEscape(row.title) + QStringLiteral(" could not be started.<br/>")};
+    }
+    return {QStringLiteral("command launched"),
+            QStringLiteral("<p>Command: ") + WmlEscape(row.title) + QStringLiteral(" has been lauched.<br/>")};
+}

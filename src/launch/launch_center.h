@@ -1,0 +1,37 @@
+#pragma once
+
+#include "wml/page_routines.h"
+
+#include <QString>
+
+class PinGuard;
+class ProcessStarter;
+class ServerSetup;
+
+// Starts the launch commands that the phone asks for on /comd and answers
+// with a short card.
+class LaunchCenter
+{
+public:
+    LaunchCenter(const ServerSetup& setup, PinGuard& pins, ProcessStarter& starter);
+
+    // Checks the PIN, starts the command line of the row with the parameter
+    // as one more argument (none when it is empty) and writes the answer
+    // card into a new page file at the page path. A row without a PIN of its
+    // own is guarded by the main PIN code. Write errors are passed on.
+    void get_comd(const RequestContext& request, const QString& commandNumber, qint16 fileNumber,
+                  const QString& pagePath, const QString& pin, const QString& parameter);
+
+private:
+    struct Answer
+    {
+        QString title;
+        QString line;
+    };
+    Answer answerFor(const RequestContext& request, const QString& commandNumber, const QString& pin,
+                     const QString& parameter);
+
+    const ServerSetup& m_setup;
+    PinGuard& m_pins;
+    ProcessStarter& m_starter;
+};
