@@ -33,6 +33,9 @@ public:
     void clear();
 
 private:
-    PimStore() = default;
+    PimStore();
+    ~PimStore();
+    // One cache per kind, for the folder it was made for.
     std::map<StoreFolderKind, std::unique_ptr<StoreFolderCache>> m_caches;
+    std::map<StoreFolderKind, QString> m_paths;
 };
