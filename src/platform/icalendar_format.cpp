@@ -31,7 +31,8 @@ QByteArray write(const KCalendarCore::Incidence::Ptr& incidence)
 QDateTime zoned(const QDateTime& local)
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone.isValid() ? local.toTimeZone(zone) : local.toUTC();
+    const bool universal = !zone.isValid() || (zone.offsetFromUtc(local) == 0 && !zone.hasDaylightTime());
+    return universal ? local.toUTC() : local.toTimeZone(zone);
 }
 
 QDateTime local(const QDateTime& stored, bool allDay)

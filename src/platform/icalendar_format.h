@@ -15,7 +15,8 @@ KCalendarCore::MemoryCalendar::Ptr readFile(const QString& path);
 // A whole file holding the one incidence.
 QByteArray write(const KCalendarCore::Incidence::Ptr& incidence);
 
-// A local date-time as the store writes it: in the system's time zone.
+// A local date-time as the store writes it: in the system's time zone, or in
+// UTC when that is the local time.
 QDateTime zoned(const QDateTime& local);
 // A date-time of a file as a local one.
 QDateTime local(const QDateTime& stored, bool allDay);
