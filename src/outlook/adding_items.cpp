@@ -107,8 +107,8 @@ void OutlookBridge::add_cal(const RequestContext& request, const QString& title,
     if (!pinAccepted(request, pin, page, QStringLiteral("/acal")))
         return;
     const std::unique_ptr<SavableItem> item = AttachOutlook().CreateItem(olAppointmentItem);
-    const QString dateText = QStringLiteral("20") + date.mid(0, 2) + QLatin1Char('/') + date.mid(2, 2) +
-                             QLatin1Char('/') + date.mid(4, 2);
+    const QString dateText =
+        QStringLiteral("20") + date.mid(0, 2) + QLatin1Char('/') + date.mid(2, 2) + QLatin1Char('/') + date.mid(4, 2);
     const QString timeText = time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2);
     const QDateTime start = meetingStart(dateText, timeText);
     if (!start.isValid()) {
@@ -130,8 +130,8 @@ void OutlookBridge::add_cal(const RequestContext& request, const QString& title,
 }
 
 void OutlookBridge::add_con(const RequestContext& request, const QString& name, const QString& company, qint16,
-                            const QString& pagePath, const QString& email, const QString& home,
-                            const QString& business, const QString& pager, const QString& pin)
+                            const QString& pagePath, const QString& email, const QString& home, const QString& business,
+                            const QString& pager, const QString& pin)
 {
     PageFile page(pagePath);
     if (!pinAccepted(request, pin, page, QStringLiteral("/acon")))

@@ -33,9 +33,8 @@ QDate viewDate(const QString& text)
     bool monthOk = false;
     bool dayOk = false;
     bool yearOk = false;
-    const QDate date = parts.size() == 3 ? QDate(parts[2].toInt(&yearOk), parts[0].toInt(&monthOk),
-                                                 parts[1].toInt(&dayOk))
-                                         : QDate();
+    const QDate date =
+        parts.size() == 3 ? QDate(parts[2].toInt(&yearOk), parts[0].toInt(&monthOk), parts[1].toInt(&dayOk)) : QDate();
     if (!monthOk || !dayOk || !yearOk || parts[2].size() != 4 || !date.isValid())
         throw std::invalid_argument("Type mismatch: " + text.toStdString() + " is not a date");
     return date;
@@ -92,9 +91,9 @@ void WriteDaySchedule(const QDate& day, qint16 fileNumber)
 
 QString FormatAppointmentLine(const AppointmentItem& appointment)
 {
-    QString text = appointment.AllDayEvent()
-                       ? QStringLiteral("All day") + lineBreak
-                       : shortTime(appointment.Start()) + QStringLiteral(" - ") + shortTime(appointment.End()) + lineBreak;
+    QString text = appointment.AllDayEvent() ? QStringLiteral("All day") + lineBreak
+                                             : shortTime(appointment.Start()) + QStringLiteral(" - ") +
+                                                   shortTime(appointment.End()) + lineBreak;
     text += WmlEscape(appointment.Subject()) + lineBreak;
     if (!appointment.Location().isEmpty())
         text += QStringLiteral(" (") + WmlEscape(appointment.Location()) + QStringLiteral(")") + lineBreak;

@@ -60,8 +60,8 @@ QString FormatMailCard(const OutlookItem& mail)
     // The small block opens even without a subject, so its closing tag always has a match.
     QString text = QStringLiteral("<small>");
     appendField(text, QStringLiteral("Subject: "), mail.GetProperty(QStringLiteral("Subject")).toString());
-    text += QStringLiteral("Size: ") + QString::number(mail.GetProperty(QStringLiteral("Size")).toLongLong()) +
-            lineBreak;
+    text +=
+        QStringLiteral("Size: ") + QString::number(mail.GetProperty(QStringLiteral("Size")).toLongLong()) + lineBreak;
     text += WmlEscape(mail.GetProperty(QStringLiteral("body")).toString()) + QStringLiteral("</small>") + lineBreak;
     return OutlookText::cutMarkup(text, cardCharacters);
 }

@@ -37,10 +37,13 @@ public:
         setup.setPinCode(QStringLiteral("4711"));
         setEventLog(&log);
     }
+    // Every routine closes the page files it opened, also when it fails.
     ~OutlookFixture()
     {
         setEventLog(nullptr);
         PimStore::shared().clear();
+        if (FileTable::openCount() != 0)
+            QTest::qFail("a page file was left open", __FILE__, __LINE__);
     }
 
     QString storePath(const QString& folder) const { return env.path(QStringLiteral("store/") + folder); }
@@ -73,9 +76,9 @@ public:
     {
         writeFile(folder, name + QStringLiteral(".ics"),
                   QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//fixture//EN\r\nBEGIN:") +
-                      component + QStringLiteral("\r\nUID:") + name + QStringLiteral("\r\nDTSTAMP:20261201T000000Z\r\n") +
-                      lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nEND:") + component +
-                      QStringLiteral("\r\nEND:VCALENDAR\r\n"));
+                      component + QStringLiteral("\r\nUID:") + name +
+                      QStringLiteral("\r\nDTSTAMP:20261201T000000Z\r\n") + lines.join(QStringLiteral("\r\n")) +
+                      QStringLiteral("\r\nEND:") + component + QStringLiteral("\r\nEND:VCALENDAR\r\n"));
     }
     void addEvent(const QString& name, const QStringList& lines) const
     {
@@ -94,7 +97,8 @@ public:
     void addMail(const QString& name, const QDateTime& received, const QString& subject, bool unread,
                  const QString& body = QStringLiteral("Hello")) const
     {
-        const QString file = unread ? QStringLiteral("new/") + name : QStringLiteral("cur/") + name + QStringLiteral(":2,S");
+        const QString file =
+            unread ? QStringLiteral("new/") + name : QStringLiteral("cur/") + name + QStringLiteral(":2,S");
         writeFile(QStringLiteral("Inbox"), file,
                   QStringLiteral("Received: from mx by here; ") + received.toString(Qt::RFC2822Date) +
                       QStringLiteral("\r\nFrom: a@example.org\r\nTo: b@example.org\r\nSubject: ") + subject +
@@ -155,9 +159,9 @@ public:
 };
 
 // Fails the test unless the page file compiles.
-#define QVERIFY_DECK_COMPILES(fixture)                                                                               \
-    do {                                                                                                             \
-        const QString complaints = (fixture).compilerComplaints();                                                   \
-        QVERIFY2(complaints.isEmpty(), qPrintable(complaints + QStringLiteral("\n") +                                \
-                                                  (fixture).pageLines().join(QLatin1Char('\n'))));                 \
+#define QVERIFY_DECK_COMPILES(fixture)                                                                                 \
+    do {                                                                                                               \
+        const QString complaints = (fixture).compilerComplaints();                                                     \
+        QVERIFY2(complaints.isEmpty(),                                                                                 \
+                 qPrintable(complaints + QStringLiteral("\n") + (fixture).pageLines().join(QLatin1Char('\n'))));       \
     } while (false)
