@@ -22,7 +22,7 @@ QString restrictionDate(const QDate& day)
 
 QString shortTime(const QDateTime& when)
 {
-    return when.toString(QStringLiteral("HH:mm"));
+    return when.toLocalTime().toString(QStringLiteral("HH:mm"));
 }
 
 // The date text of the calendar handler, month/day/year; the error ends the

@@ -14,7 +14,10 @@ QString mailEntry(int position, const OutlookItem& mail)
            WmlEscape(OutlookText::firstCharacters(mail.GetProperty(QStringLiteral("Subject")).toString(),
                                                   ListLimits::nameCharacters)) +
            QStringLiteral(" <small>@") +
-           mail.GetProperty(QStringLiteral("ReceivedTime")).toDateTime().toString(QStringLiteral("MM-dd HH:mm")) +
+           mail.GetProperty(QStringLiteral("ReceivedTime"))
+               .toDateTime()
+               .toLocalTime()
+               .toString(QStringLiteral("MM-dd HH:mm")) +
            QStringLiteral("</small><br/>");
 }
 

@@ -112,8 +112,9 @@ int leadingNumber(const QString& text)
 QString DefaultDateText(const QDateTime& when)
 {
     const QLocale locale = QLocale::system();
-    QString text = locale.toString(when.date(), QLocale::ShortFormat);
-    if (when.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(when.time(), QLocale::ShortFormat);
+    const QDateTime local = when.toLocalTime();
+    QString text = locale.toString(local.date(), QLocale::ShortFormat);
+    if (local.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + locale.toString(local.time(), QLocale::ShortFormat);
     return text;
 }
