@@ -1,0 +1,19 @@
+#include "outlook/list_entries.h"
+#include "outlook/outlook_bridge.h"
+#include "platform/file_table.h"
+#include "platform/note_item.h"
+#include "platform/outlook_constants.h"
+
+// The notes, at most 99, each linking to its position.
+void OutlookBridge::WriteNoteList(qint16 fileNumber)
+{
+    FileTable::writeLine(fileNumber,
+                         QStringLiteral("<img alt=\"\" localsrc=\"document2\" src=\"\"/>Note Headers:<br/>"));
+    writeNumberedList(fileNumber, olFolderNotes, QStringLiteral("/onot"),
+                      [](const OutlookItem& item) -> std::optional<QString> {
+                          const auto* note = item.as<NoteItem>();
+                          if (!note)
+                              return std::nullopt;
+                          return note->Subject();
+                      });
+}

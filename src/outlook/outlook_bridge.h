@@ -1,0 +1,60 @@
+#pragma once
+
+#include "wml/page_routines.h"
+
+#include <QString>
+
+class PinGuard;
+class ServerSetup;
+class PageFile;
+
+// The Outlook bridge: the list writers of the four list cards, the detail
+// cards, the calendar views and the adding forms. Every routine reaches the
+// store through the access steps itself (nothing is kept between requests),
+// and every error is passed on as an exception to the caller's containment;
+// a deck cut short by one is left closed as far as it was written.
+//
+// The routines that create a page file number it themselves, so the file
+// number that the handler passes is not used by them.
+class OutlookBridge
+{
+public:
+    OutlookBridge(const ServerSetup& setup, PinGuard& pins);
+
+    // Append to the open page file of a list card.
+    void WriteContactList(qint16 fileNumber, const QString& filter);
+    void WriteUnreadMailList(qint16 fileNumber);
+    void WriteTaskList(qint16 fileNumber);
+    void WriteNoteList(qint16 fileNumber);
+
+    // One item by the position that a list link carries ("  " when the
+    // request had no query).
+    void Get_ocon(const QString& index, const QString& second, qint16 fileNumber, const QString& pagePath);
+    void Get_oeml(const QString& index, const QString& second, qint16 fileNumber, const QString& pagePath);
+    void Get_otsk(const QString& index, const QString& second, qint16 fileNumber, const QString& pagePath);
+    void Get_onot(const QString& index, const QString& second, qint16 fileNumber, const QString& pagePath);
+
+    // The day, week and month views from the date (month/day/year).
+    void Get_ocal(const QString& view, const QString& date, qint16 fileNumber, const QString& pagePath);
+
+    // Adding items under the PIN code of the main window.
+    void add_tsk(const RequestContext& request, const QString& title, const QString& text, qint16 fileNumber,
+                 const QString& pagePath, const QString& pin);
+    void addnot(const RequestContext& request, const QString& title, const QString& text, qint16 fileNumber,
+                const QString& pagePath, const QString& pin);
+    void add_cal(const RequestContext& request, const QString& title, const QString& date, qint16 fileNumber,
+                 const QString& pagePath, const QString& time, const QString& duration, const QString& reminder,
+                 const QString& pin);
+    void add_con(const RequestContext& request, const QString& name, const QString& company, qint16 fileNumber,
+                 const QString& pagePath, const QString& email, const QString& home, const QString& business,
+                 const QString& pager, const QString& pin);
+
+private:
+    struct DetailCard;
+    void writeDetailCard(const DetailCard& card, const QString& index, const QString& pagePath);
+    // The PIN check; a wrong PIN gets its card with the back target.
+    bool pinAccepted(const RequestContext& request, const QString& pin, PageFile& page, const QString& backTarget);
+
+    const ServerSetup& m_setup;
+    PinGuard& m_pins;
+};

@@ -1,0 +1,42 @@
+#include "outlook/page_file.h"
+
+#include "platform/file_table.h"
+#include "wml/wml_framing.h"
+
+#include <stdexcept>
+
+PageFile::PageFile(const QString& path) : m_number(FileTable::open(path, FileTable::Mode::WriteNew))
+{
+    if (m_number == 0)
+        throw std::runtime_error("Path/File access error: " + path.toStdString());
+}
+
+PageFile::~PageFile()
+{
+    close();
+}
+
+void PageFile::writeLine(const QString& line) const
+{
+    FileTable::writeLine(m_number, line);
+}
+
+void PageFile::writePrologue() const
+{
+    writeLine(Wml::prologueXml);
+    writeLine(Wml::prologueDoctype);
+    writeLine(QStringLiteral("<wml>"));
+}
+
+void PageFile::finish(const QString& backTarget)
+{
+    footer_standard(m_number, backTarget);
+    m_number = 0;
+}
+
+void PageFile::close()
+{
+    if (m_number != 0)
+        FileTable::close(m_number);
+    m_number = 0;
+}

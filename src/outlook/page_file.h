@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// A page file that a bridge routine creates for its deck. The file table
+// numbers it on creation; an error thrown while the deck is written leaves
+// the file closed with the lines written so far.
+class PageFile
+{
+public:
+    // Creates (or empties) the file; throws std::runtime_error when it cannot.
+    explicit PageFile(const QString& path);
+    ~PageFile();
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    qint16 number() const { return m_number; }
+    void writeLine(const QString& line) const;
+    // The two prologue lines and "<wml>", for the cards that open their deck themselves.
+    void writePrologue() const;
+    // footer_standard with the back target: links, end of card and deck, file closed.
+    void finish(const QString& backTarget);
+    // Closes the file after the deck's last line.
+    void close();
+
+private:
+    qint16 m_number = 0;
+};

@@ -1,0 +1,99 @@
+#include "platform/calendar_file_events.h"
+
+#include "platform/icalendar_format.h"
+#include "platform/incidence_items.h"
+
+#include <KCalendarCore/Recurrence>
+
+#include <QHash>
+
+namespace {
+
+constexpr qint64 dayMs = 24 * 3600 * 1000;
+constexpr qint64 hourMs = 3600 * 1000;
+
+qint64 localMidnight(const QDate& date)
+{
+    return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch();
+}
+
+// How an occurrence is named by RECURRENCE-ID: its date for all-day series.
+qint64 occurrenceKey(const QDateTime& when, bool allDay)
+{
+    return allDay ? when.date().toJulianDay() : when.toMSecsSinceEpoch();
+}
+
+CalendarFileEvents::Series makeSeries(const KCalendarCore::Event::Ptr& event, int component)
+{
+    CalendarFileEvents::Series series;
+    series.master = event;
+    series.first = std::make_shared<AppointmentItem>(IncidenceItems::appointment(*event));
+    series.start = series.first->Start().toMSecsSinceEpoch();
+    series.end = series.first->End().toMSecsSinceEpoch();
+    series.days = int(series.first->Start().date().daysTo(series.first->End().date()));
+    // A day may last 25 hours across a change of clocks.
+    series.length = event->allDay() ? series.days * dayMs + hourMs : series.end - series.start;
+    series.component = component;
+    return series;
+}
+
+} // namespace
+
+void CalendarFileEvents::Series::occurrences(qint64 from, qint64 to,
+                                             const std::function<void(qint64, qint64)>& take) const
+{
+    const bool allDay = master->allDay();
+    const QList<QDateTime> times = master->recurrence()->timesInInterval(QDateTime::fromMSecsSinceEpoch(from - dayMs),
+                                                                         QDateTime::fromMSecsSinceEpoch(to + dayMs));
+    for (const QDateTime& time : times) {
+        if (!time.isValid() || overridden.count(occurrenceKey(time, allDay)))
+            continue;
+        const qint64 begin = allDay ? localMidnight(time.date()) : time.toMSecsSinceEpoch();
+        if (begin < from || begin > to)
+            continue;
+        take(begin, allDay ? localMidnight(time.date().addDays(days)) : begin + (end - start));
+    }
+}
+
+std::optional<qint64> CalendarFileEvents::Series::lastStart() const
+{
+    const KCalendarCore::Recurrence* recurrence = master->recurrence();
+    if (recurrence->duration() == -1)
+        return std::nullopt;
+    const QDateTime last = recurrence->endDateTime();
+    return last.isValid() ? std::optional<qint64>(last.toMSecsSinceEpoch() + dayMs) : std::nullopt;
+}
+
+std::shared_ptr<const CalendarFileEvents> CalendarFileEvents::read(const QString& path)
+{
+    const KCalendarCore::MemoryCalendar::Ptr calendar = ICalendarFormat::readFile(path);
+    if (!calendar)
+        return nullptr;
+    KCalendarCore::Event::List events = calendar->rawEvents();
+    std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(a->uid(), a->recurrenceId()) < std::make_pair(b->uid(), b->recurrenceId());
+    });
+    auto content = std::make_shared<CalendarFileEvents>();
+    QHash<QString, size_t> seriesByUid;
+    for (int i = 0; i < events.size(); ++i)
+        if (!events[i]->hasRecurrenceId() && events[i]->recurs()) {
+            seriesByUid.insert(events[i]->uid(), content->series.size());
+            content->series.push_back(makeSeries(events[i], i));
+        }
+    for (int i = 0; i < events.size(); ++i) {
+        const KCalendarCore::Event::Ptr& event = events[i];
+        if (!event->hasRecurrenceId() && event->recurs())
+            continue;
+        const auto master = event->hasRecurrenceId() ? seriesByUid.constFind(event->uid()) : seriesByUid.constEnd();
+        const bool exception = master != seriesByUid.constEnd();
+        if (exception) {
+            Series& series = content->series[*master];
+            series.overridden.insert(occurrenceKey(event->recurrenceId(), series.master->allDay()));
+        }
+        auto item = std::make_shared<AppointmentItem>(IncidenceItems::appointment(*event));
+        const qint64 start = item->Start().toMSecsSinceEpoch();
+        const qint64 end = item->End().toMSecsSinceEpoch();
+        content->singles.push_back({std::move(item), start, end, i, exception});
+    }
+    return content;
+}

@@ -1,0 +1,74 @@
+#include "platform/folder_change_monitor.h"
+
+#include <QFile>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+constexpr uint32_t watchedEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                   IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+}
+
+FolderChangeMonitor& FolderChangeMonitor::shared()
+{
+    static FolderChangeMonitor monitor;
+    return monitor;
+}
+
+FolderChangeMonitor::FolderChangeMonitor() : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+FolderChangeMonitor::~FolderChangeMonitor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FolderChangeMonitor::takeChanged(const QString& folder)
+{
+    if (m_fd < 0)
+        return true;
+    drain();
+    const auto watch = m_watches.find(folder);
+    if (watch == m_watches.end()) {
+        const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), watchedEvents);
+        if (wd >= 0) {
+            m_watches[folder] = wd;
+            m_changed[wd] = false;
+        }
+        return true;
+    }
+    bool& changed = m_changed[watch->second];
+    const bool answer = changed;
+    changed = false;
+    return answer;
+}
+
+// Reads every queued event; a watch that the kernel dropped (its folder was
+// removed or moved) is forgotten, so the folder is watched anew next time.
+void FolderChangeMonitor::drain()
+{
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+        if (length <= 0)
+            return;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                for (auto& entry : m_changed)
+                    entry.second = true;
+            } else if (event->mask & IN_IGNORED) {
+                m_changed.erase(event->wd);
+                for (auto it = m_watches.begin(); it != m_watches.end(); ++it)
+                    if (it->second == event->wd) {
+                        m_watches.erase(it);
+                        break;
+                    }
+            } else {
+                m_changed[event->wd] = true;
+            }
+        }
+    }
+}

@@ -1,0 +1,172 @@
+#include "platform/incidence_items.h"
+
+#include "platform/clock.h"
+#include "platform/icalendar_format.h"
+#include "platform/store_text.h"
+
+#include <KCalendarCore/Journal>
+#include <KCalendarCore/Todo>
+
+using StoreText::fileLines;
+using StoreText::outlookLines;
+
+namespace {
+
+using ReadOne = std::function<ItemRef(const KCalendarCore::Incidence::Ptr&)>;
+
+std::shared_ptr<const std::vector<ItemRef>> readFile(const QString& path, KCalendarCore::IncidenceBase::IncidenceType type,
+                                                      const ReadOne& read)
+{
+    const KCalendarCore::MemoryCalendar::Ptr calendar = ICalendarFormat::readFile(path);
+    if (!calendar)
+        return nullptr;
+    KCalendarCore::Incidence::List incidences = calendar->rawIncidences();
+    std::sort(incidences.begin(), incidences.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(a->uid(), a->recurrenceId()) < std::make_pair(b->uid(), b->recurrenceId());
+    });
+    auto items = std::make_shared<std::vector<ItemRef>>();
+    for (const KCalendarCore::Incidence::Ptr& incidence : incidences)
+        if (incidence->type() == type && !incidence->hasRecurrenceId())
+            items->push_back(read(incidence));
+    return items;
+}
+
+ItemRef readTask(const KCalendarCore::Incidence::Ptr& incidence)
+{
+    const auto todo = incidence.staticCast<KCalendarCore::Todo>();
+    auto task = std::make_shared<TaskItem>();
+    task->setUid(todo->uid());
+    task->setSubject(outlookLines(todo->summary()));
+    task->setBody(outlookLines(todo->description()));
+    if (todo->hasStartDate())
+        task->setStartDate(ICalendarFormat::local(todo->dtStart(true), todo->allDay()));
+    if (todo->hasDueDate())
+        task->setDueDate(ICalendarFormat::local(todo->dtDue(true), todo->allDay()));
+    task->setPercentComplete(todo->isCompleted() ? 100 : todo->percentComplete());
+    return task;
+}
+
+ItemRef readNote(const KCalendarCore::Incidence::Ptr& incidence)
+{
+    auto note = std::make_shared<NoteItem>();
+    note->setUid(incidence->uid());
+    const QString body = incidence->description().isEmpty() ? incidence->summary() : incidence->description();
+    note->setBody(outlookLines(body));
+    return note;
+}
+
+void readReminder(const KCalendarCore::Event& event, AppointmentItem& appointment)
+{
+    const KCalendarCore::Alarm::List alarms = event.alarms();
+    appointment.setReminderSet(!alarms.isEmpty());
+    appointment.setReminderMinutesBeforeStart(0);
+    if (alarms.isEmpty())
+        return;
+    const KCalendarCore::Alarm::Ptr alarm = alarms.first();
+    qint64 secondsBefore;
+    if (alarm->hasStartOffset())
+        secondsBefore = -alarm->startOffset().asSeconds();
+    else if (alarm->hasEndOffset())
+        secondsBefore = -(event.dtStart().secsTo(event.dtEnd()) + alarm->endOffset().asSeconds());
+    else
+        secondsBefore = alarm->time().secsTo(event.dtStart());
+    appointment.setReminderMinutesBeforeStart(int(secondsBefore / 60));
+}
+
+void stamp(KCalendarCore::Incidence& incidence, const QString& uid)
+{
+    const QDateTime now = appClock().now().toUTC();
+    incidence.setUid(uid);
+    incidence.setCreated(now);
+    incidence.setLastModified(now);
+}
+
+} // namespace
+
+namespace IncidenceItems {
+
+std::shared_ptr<const std::vector<ItemRef>> readTaskFile(const QString& path)
+{
+    return readFile(path, KCalendarCore::IncidenceBase::TypeTodo, readTask);
+}
+
+std::shared_ptr<const std::vector<ItemRef>> readNoteFile(const QString& path)
+{
+    return readFile(path, KCalendarCore::IncidenceBase::TypeJournal, readNote);
+}
+
+AppointmentItem appointment(const KCalendarCore::Event& event)
+{
+    AppointmentItem item;
+    item.setUid(event.uid());
+    item.setAllDayEvent(event.allDay());
+    item.setStart(ICalendarFormat::local(event.dtStart(), event.allDay()));
+    if (event.allDay())
+        item.setEnd(QDateTime(event.dtEnd().date().addDays(1), QTime(0, 0)));
+    else if (event.dtEnd().isValid())
+        item.setEnd(event.dtEnd().toLocalTime());
+    else
+        item.setEnd(item.Start());
+    item.setSubject(outlookLines(event.summary()));
+    item.setLocation(outlookLines(event.location()));
+    item.setBody(outlookLines(event.description()));
+    readReminder(event, item);
+    return item;
+}
+
+QByteArray taskFile(const TaskItem& task)
+{
+    KCalendarCore::Todo::Ptr todo(new KCalendarCore::Todo);
+    stamp(*todo, task.uid());
+    todo->setSummary(fileLines(task.Subject()));
+    todo->setDescription(fileLines(task.Body()));
+    if (StoreText::isSet(task.StartDate()))
+        todo->setDtStart(ICalendarFormat::zoned(task.StartDate()));
+    if (StoreText::isSet(task.DueDate()))
+        todo->setDtDue(ICalendarFormat::zoned(task.DueDate()));
+    if (task.PercentComplete() >= 100)
+        todo->setCompleted(appClock().now().toUTC());
+    else
+        todo->setPercentComplete(task.PercentComplete());
+    return ICalendarFormat::write(todo);
+}
+
+QByteArray noteFile(const NoteItem& note)
+{
+    KCalendarCore::Journal::Ptr journal(new KCalendarCore::Journal);
+    stamp(*journal, note.uid());
+    journal->setDtStart(ICalendarFormat::zoned(appClock().now()));
+    journal->setSummary(fileLines(note.Subject()));
+    journal->setDescription(fileLines(note.Body()));
+    return ICalendarFormat::write(journal);
+}
+
+QByteArray appointmentFile(const AppointmentItem& appointment)
+{
+    KCalendarCore::Event::Ptr event(new KCalendarCore::Event);
+    stamp(*event, appointment.uid());
+    if (appointment.AllDayEvent()) {
+        const QDateTime end = appointment.End();
+        const QDate last = end.time() == QTime(0, 0) && end.date() > appointment.Start().date()
+                               ? end.date().addDays(-1)
+                               : end.date();
+        event->setDtStart(QDateTime(appointment.Start().date(), QTime(0, 0)));
+        event->setDtEnd(QDateTime(last, QTime(0, 0)));
+        event->setAllDay(true);
+    } else {
+        event->setDtStart(ICalendarFormat::zoned(appointment.Start()));
+        event->setDtEnd(ICalendarFormat::zoned(appointment.End()));
+    }
+    event->setSummary(fileLines(appointment.Subject()));
+    event->setLocation(fileLines(appointment.Location()));
+    event->setDescription(fileLines(appointment.Body()));
+    if (appointment.ReminderSet()) {
+        const KCalendarCore::Alarm::Ptr alarm = event->newAlarm();
+        alarm->setDisplayAlarm(StoreText::firstLine(appointment.Subject()));
+        alarm->setStartOffset(KCalendarCore::Duration(-qint64(appointment.ReminderMinutesBeforeStart()) * 60));
+        alarm->setEnabled(true);
+    }
+    return ICalendarFormat::write(event);
+}
+
+} // namespace IncidenceItems

@@ -1,0 +1,111 @@
+#include "platform/mail_message_format.h"
+
+#include "platform/store_text.h"
+
+#include <KMime/Message>
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// Heads longer than this are not messages a mailbox delivers.
+constexpr qint64 maximumHead = 1024 * 1024;
+
+QByteArray readHeadBytes(QFile& file)
+{
+    QByteArray head;
+    while (head.size() < maximumHead && !file.atEnd()) {
+        const QByteArray line = file.readLine(maximumHead);
+        if (line.isEmpty() || line == "\n" || line == "\r\n")
+            break;
+        head += line;
+    }
+    return head;
+}
+
+bool beginsWithHeader(const QByteArray& head)
+{
+    static const QRegularExpression field(QStringLiteral("^[!-9;-~]+:"));
+    return field.match(QString::fromLatin1(head.left(200))).hasMatch();
+}
+
+// The date after the last ";" of the topmost Received header.
+QDateTime receivedDate(KMime::Message& message)
+{
+    const KMime::Headers::Base* received = message.headerByType("Received");
+    if (!received)
+        return {};
+    const QByteArray value = received->as7BitString(false);
+    const int semicolon = value.lastIndexOf(';');
+    if (semicolon < 0)
+        return {};
+    KMime::Headers::Date date;
+    date.from7BitString(value.mid(semicolon + 1).trimmed());
+    return date.dateTime().toLocalTime();
+}
+
+// The first text/plain part, else the first text part of any kind.
+KMime::Content* plainText(KMime::Content* content)
+{
+    if (content->contentType()->isPlainText() && !content->contentType()->isMultipart())
+        return content;
+    for (KMime::Content* child : content->contents())
+        if (KMime::Content* found = plainText(child))
+            return found;
+    return nullptr;
+}
+
+QString htmlAsText(QString html)
+{
+    html.remove(QRegularExpression(QStringLiteral("<(style|script)[^>]*>.*</\\1>"),
+                                   QRegularExpression::CaseInsensitiveOption |
+                                       QRegularExpression::DotMatchesEverythingOption));
+    html.replace(QRegularExpression(QStringLiteral("<br\\s*/?>|</p>"), QRegularExpression::CaseInsensitiveOption),
+                 QStringLiteral("\n"));
+    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    html.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    html.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    html.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return html;
+}
+
+} // namespace
+
+namespace MailMessageFormat {
+
+std::optional<Head> readHead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = readHeadBytes(file);
+    if (!beginsWithHeader(head))
+        return std::nullopt;
+    KMime::Message message;
+    message.setHead(KMime::CRLFtoLF(head));
+    message.parse();
+    const KMime::Headers::Subject* subject = message.subject(false);
+    return Head{subject ? subject->asUnicodeString() : QString(), receivedDate(message)};
+}
+
+std::optional<QString> readBody(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    KMime::Message message;
+    message.setContent(KMime::CRLFtoLF(file.readAll()));
+    message.parse();
+    if (KMime::Content* text = plainText(&message))
+        return StoreText::outlookLines(text->decodedText());
+    KMime::Content* text = message.textContent();
+    if (!text)
+        return QString();
+    const QString decoded = text->decodedText();
+    return StoreText::outlookLines(text->contentType()->isHTMLText() ? htmlAsText(decoded) : decoded);
+}
+
+} // namespace MailMessageFormat

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The PRODID of every file the store writes.
+QString storeProductId();

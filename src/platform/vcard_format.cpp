@@ -1,0 +1,107 @@
+#include "platform/vcard_format.h"
+
+#include "platform/store_product_id.h"
+#include "platform/store_text.h"
+
+#include <KContacts/VCardConverter>
+
+#include <QFile>
+
+namespace {
+
+using KContacts::PhoneNumber;
+
+// The number of each Outlook field, taken by TEL type in file order.
+void readNumbers(const KContacts::Addressee& card, ContactItem& contact)
+{
+    QStringList home;
+    QString business, fax, mobile, pager;
+    for (const PhoneNumber& phone : card.phoneNumbers()) {
+        const PhoneNumber::Type type = phone.type();
+        QString* field = nullptr;
+        if (type & PhoneNumber::Pager)
+            field = &pager;
+        else if (type & PhoneNumber::Cell)
+            field = &mobile;
+        else if ((type & PhoneNumber::Fax) && !(type & PhoneNumber::Home))
+            field = &fax;
+        else if (type & PhoneNumber::Fax)
+            continue;
+        else if (type & PhoneNumber::Work)
+            field = &business;
+        else if (type & PhoneNumber::Home)
+            home << phone.number();
+        if (field && field->isEmpty())
+            *field = phone.number();
+    }
+    contact.setBusinessTelephoneNumber(business);
+    contact.setBusinessFaxNumber(fax);
+    contact.setMobileTelephoneNumber(mobile);
+    contact.setPagerNumber(pager);
+    contact.setHomeTelephoneNumber(home.value(0));
+    contact.setHome2TelephoneNumber(home.value(1));
+}
+
+void addNumber(KContacts::Addressee& card, const QString& number, PhoneNumber::Type type)
+{
+    if (!number.isEmpty())
+        card.insertPhoneNumber(PhoneNumber(number, type));
+}
+
+} // namespace
+
+std::shared_ptr<const std::vector<ItemRef>> VCardFormat::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const KContacts::Addressee::List cards = KContacts::VCardConverter().parseVCards(file.readAll());
+    if (cards.isEmpty())
+        return nullptr;
+    auto contacts = std::make_shared<std::vector<ItemRef>>();
+    for (const KContacts::Addressee& card : cards) {
+        auto contact = std::make_shared<ContactItem>();
+        contact->setUid(card.uid());
+        contact->m_fullName = StoreText::outlookLines(card.formattedName());
+        contact->m_lastName = StoreText::outlookLines(card.familyName());
+        contact->m_firstName = StoreText::outlookLines(card.givenName());
+        contact->m_title = StoreText::outlookLines(card.prefix());
+        contact->m_jobTitle = StoreText::outlookLines(card.title());
+        contact->m_companyName = StoreText::outlookLines(card.organization());
+        contact->m_webPage = card.url().url().toString();
+        contact->m_email = card.preferredEmail();
+        readNumbers(card, *contact);
+        contacts->push_back(std::move(contact));
+    }
+    return contacts;
+}
+
+QByteArray VCardFormat::write(const ContactItem& contact)
+{
+    KContacts::Addressee card;
+    card.setUid(contact.uid());
+    card.setProductId(storeProductId());
+    card.setFormattedName(StoreText::fileLines(contact.FullName()));
+    card.setFamilyName(StoreText::fileLines(contact.m_lastName));
+    card.setGivenName(StoreText::fileLines(contact.m_firstName));
+    card.setPrefix(StoreText::fileLines(contact.m_title));
+    card.setTitle(StoreText::fileLines(contact.m_jobTitle));
+    card.setOrganization(StoreText::fileLines(contact.m_companyName));
+    if (!contact.m_webPage.isEmpty()) {
+        KContacts::ResourceLocatorUrl url;
+        url.setUrl(QUrl(contact.m_webPage));
+        card.setUrl(url);
+    }
+    if (!contact.m_email.isEmpty()) {
+        KContacts::Email email(contact.m_email);
+        email.setPreferred(true);
+        card.addEmail(email);
+    }
+    addNumber(card, contact.m_businessPhone, PhoneNumber::Work | PhoneNumber::Voice);
+    addNumber(card, contact.m_businessFax, PhoneNumber::Work | PhoneNumber::Fax);
+    addNumber(card, contact.m_homePhone, PhoneNumber::Home | PhoneNumber::Voice);
+    addNumber(card, contact.m_home2Phone, PhoneNumber::Home | PhoneNumber::Voice);
+    addNumber(card, contact.m_mobilePhone, PhoneNumber::Cell);
+    addNumber(card, contact.m_pager, PhoneNumber::Pager);
+    return KContacts::VCardConverter().createVCard(card, KContacts::VCardConverter::v3_0);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/outlook_application.h"
+#include "server/event_log.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QTest>
+
+#include <ctime>
+
+// Store tests run in Central European time, so that the fixtures' own time
+// zones (New York, UTC, floating) differ from the local one.
+#define STORE_TEST_MAIN(TestClass)                                                                                    \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        qputenv("TZ", "Europe/Berlin");                                                                                \
+        tzset();                                                                                                       \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
+
+inline QString fixturesFolder()
+{
+    return qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/tests/platform/fixtures");
+}
+
+inline void copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isDir())
+            copyTree(entry.filePath(), to + QLatin1Char('/') + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + QLatin1Char('/') + entry.fileName());
+    }
+}
+
+// Every file under a folder with a digest of its contents.
+inline QMap<QString, QByteArray> treeDigest(const QString& folder)
+{
+    QMap<QString, QByteArray> digest;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        file.open(QIODevice::ReadOnly);
+        digest.insert(it.filePath(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1));
+    }
+    return digest;
+}
+
+// A test's own store: the fixture folders copied into its temporary folder
+// and named in the section "Store" of its settings file, and an event log
+// that records what the store logs.
+class StoreFixture
+{
+public:
+    explicit StoreFixture(TestEnvironment& environment, bool withFixtures = true) : m_root(environment.path("store"))
+    {
+        if (withFixtures)
+            copyTree(fixturesFolder(), m_root);
+        QByteArray settings = "[Store]\r\n";
+        for (const char* kind : {"Contacts", "Calendar", "Tasks", "Notes", "Inbox"})
+            settings += QByteArray(kind) + '=' + folder(QString::fromLatin1(kind)).toUtf8() + "\r\n";
+        if (withFixtures)
+            environment.writeSettings(settings);
+        setEventLog(&log);
+    }
+    ~StoreFixture() { setEventLog(nullptr); }
+
+    QString folder(const QString& kind) const { return m_root + QLatin1Char('/') + kind.toLower(); }
+    QString root() const { return m_root; }
+
+    // The log lines that name a file.
+    int linesNaming(const QString& fileName) const { return log.text().count(fileName); }
+
+    EventLog log;
+
+private:
+    QString m_root;
+};
+
+// Every item of a default folder, sorted by the key, as one walk gives them.
+inline std::vector<ItemRef> walkFolder(int folder, const QString& sortKey, bool includeRecurrences = true)
+{
+    OutlookApplication app;
+    Items items = app.GetNamespace("MAPI").GetDefaultFolder(folder).Items();
+    items.Sort(sortKey);
+    items.IncludeRecurrences = includeRecurrences;
+    std::vector<ItemRef> walked;
+    for (ItemRef item = items.GetFirst(); item; item = items.GetNext())
+        walked.push_back(item);
+    return walked;
+}
+
+inline QStringList subjects(const std::vector<ItemRef>& items)
+{
+    QStringList list;
+    for (const ItemRef& item : items)
+        list << item->GetProperty("Subject").toString();
+    return list;
+}
