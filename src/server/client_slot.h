@@ -9,7 +9,14 @@
 // The record of one phone connection, indexed like the server socket array.
 struct ClientSlot
 {
-    enum State : qint16 { Idle = 0, HeaderReadyFile = 1, HeaderReadyNoFile = 2, SendingFile = 3, ErrorText = 4 };
+    enum State : qint16
+    {
+        Idle = 0,
+        HeaderReadyFile = 1,
+        HeaderReadyNoFile = 2,
+        SendingFile = 3,
+        ErrorText = 4
+    };
 
     // Next byte of the file to send (1-based), or characters of a text already written.
     qint64 Position = 0;

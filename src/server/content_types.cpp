@@ -18,10 +18,9 @@ struct ContentTypeEntry
 };
 
 const ContentTypeEntry contentTypes[] = {
-    {"htm", "text/html"},        {"html", "text/html"},        {"png", "image/png"},
-    {"bmp", "image/bmp"},        {"jpg", "image/jpeg"},        {"gif", "image/gif"},
-    {"txt", "text/txt"},         {"exe", "application/exe"},   {"wml", "text/vnd.wap.wml"},
-    {"tmp", "text/vnd.wap.wml"},
+    {"htm", "text/html"},        {"html", "text/html"},       {"png", "image/png"}, {"bmp", "image/bmp"},
+    {"jpg", "image/jpeg"},       {"gif", "image/gif"},        {"txt", "text/txt"},  {"exe", "application/exe"},
+    {"wml", "text/vnd.wap.wml"}, {"tmp", "text/vnd.wap.wml"},
 };
 
 const QString notSupportedPath = QStringLiteral("/nosupport.wml");

@@ -149,10 +149,11 @@ void WapServer::textWriteFailed(int index)
     const int error = element.lastError();
     const ClientSlot& slot = ClientSlots[size_t(index)];
     if (error == SocketErrors::wouldBlock || error == SocketErrors::inProgress) {
-        m_log.LogSocketError(error == SocketErrors::wouldBlock
-                                 ? QStringLiteral("WOULDBLOCK error occurred during writing of the headers: Error #")
-                                 : QStringLiteral("WSAEINPROGRESS error occurred during writing of the headers: Error #"),
-                             error, element.peerAddress(), slot.Position);
+        m_log.LogSocketError(
+            error == SocketErrors::wouldBlock
+                ? QStringLiteral("WOULDBLOCK error occurred during writing of the headers: Error #")
+                : QStringLiteral("WSAEINPROGRESS error occurred during writing of the headers: Error #"),
+            error, element.peerAddress(), slot.Position);
         waitForPhone(index);
         return;
     }

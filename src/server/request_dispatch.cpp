@@ -49,9 +49,9 @@ struct PostRoute
 };
 
 const PostRoute postRoutes[] = {
-    {"ocal", false, &PageBuilders::ServeCalendar}, {"atsk", true, &PageBuilders::ServeAddTask},
-    {"acon", true, &PageBuilders::ServeAddContact}, {"anot", true, &PageBuilders::ServeAddNote},
-    {"acal", true, &PageBuilders::ServeAddMeeting}, {"ocon", false, nullptr},
+    {"ocal", false, &PageBuilders::ServeCalendar},   {"atsk", true, &PageBuilders::ServeAddTask},
+    {"acon", true, &PageBuilders::ServeAddContact},  {"anot", true, &PageBuilders::ServeAddNote},
+    {"acal", true, &PageBuilders::ServeAddMeeting},  {"ocon", false, nullptr},
     {"onot", false, &PageBuilders::ServeNoteDetail},
 };
 
@@ -194,9 +194,9 @@ void WapServer::dispatchPost(int index, const QByteArray& body)
 void WapServer::answer(int index, bool routed)
 {
     const ClientSlot& slot = ClientSlots[size_t(index)];
-    const bool refused =
-        (!slot.DisplayedImage && (isUnsafePhonePath(slot.RequestPath) || (!routed && namesPageFile(slot.RequestPath)))) ||
-        isProtectedFile(fileOfRequest(index), socket(0).trace().file());
+    const bool refused = (!slot.DisplayedImage &&
+                          (isUnsafePhonePath(slot.RequestPath) || (!routed && namesPageFile(slot.RequestPath)))) ||
+                         isProtectedFile(fileOfRequest(index), socket(0).trace().file());
     if (refused)
         writeNotFoundHeaders(index);
     else

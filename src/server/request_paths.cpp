@@ -10,15 +10,23 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace {
 
-// The path as the file system resolves it, or the cleaned absolute path of a
-// file that does not exist (yet).
+// The path as the file system resolves it; for a file that does not exist
+// (yet), its nearest existing folder resolved and the rest of the path.
 QString resolved(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        rest.prepend(existing.mid(slash));
+        existing = slash > 0 ? existing.left(slash) : QStringLiteral("/");
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
 }
 
 bool isInside(const QString& file, const QString& folder)
@@ -75,18 +83,60 @@ QString pageDirectoryFile(const QString& directory, const QString& path)
     return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
 }
 
+namespace {
+
+// The resolved files and folders, read again whenever the settings file, the
+// key file's place or the trace file change.
+struct ProtectedPaths
+{
+    QByteArray key;
+    QStringList files;
+    QStringList folders;
+};
+
+QByteArray settingsVersion(const QString& settings, const QString& keyFile, const QString& traceFile)
+{
+    struct stat info
+    {
+    };
+    QByteArray version =
+        QFile::encodeName(settings) + '\0' + QFile::encodeName(keyFile) + '\0' + QFile::encodeName(traceFile);
+    if (::stat(QFile::encodeName(settings).constData(), &info) == 0)
+        version += '\0' + QByteArray::number(qulonglong(info.st_ino)) + ':' +
+                   QByteArray::number(qlonglong(info.st_size)) + ':' +
+                   QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' +
+                   QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
+    return version;
+}
+
+const ProtectedPaths& protectedPaths(const QString& traceFile)
+{
+    static ProtectedPaths paths;
+    const QString settings = settingsFilePath();
+    const QString keyFile = SecretProtection::keyFilePath();
+    const QByteArray key = settingsVersion(settings, keyFile, traceFile);
+    if (key == paths.key)
+        return paths;
+    paths = ProtectedPaths{key, {}, {}};
+    for (const QString& file : {settings, keyFile, traceFile}) {
+        if (!file.isEmpty())
+            paths.files << resolved(file);
+    }
+    for (const QString& folder : storeFolders())
+        paths.folders << resolved(folder);
+    return paths;
+}
+
+} // namespace
+
 bool isProtectedFile(const QString& file, const QString& traceFile)
 {
     const QString target = resolved(file);
-    QStringList files{settingsFilePath(), SecretProtection::keyFilePath()};
-    if (!traceFile.isEmpty())
-        files << traceFile;
-    for (const QString& protectedFile : files) {
-        if (!protectedFile.isEmpty() && target == resolved(protectedFile))
-            return true;
-    }
-    for (const QString& folder : storeFolders()) {
-        if (isInside(target, resolved(folder)))
+    const ProtectedPaths& paths = protectedPaths(traceFile);
+    if (paths.files.contains(target))
+        return true;
+    for (const QString& folder : paths.folders) {
+        if (isInside(target, folder))
             return true;
     }
     return false;

@@ -25,7 +25,9 @@ struct Availability
 Availability measure(const QString& file)
 {
     const QByteArray name = QFile::encodeName(file);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(name.constData(), &info) != 0)
         return {false, 0, errno};
     if (!S_ISREG(info.st_mode))

@@ -24,8 +24,8 @@ public:
         qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
         port = freeLocalPort();
         QDir().mkpath(site());
-        env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" +
-                          site().toUtf8() + "\r\n" + extraSettings);
+        env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" + site().toUtf8() +
+                          "\r\n" + extraSettings);
         setEventLog(&server.log());
         QObject::connect(&server.log(), &EventLog::lineAdded, [this](const QString& line) { lines << line.mid(18); });
         server.setInitialMaxClients(maxClients);

@@ -37,7 +37,10 @@ public:
     ~SlowPhone() { ::close(m_descriptor); }
     bool connected() const { return m_connected; }
 
-    void send(const QByteArray& data) const { QCOMPARE(::send(m_descriptor, data.constData(), size_t(data.size()), 0), ssize_t(data.size())); }
+    void send(const QByteArray& data) const
+    {
+        QCOMPARE(::send(m_descriptor, data.constData(), size_t(data.size()), 0), ssize_t(data.size()));
+    }
 
     // Reads at most a bite at a time, letting the server run in between,
     // until the server closes (at most 10 seconds).

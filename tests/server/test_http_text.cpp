@@ -32,18 +32,29 @@ void HttpTextTest::converthexaCases_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("decoded");
-    QTest::newRow("add meeting date") << "/acal?caltp=A&dat=12%2F24%2F26" << "/acal?caltp=A&dat=12/24/26";
-    QTest::newRow("no question mark") << "%41%42" << "AB";
-    QTest::newRow("not hex digits") << "/acal?caltp=%zz%4g" << "/acal?caltp=%zz%4g";
-    QTest::newRow("prefix kept") << "/a%41?b%41" << "/a%41?bA";
-    QTest::newRow("lower case digits") << "?%2f%3a" << "?/:";
-    QTest::newRow("decoded percent not again") << "%2541" << "%41";
-    QTest::newRow("plus stays") << "?a+b%20c" << "?a+b c";
-    QTest::newRow("short escape at end") << "?x%4" << "?x%4";
-    QTest::newRow("percent alone at end") << "?x%" << "?x%";
+    QTest::newRow("add meeting date") << "/acal?caltp=A&dat=12%2F24%2F26"
+                                      << "/acal?caltp=A&dat=12/24/26";
+    QTest::newRow("no question mark") << "%41%42"
+                                      << "AB";
+    QTest::newRow("not hex digits") << "/acal?caltp=%zz%4g"
+                                    << "/acal?caltp=%zz%4g";
+    QTest::newRow("prefix kept") << "/a%41?b%41"
+                                 << "/a%41?bA";
+    QTest::newRow("lower case digits") << "?%2f%3a"
+                                       << "?/:";
+    QTest::newRow("decoded percent not again") << "%2541"
+                                               << "%41";
+    QTest::newRow("plus stays") << "?a+b%20c"
+                                << "?a+b c";
+    QTest::newRow("short escape at end") << "?x%4"
+                                         << "?x%4";
+    QTest::newRow("percent alone at end") << "?x%"
+                                          << "?x%";
     QTest::newRow("high byte") << "?%E9" << QString("?") + QChar(0xE9);
-    QTest::newRow("second question mark decoded") << "?a%3Fb?%41" << "?a?b?A";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("second question mark decoded") << "?a%3Fb?%41"
+                                                  << "?a?b?A";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void HttpTextTest::converthexaCases()
@@ -67,8 +78,8 @@ void HttpTextTest::httpDate_data()
                              << "Mon, 07 Dec 2026 09:05:03 GMT";
     QTest::newRow("sunday midnight") << QDateTime(QDate(2027, 1, 3), QTime(0, 0, 0), Qt::UTC)
                                      << "Sun, 03 Jan 2027 00:00:00 GMT";
-    QTest::newRow("local time is converted") << QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59), Qt::OffsetFromUTC, 7200)
-                                             << "Tue, 30 Jun 2026 21:59:59 GMT";
+    QTest::newRow("local time is converted")
+        << QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59), Qt::OffsetFromUTC, 7200) << "Tue, 30 Jun 2026 21:59:59 GMT";
 }
 
 void HttpTextTest::httpDate()
@@ -85,21 +96,36 @@ void HttpTextTest::contentTypes_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("type");
-    QTest::newRow("htm") << "/a.htm" << "text/html";
-    QTest::newRow("html") << "/a.html" << "text/html";
-    QTest::newRow("png") << "/a.png" << "image/png";
-    QTest::newRow("bmp") << "/a.bmp" << "image/bmp";
-    QTest::newRow("jpg") << "/a.jpg" << "image/jpeg";
-    QTest::newRow("gif") << "/a.gif" << "image/gif";
-    QTest::newRow("txt") << "/a.txt" << "text/txt";
-    QTest::newRow("exe") << "/a.exe" << "application/exe";
-    QTest::newRow("wml") << "/index.wml" << "text/vnd.wap.wml";
-    QTest::newRow("page file") << "/ocal2.tmp" << "text/vnd.wap.wml";
-    QTest::newRow("capitals") << "/a.JPG" << "application/octet-stream";
-    QTest::newRow("last dot counts") << "/a.wml.bak" << "application/octet-stream";
-    QTest::newRow("no dot") << "/wml" << "application/octet-stream";
-    QTest::newRow("query after") << "/index.wml?x=1" << "application/octet-stream";
-    QTest::newRow("full image path") << "/home/me/pictures/me.png" << "image/png";
+    QTest::newRow("htm") << "/a.htm"
+                         << "text/html";
+    QTest::newRow("html") << "/a.html"
+                          << "text/html";
+    QTest::newRow("png") << "/a.png"
+                         << "image/png";
+    QTest::newRow("bmp") << "/a.bmp"
+                         << "image/bmp";
+    QTest::newRow("jpg") << "/a.jpg"
+                         << "image/jpeg";
+    QTest::newRow("gif") << "/a.gif"
+                         << "image/gif";
+    QTest::newRow("txt") << "/a.txt"
+                         << "text/txt";
+    QTest::newRow("exe") << "/a.exe"
+                         << "application/exe";
+    QTest::newRow("wml") << "/index.wml"
+                         << "text/vnd.wap.wml";
+    QTest::newRow("page file") << "/ocal2.tmp"
+                               << "text/vnd.wap.wml";
+    QTest::newRow("capitals") << "/a.JPG"
+                              << "application/octet-stream";
+    QTest::newRow("last dot counts") << "/a.wml.bak"
+                                     << "application/octet-stream";
+    QTest::newRow("no dot") << "/wml"
+                            << "application/octet-stream";
+    QTest::newRow("query after") << "/index.wml?x=1"
+                                 << "application/octet-stream";
+    QTest::newRow("full image path") << "/home/me/pictures/me.png"
+                                     << "image/png";
 }
 
 void HttpTextTest::contentTypes()
@@ -186,7 +212,8 @@ void HttpTextTest::pageDirectoryJoin()
     QCOMPARE(pageDirectoryFile("/srv/site", "/ocon3.tmp"), QString("/srv/site/ocon3.tmp"));
     QCOMPARE(pageDirectoryFile("/srv/site/", "index.wml"), QString("/srv/site/index.wml"));
     // A phone's bytes are the bytes of the file name.
-    QCOMPARE(pageDirectoryFile("/srv/", QString::fromLatin1("/caf\xC3\xA9.wml")), QString::fromUtf8("/srv/caf\xC3\xA9.wml"));
+    QCOMPARE(pageDirectoryFile("/srv/", QString::fromLatin1("/caf\xC3\xA9.wml")),
+             QString::fromUtf8("/srv/caf\xC3\xA9.wml"));
 }
 
 QTEST_GUILESS_MAIN(HttpTextTest)

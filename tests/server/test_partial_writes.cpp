@@ -18,8 +18,7 @@ int localPort(int descriptor)
 {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        address.sin_family != AF_INET)
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET)
         return 0;
     return ntohs(address.sin_port);
 }

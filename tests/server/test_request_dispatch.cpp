@@ -42,7 +42,10 @@ public:
         build({"Get_ocon_mainB", index, pageFile, parameters}, m_server.pageFilePath(pageFile));
     }
 
-    bool ServeLaunchCommand(qint16 i, QString& f, const QString& q) override { return serve("ServeLaunchCommand", i, f, q); }
+    bool ServeLaunchCommand(qint16 i, QString& f, const QString& q) override
+    {
+        return serve("ServeLaunchCommand", i, f, q);
+    }
     bool ServeMailbox(qint16 i, QString& f, const QString& q) override { return serve("ServeMailbox", i, f, q); }
     bool ServeAddMeeting(qint16 i, QString& f, const QString& q) override { return serve("ServeAddMeeting", i, f, q); }
     bool ServeAddTask(qint16 i, QString& f, const QString& q) override { return serve("ServeAddTask", i, f, q); }
@@ -144,45 +147,94 @@ private slots:
 void RequestDispatchTest::getRoutes_data()
 {
     addRouteColumns();
-    QTest::newRow("about") << QByteArray("/oabt") << "Get_oabt_main" << "" << "/oabt1.tmp";
-    QTest::newRow("about without slash") << QByteArray("oabt") << "Get_oabt_main" << "" << "/oabt1.tmp";
-    QTest::newRow("about with a query") << QByteArray("/oabt?x=1") << "Get_oabt_main" << "" << "/oabt1.tmp";
-    QTest::newRow("launch card") << QByteArray("/comd") << "Get_comd_main" << "" << "/comd1.tmp";
+    QTest::newRow("about") << QByteArray("/oabt") << "Get_oabt_main"
+                           << ""
+                           << "/oabt1.tmp";
+    QTest::newRow("about without slash") << QByteArray("oabt") << "Get_oabt_main"
+                                         << ""
+                                         << "/oabt1.tmp";
+    QTest::newRow("about with a query") << QByteArray("/oabt?x=1") << "Get_oabt_main"
+                                        << ""
+                                        << "/oabt1.tmp";
+    QTest::newRow("launch card") << QByteArray("/comd") << "Get_comd_main"
+                                 << ""
+                                 << "/comd1.tmp";
     QTest::newRow("launch query decoded") << QByteArray("/comd?caltp=3&par=a%20b&pin=1") << "ServeLaunchCommand"
-                                          << "caltp=3&par=a b&pin=1" << "/comd1.tmp";
-    QTest::newRow("mailbox card") << QByteArray("pop3") << "Get_pop3_main" << "" << "/pop31.tmp";
+                                          << "caltp=3&par=a b&pin=1"
+                                          << "/comd1.tmp";
+    QTest::newRow("mailbox card") << QByteArray("pop3") << "Get_pop3_main"
+                                  << ""
+                                  << "/pop31.tmp";
     QTest::newRow("mailbox query decoded") << QByteArray("/pop3?caltp=2&pin=%41&poppos=5") << "ServeMailbox"
-                                           << "caltp=2&pin=A&poppos=5" << "/pop31.tmp";
-    QTest::newRow("add meeting card") << QByteArray("/acal") << "Get_acal_main" << "" << "/acal1.tmp";
+                                           << "caltp=2&pin=A&poppos=5"
+                                           << "/pop31.tmp";
+    QTest::newRow("add meeting card") << QByteArray("/acal") << "Get_acal_main"
+                                      << ""
+                                      << "/acal1.tmp";
     QTest::newRow("add meeting decoded") << QByteArray("/acal?caltp=A&dat=12%2F24%2F26") << "ServeAddMeeting"
-                                         << "caltp=A&dat=12/24/26" << "/acal1.tmp";
-    QTest::newRow("add task card") << QByteArray("/atsk") << "Get_atsk_main" << "" << "/atsk1.tmp";
+                                         << "caltp=A&dat=12/24/26"
+                                         << "/acal1.tmp";
+    QTest::newRow("add task card") << QByteArray("/atsk") << "Get_atsk_main"
+                                   << ""
+                                   << "/atsk1.tmp";
     QTest::newRow("add task decoded") << QByteArray("/atsk?caltp=a%26b&dat=c&pin=1") << "ServeAddTask"
-                                      << "caltp=a&b&dat=c&pin=1" << "/atsk1.tmp";
-    QTest::newRow("add contact card") << QByteArray("/acon") << "Get_acon_main" << "" << "/acon1.tmp";
+                                      << "caltp=a&b&dat=c&pin=1"
+                                      << "/atsk1.tmp";
+    QTest::newRow("add contact card") << QByteArray("/acon") << "Get_acon_main"
+                                      << ""
+                                      << "/acon1.tmp";
     QTest::newRow("add contact decoded") << QByteArray("/acon?caltp=J%20Doe") << "ServeAddContact"
-                                         << "caltp=J Doe" << "/acon1.tmp";
-    QTest::newRow("add note card") << QByteArray("/anot") << "Get_anot_main" << "" << "/anot1.tmp";
+                                         << "caltp=J Doe"
+                                         << "/acon1.tmp";
+    QTest::newRow("add note card") << QByteArray("/anot") << "Get_anot_main"
+                                   << ""
+                                   << "/anot1.tmp";
     QTest::newRow("add note decoded") << QByteArray("/anot?caltp=Call%20back&dat=after%20lunch&pin=12")
-                                      << "ServeAddNote" << "caltp=Call back&dat=after lunch&pin=12" << "/anot1.tmp";
-    QTest::newRow("calendar card") << QByteArray("/ocal") << "Get_ocal_main" << "" << "/ocal1.tmp";
-    QTest::newRow("calendar longer name") << QByteArray("/ocalendar") << "Get_ocal_main" << "" << "/ocal1.tmp";
+                                      << "ServeAddNote"
+                                      << "caltp=Call back&dat=after lunch&pin=12"
+                                      << "/anot1.tmp";
+    QTest::newRow("calendar card") << QByteArray("/ocal") << "Get_ocal_main"
+                                   << ""
+                                   << "/ocal1.tmp";
+    QTest::newRow("calendar longer name") << QByteArray("/ocalendar") << "Get_ocal_main"
+                                          << ""
+                                          << "/ocal1.tmp";
     QTest::newRow("calendar query as sent") << QByteArray("/ocal?caltp=W&dat=12%2F17") << "ServeCalendar"
-                                            << "caltp=W&dat=12%2F17" << "/ocal1.tmp";
-    QTest::newRow("tasks card") << QByteArray("/otsk") << "Get_otsk_main" << "" << "/otsk1.tmp";
-    QTest::newRow("task detail") << QByteArray("/otsk?caltp=07") << "ServeTaskDetail" << "caltp=07" << "/otsk1.tmp";
-    QTest::newRow("empty task query") << QByteArray("/otsk?") << "ServeTaskDetail" << "" << "/otsk1.tmp";
-    QTest::newRow("notes card") << QByteArray("/onot") << "Get_onot_main" << "" << "/onot1.tmp";
-    QTest::newRow("note detail") << QByteArray("/onot?caltp=01") << "ServeNoteDetail" << "caltp=01" << "/onot1.tmp";
-    QTest::newRow("contacts without slash") << QByteArray("ocon") << "Get_ocon_main" << "" << "/ocon1.tmp";
-    QTest::newRow("contacts list") << QByteArray("/ocon?caltp=ab%20c") << "Get_ocon_mainB" << "/ocon?caltp=ab%20c"
+                                            << "caltp=W&dat=12%2F17"
+                                            << "/ocal1.tmp";
+    QTest::newRow("tasks card") << QByteArray("/otsk") << "Get_otsk_main"
+                                << ""
+                                << "/otsk1.tmp";
+    QTest::newRow("task detail") << QByteArray("/otsk?caltp=07") << "ServeTaskDetail"
+                                 << "caltp=07"
+                                 << "/otsk1.tmp";
+    QTest::newRow("empty task query") << QByteArray("/otsk?") << "ServeTaskDetail"
+                                      << ""
+                                      << "/otsk1.tmp";
+    QTest::newRow("notes card") << QByteArray("/onot") << "Get_onot_main"
+                                << ""
+                                << "/onot1.tmp";
+    QTest::newRow("note detail") << QByteArray("/onot?caltp=01") << "ServeNoteDetail"
+                                 << "caltp=01"
+                                 << "/onot1.tmp";
+    QTest::newRow("contacts without slash") << QByteArray("ocon") << "Get_ocon_main"
+                                            << ""
+                                            << "/ocon1.tmp";
+    QTest::newRow("contacts list") << QByteArray("/ocon?caltp=ab%20c") << "Get_ocon_mainB"
+                                   << "/ocon?caltp=ab%20c"
                                    << "/ocon1.tmp";
-    QTest::newRow("contact detail") << QByteArray("/ocon?contp=123") << "ServeContactDetail" << "contp=123"
+    QTest::newRow("contact detail") << QByteArray("/ocon?contp=123") << "ServeContactDetail"
+                                    << "contp=123"
                                     << "/ocon1.tmp";
-    QTest::newRow("mails card") << QByteArray("/oeml") << "Get_oeml_main" << "" << "/oeml1.tmp";
-    QTest::newRow("mail detail") << QByteArray("/oeml?caltp=02") << "ServeMailDetail" << "caltp=02" << "/oeml1.tmp";
+    QTest::newRow("mails card") << QByteArray("/oeml") << "Get_oeml_main"
+                                << ""
+                                << "/oeml1.tmp";
+    QTest::newRow("mail detail") << QByteArray("/oeml?caltp=02") << "ServeMailDetail"
+                                 << "caltp=02"
+                                 << "/oeml1.tmp";
     QTest::newRow("query with a colon") << QByteArray("/ocal?caltp=D&t=10:00") << "ServeCalendar"
-                                        << "caltp=D&t=10:00" << "/ocal1.tmp";
+                                        << "caltp=D&t=10:00"
+                                        << "/ocal1.tmp";
 }
 
 // Each route calls its routine once with its page file; the phone gets that
@@ -202,27 +254,34 @@ void RequestDispatchTest::getRoutes()
     QCOMPARE(call.pageFile, pageFile);
     QCOMPARE(call.parameters, parameters);
     QVERIFY(!QFile::exists(harness.server.pageFilePath(pageFile)));
-    QVERIFY(harness.logged("Sending " + QString::number(RecordingBuilders::deckOf(routine).size()) +
-                           " bytes to client 1"));
+    QVERIFY(
+        harness.logged("Sending " + QString::number(RecordingBuilders::deckOf(routine).size()) + " bytes to client 1"));
 }
 
 void RequestDispatchTest::postRoutes_data()
 {
     addRouteColumns();
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("calendar as sent") << QByteArray("/ocal") << "ServeCalendar" << "caltp=W&dat=12%2F17"
+    QTest::newRow("calendar as sent") << QByteArray("/ocal") << "ServeCalendar"
+                                      << "caltp=W&dat=12%2F17"
                                       << "/ocal1.tmp" << QByteArray("caltp=W&dat=12%2F17");
-    QTest::newRow("add task decoded") << QByteArray("/atsk") << "ServeAddTask" << "caltp=a b&dat=c&pin=1"
+    QTest::newRow("add task decoded") << QByteArray("/atsk") << "ServeAddTask"
+                                      << "caltp=a b&dat=c&pin=1"
                                       << "/atsk1.tmp" << QByteArray("caltp=a%20b&dat=c&pin=1");
-    QTest::newRow("add contact decoded") << QByteArray("/acon") << "ServeAddContact" << "caltp=J Doe&dat=X"
+    QTest::newRow("add contact decoded") << QByteArray("/acon") << "ServeAddContact"
+                                         << "caltp=J Doe&dat=X"
                                          << "/acon1.tmp" << QByteArray("caltp=J%20Doe&dat=X");
-    QTest::newRow("add note decoded") << QByteArray("/anot") << "ServeAddNote" << "caltp=N/1" << "/anot1.tmp"
-                                      << QByteArray("caltp=N%2F1");
-    QTest::newRow("add meeting decoded") << QByteArray("/acal") << "ServeAddMeeting" << "caltp=M&dat=261224"
+    QTest::newRow("add note decoded") << QByteArray("/anot") << "ServeAddNote"
+                                      << "caltp=N/1"
+                                      << "/anot1.tmp" << QByteArray("caltp=N%2F1");
+    QTest::newRow("add meeting decoded") << QByteArray("/acal") << "ServeAddMeeting"
+                                         << "caltp=M&dat=261224"
                                          << "/acal1.tmp" << QByteArray("caltp=M&dat=261224");
-    QTest::newRow("contacts list as sent") << QByteArray("/ocon") << "Get_ocon_mainB" << "caltp=ab%20"
+    QTest::newRow("contacts list as sent") << QByteArray("/ocon") << "Get_ocon_mainB"
+                                           << "caltp=ab%20"
                                            << "/ocon1.tmp" << QByteArray("caltp=ab%20");
-    QTest::newRow("note detail as sent") << QByteArray("/onot?x") << "ServeNoteDetail" << "caltp=01"
+    QTest::newRow("note detail as sent") << QByteArray("/onot?x") << "ServeNoteDetail"
+                                         << "caltp=01"
                                          << "/onot1.tmp" << QByteArray("caltp=01");
 }
 

@@ -126,10 +126,11 @@ void RequestEngineTest::staticAnswers()
     std::unique_ptr<QTcpSocket> client = harness.connectRaw();
     client->write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: " + accept + "\r\n\r\n");
     QCOMPARE(EngineHarness::readToClose(*client), answer);
-    QVERIFY(harness.waitForLog(
-        "Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) + ") disconnected: Finished sending data"));
+    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
+                               ") disconnected: Finished sending data"));
     if (answer.startsWith("HTTP/1.1 404") && file.isEmpty())
-        QVERIFY(harness.logged("File Availability Error: No such file or directory  #: 2 on client 127.0.0.1 at BYTE 0"));
+        QVERIFY(
+            harness.logged("File Availability Error: No such file or directory  #: 2 on client 127.0.0.1 at BYTE 0"));
     if (!file.isEmpty())
         QVERIFY(QFile::exists(harness.sitePath(file)));
 }
@@ -204,8 +205,7 @@ void RequestEngineTest::postAcceptHeaderIsKept()
 {
     EngineHarness harness;
     harness.writeSiteFile("index.wml", "x");
-    const QByteArray answer =
-        harness.curl({"-H", "Accept: text/vnd.wap.wml", "--data", "caltp=x", harness.url("/")});
+    const QByteArray answer = harness.curl({"-H", "Accept: text/vnd.wap.wml", "--data", "caltp=x", harness.url("/")});
     QCOMPARE(answer, okHeaders("text/vnd.wap.wml", 1) + "x");
     QVERIFY(harness.logged("Client 1 requested /index.wml"));
     QVERIFY(harness.logged("Client 1 Post parameters: caltp=x"));
@@ -227,7 +227,8 @@ void RequestEngineTest::controlCharactersAreShownInTheLog()
 {
     EngineHarness harness;
     std::unique_ptr<QTcpSocket> client = harness.connectRaw();
-    client->write("GET /a\rb\x01" "c HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    client->write("GET /a\rb\x01"
+                  "c HTTP/1.1\r\nAccept: */*\r\n\r\n");
     QCOMPARE(EngineHarness::readToClose(*client), notFoundHeaders("application/octet-stream"));
     QVERIFY(harness.logged("Client 1 requested /a^Mb^Ac"));
     QCOMPARE(harness.loggedCount("File Availability Error"), 0);
@@ -259,12 +260,17 @@ void RequestEngineTest::unsafePathsAreRefused_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("protectedFile");
-    QTest::newRow("climbs out") << "/../outside.wml" << "outside.wml";
-    QTest::newRow("climbs out of a folder") << "/sub/../../outside.wml" << "outside.wml";
+    QTest::newRow("climbs out") << "/../outside.wml"
+                                << "outside.wml";
+    QTest::newRow("climbs out of a folder") << "/sub/../../outside.wml"
+                                            << "outside.wml";
     QTest::newRow("drive letter") << "/C:/outside.wml" << QString();
-    QTest::newRow("backslash") << "/..\\outside.wml" << "outside.wml";
-    QTest::newRow("another slot's page file") << "//ocon3.tmp" << "site/ocon3.tmp";
-    QTest::newRow("page file through a dot segment") << "/./pop31.tmp" << "site/pop31.tmp";
+    QTest::newRow("backslash") << "/..\\outside.wml"
+                               << "outside.wml";
+    QTest::newRow("another slot's page file") << "//ocon3.tmp"
+                                              << "site/ocon3.tmp";
+    QTest::newRow("page file through a dot segment") << "/./pop31.tmp"
+                                                     << "site/pop31.tmp";
 }
 
 // Refused without a look-up: no file is opened, none deleted.
@@ -319,8 +325,8 @@ void RequestEngineTest::ownFilesAreNeverAnswered()
     TestEnvironment* env = &harness.env;
     harness.server.setup().setPageDirectory(env->path("") + "/");
     WriteSetting("Store", "Inbox", env->path("mail"));
-    for (const char* name : {"pim/contacts/a.vcf", "mail/new/1.eml", "trace.log", "site/index.wml",
-                                "config/quillmoor_wap/secret.key"}) {
+    for (const char* name :
+         {"pim/contacts/a.vcf", "mail/new/1.eml", "trace.log", "site/index.wml", "config/quillmoor_wap/secret.key"}) {
         QDir().mkpath(QFileInfo(env->path(name)).absolutePath());
         QFile file(env->path(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
