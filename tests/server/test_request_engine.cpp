@@ -41,6 +41,7 @@ private slots:
     void staticAnswers_data();
     void staticAnswers();
     void noAcceptOnFreshSlotGetsCard();
+    void lowerCaseAcceptIsNotTaken();
     void notSupportedCardNeedsWritableDirectory();
     void splitRequests_data();
     void splitRequests();
@@ -145,6 +146,17 @@ void RequestEngineTest::noAcceptOnFreshSlotGetsCard()
              okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard);
     QCOMPARE(harness.get("/index.wml", acceptArguments("text/vnd.wap.wml")), okHeaders("text/vnd.wap.wml", 1) + "x");
     QCOMPARE(harness.get("/index.wml", {"-H", "Accept:"}), okHeaders("text/vnd.wap.wml", 1) + "x");
+}
+
+// Header names match with exact case: a lower-case Accept is not taken.
+void RequestEngineTest::lowerCaseAcceptIsNotTaken()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("index.wml", "x");
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("GET /index.wml HTTP/1.1\r\naccept: text/vnd.wap.wml\r\n\r\n");
+    QCOMPARE(EngineHarness::readToClose(*client),
+             okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard);
 }
 
 // The card cannot be written (a folder holds its name): the answer is 404.
