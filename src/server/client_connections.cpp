@@ -1,9 +1,13 @@
-// Taking, counting and dropping phone connections on the server socket array.
+// Taking, counting, watching and dropping phone connections on the server socket array.
 #include "server/wap_server.h"
 
+#include "platform/file_table.h"
 #include "platform/socket_component.h"
 
 #include <QFile>
+#include <QTimer>
+
+#include <limits>
 
 void WapServer::onAcceptRequest(int, qintptr pending)
 {
@@ -16,6 +20,9 @@ int WapServer::takeConnection(qintptr pending)
     while (index <= LastSocketIndex && sockServer[size_t(index)]->isConnected())
         ++index;
     if (index > LastSocketIndex) {
+        // The index is a 16-bit number: a connection beyond it finds no element and is refused.
+        if (index > std::numeric_limits<qint16>::max())
+            return 0;
         LastSocketIndex = qint16(index);
         ClientSlots.resize(size_t(index) + 1);
         sockServer.push_back(createElement(index));
@@ -23,6 +30,7 @@ int WapServer::takeConnection(qintptr pending)
     sockServer[size_t(index)]->accept(pending);
     ResetClientSlot(ClientSlots, index);
     ClientSlots[size_t(index)].Serial = ++m_nextSerial;
+    waitForPhone(index);
     return index;
 }
 
@@ -46,6 +54,12 @@ void WapServer::onClosedByPeer(int index)
     RefreshServerControls();
 }
 
+bool WapServer::servesConnection(int index, quint32 serial) const
+{
+    return index >= 1 && index <= LastSocketIndex && ClientSlots[size_t(index)].Serial == serial &&
+           sockServer[size_t(index)]->isConnected();
+}
+
 void WapServer::DropClient(int index, const QString& reason, int errorNumber)
 {
     SocketComponent& element = *sockServer[size_t(index)];
@@ -67,16 +81,63 @@ void WapServer::DropClient(int index, const QString& reason, int errorNumber)
         m_log.LogSocketError(message, errorNumber, element.peerAddress(), slot.Position);
     else
         m_log.LogEvent(message);
+    if (slot.FileNumber != 0)
+        FileTable::close(slot.FileNumber);
+    discardPageFile(index);
     ResetClientSlot(ClientSlots, index);
     if (ActiveClients < 0)
         m_log.LogEvent(QStringLiteral("***************** Active Clients < 0 **************"));
 }
 
-void WapServer::onReadable(int index)
+void WapServer::discardPageFile(int index)
 {
-    // Requests are read by the protocol engine; until it takes them, the data
-    // is consumed so the connection does not report it again.
-    sockServer[size_t(index)]->readAvailable();
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    if (slot.PageFile.isEmpty())
+        return;
+    QFile::remove(slot.PageFile);
+    slot.PageFile.clear();
 }
 
-void WapServer::onReadyToWrite(int) {}
+// The connection now waits for its phone; the idle watch bounds that wait.
+void WapServer::waitForPhone(int index)
+{
+    ClientSlots[size_t(index)].WaitingSince = appClock().now();
+    if (!m_idleTimer) {
+        m_idleTimer = new QTimer(this);
+        m_idleTimer->setInterval(1000);
+        connect(m_idleTimer, &QTimer::timeout, this, &WapServer::dropIdleClients);
+    }
+    if (m_watchedClock != &appClock()) {
+        if (m_watchedClock)
+            disconnect(m_watchedClock, &Clock::moved, this, &WapServer::dropIdleClients);
+        m_watchedClock = &appClock();
+        connect(m_watchedClock, &Clock::moved, this, &WapServer::dropIdleClients);
+    }
+    if (!m_idleTimer->isActive())
+        m_idleTimer->start();
+}
+
+// Drops every connection that waited for its phone for the idle bound.
+void WapServer::dropIdleClients()
+{
+    const QDateTime now = appClock().now();
+    bool waiting = false;
+    bool dropped = false;
+    for (int index = 1; index <= LastSocketIndex; ++index) {
+        const ClientSlot& slot = ClientSlots[size_t(index)];
+        if (!sockServer[size_t(index)]->isConnected() || !slot.WaitingSince.isValid())
+            continue;
+        if (slot.WaitingSince.msecsTo(now) < idleSeconds * 1000) {
+            waiting = true;
+            continue;
+        }
+        const QString reason = slot.Dispatched ? QStringLiteral("The phone took no data for 60 seconds")
+                                               : QStringLiteral("No complete request within 60 seconds");
+        DropClient(index, reason);
+        dropped = true;
+    }
+    if (!waiting)
+        m_idleTimer->stop();
+    if (dropped)
+        RefreshServerControls();
+}

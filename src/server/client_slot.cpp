@@ -10,4 +10,8 @@ void ResetClientSlot(ClientSlotTable& slots, int index)
     slot.RequestPath.clear();
     slot.RequestText.clear();
     slot.Receiving = false;
+    slot.DisplayedImage = false;
+    slot.PageFile.clear();
+    slot.Dispatched = false;
+    slot.WaitingSince = QDateTime();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
@@ -8,12 +9,21 @@
 // The record of one phone connection, indexed like the server socket array.
 struct ClientSlot
 {
-    enum State : qint16 { Idle = 0, HeaderReadyFile = 1, HeaderReadyNoFile = 2, SendingFile = 3, ErrorText = 4 };
+    enum State : qint16
+    {
+        Idle = 0,
+        HeaderReadyFile = 1,
+        HeaderReadyNoFile = 2,
+        SendingFile = 3,
+        ErrorText = 4
+    };
 
-    qint32 Position = 0;
+    // Next byte of the file to send (1-based), or characters of a text already written.
+    qint64 Position = 0;
     qint16 FileNumber = 0;
     qint16 RequestState = Idle;
     QByteArray HeaderBlock;
+    // Relative to the page directory, or the full path of the displayed image.
     QString RequestPath;
     bool Receiving = false;
     QByteArray RequestText;
@@ -21,6 +31,16 @@ struct ClientSlot
     // Changes with every accepted connection: a routine that let events run
     // goes on with its slot only while the serial is unchanged.
     quint32 Serial = 0;
+    // RequestPath is the full path of the displayed image, not a phone path.
+    bool DisplayedImage = false;
+    // Full path of the page file made for this request; deleted once it is
+    // sent or the connection drops, never a static file.
+    QString PageFile;
+    // The request was handed to the dispatcher: later data is read and dropped.
+    bool Dispatched = false;
+    // Since when the connection waits for the phone (its request, or room to
+    // write); null while the server itself works on the request.
+    QDateTime WaitingSince;
 };
 
 using ClientSlotTable = std::vector<ClientSlot>;

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "server/client_slot.h"
 #include "server/event_log.h"
 #include "server/server_setup.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
+class PageBuilders;
+class QTimer;
 class SocketComponent;
 
 // What the main window shows of the server state.
@@ -50,8 +56,37 @@ public:
     // The maximum number of clients that the start-up puts into its box (--max-clients).
     void setInitialMaxClients(int count) { m_initialMaxClients = count; }
 
+    // Ends a connection, logs it, closes the slot's file, deletes its page file and resets the slot.
     void DropClient(int index, const QString& reason, int errorNumber = 0);
     SocketComponent& socket(int index) { return *sockServer[size_t(index)]; }
+
+    // The card builders and page handlers of the dynamic routes; without
+    // them a dynamic route makes no page file and is answered 404.
+    void setPageBuilders(PageBuilders* builders) { m_builders = builders; }
+    // Whether the slot still carries the connection of that serial: a
+    // routine that let events run goes on with its slot only while it does.
+    bool servesConnection(int index, quint32 serial) const;
+    // The full path of a page file name ("/ocon3.tmp") in the page directory.
+    QString pageFilePath(const QString& pageFileName) const;
+
+    // The request: parsed once complete, then dispatched.
+    void HandleGetRequest(int index);
+    void PostCommand(int index);
+    // The answer: the content type (may switch to the not-supported card),
+    // the header block, and the sender, which the ready-to-write event resumes.
+    QString ContentType(int index);
+    void WriteResponseHeaders(int index);
+    void SendFileToClient(int index);
+    // Writes the text from the slot's Position on; the last count the socket
+    // took, or -1 after a failure (a would-block resumes on ready-to-write).
+    qint64 WriteString(int index, const QByteArray& text);
+
+    // The error text of a request whose earlier answer found no file.
+    static inline const QByteArray pageNotAvailableText = QByteArrayLiteral("Error 404: The Page is not available.");
+    // What one slot may collect of a request.
+    static constexpr int maxRequestSize = 64 * 1024;
+    // How long a connection may wait for its phone.
+    static constexpr int idleSeconds = 60;
 
     qint16 MaxClients = 10;
     qint16 LastSocketIndex = 0;
@@ -77,10 +112,31 @@ private:
     void onReadable(int index);
     void onReadyToWrite(int index);
     int takeConnection(qintptr pending);
+    void waitForPhone(int index);
+    void dropIdleClients();
+    bool requestComplete(const QByteArray& text) const;
+    void parseFailed(int index);
+    void dispatchGet(int index);
+    void dispatchPost(int index, const QByteArray& body);
+    bool runBuilder(int index, const QString& pageFileName, const std::function<bool(const QString&)>& build);
+    void answer(int index, bool routed);
+    QString pageDirectory() const;
+    QString fileOfRequest(int index) const;
+    void writeNotFoundHeaders(int index);
+    void writeNotSupportedCard();
+    void discardPageFile(int index);
+    void sendFile(int index);
+    void fileFailed(int index, int errorNumber);
+    void fileWriteFailed(int index);
+    void textWriteFailed(int index);
+    void finishAnswer(int index);
 
     ServerSetup m_setup;
     EventLog m_log;
     ServerControls m_controls;
     quint32 m_nextSerial = 0;
     int m_initialMaxClients = 10;
+    PageBuilders* m_builders = nullptr;
+    QTimer* m_idleTimer = nullptr;
+    QPointer<Clock> m_watchedClock;
 };

@@ -1,0 +1,171 @@
+// Streaming the answer to the phone in chunks, pausing while the socket is full.
+#include "server/wap_server.h"
+
+#include "platform/file_table.h"
+#include "platform/socket_component.h"
+#include "platform/socket_errors.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+namespace {
+
+constexpr qint64 chunkSize = 1024;
+
+// What the socket took of the header block and the chunk behind it.
+void advance(ClientSlot& slot, qint64 taken)
+{
+    if (taken < slot.HeaderBlock.size()) {
+        slot.HeaderBlock.remove(0, int(taken));
+        return;
+    }
+    slot.Position += taken - slot.HeaderBlock.size();
+    slot.HeaderBlock.clear();
+}
+
+QString stateFailure(qint16 state)
+{
+    return QStringLiteral("Error occurred during request state #") + QString::number(state) +
+           QStringLiteral(": Error #");
+}
+
+} // namespace
+
+void WapServer::onReadyToWrite(int index)
+{
+    ClientSlots[size_t(index)].WaitingSince = QDateTime();
+    SendFileToClient(index);
+}
+
+void WapServer::SendFileToClient(int index)
+{
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    switch (slot.RequestState) {
+    case ClientSlot::HeaderReadyFile:
+        slot.RequestState = ClientSlot::SendingFile;
+        slot.Position = 1;
+        sendFile(index);
+        break;
+    case ClientSlot::SendingFile:
+        sendFile(index);
+        break;
+    case ClientSlot::HeaderReadyNoFile: {
+        const QByteArray headers = slot.HeaderBlock;
+        if (WriteString(index, headers) >= 0)
+            finishAnswer(index);
+        break;
+    }
+    case ClientSlot::ErrorText:
+        if (WriteString(index, pageNotAvailableText) >= 0)
+            finishAnswer(index);
+        break;
+    default:
+        break;
+    }
+}
+
+void WapServer::sendFile(int index)
+{
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    if (slot.FileNumber == 0) {
+        errno = 0;
+        slot.FileNumber = FileTable::open(fileOfRequest(index), FileTable::Mode::Read);
+        if (slot.FileNumber == 0) {
+            fileFailed(index, errno != 0 ? errno : EIO);
+            return;
+        }
+        m_log.LogEvent(QStringLiteral("Sending ") + QString::number(FileTable::file(slot.FileNumber)->size()) +
+                       QStringLiteral(" bytes to client ") + QString::number(index));
+    }
+    QFile& file = *FileTable::file(slot.FileNumber);
+    const qint64 length = file.size();
+    while (slot.Position <= length || !slot.HeaderBlock.isEmpty()) {
+        const qint64 chunkLength = qMin(chunkSize, length + 1 - slot.Position);
+        QByteArray data = slot.HeaderBlock;
+        if (chunkLength > 0) {
+            const QByteArray chunk = file.seek(slot.Position - 1) ? file.read(chunkLength) : QByteArray();
+            if (chunk.size() != chunkLength) {
+                fileFailed(index, EIO);
+                return;
+            }
+            data += chunk;
+        }
+        const qint64 taken = socket(index).write(data);
+        if (taken < 0) {
+            fileWriteFailed(index);
+            return;
+        }
+        advance(slot, taken);
+    }
+    FileTable::close(slot.FileNumber);
+    slot.FileNumber = 0;
+    discardPageFile(index);
+    finishAnswer(index);
+}
+
+// The file could not be opened or read: nothing further is sent.
+void WapServer::fileFailed(int index, int errorNumber)
+{
+    DropClient(index, QStringLiteral("File error occurred during reading of file: "), errorNumber);
+    RefreshServerControls();
+}
+
+void WapServer::fileWriteFailed(int index)
+{
+    SocketComponent& element = socket(index);
+    const int error = element.lastError();
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    if (error == SocketErrors::wouldBlock || error == SocketErrors::inProgress) {
+        m_log.LogSocketError(error == SocketErrors::wouldBlock ? QStringLiteral("WOULDBLOCK error occurred: Error #")
+                                                               : QStringLiteral("INPROGRESS error occurred: Error #"),
+                             error, element.peerAddress(), slot.Position);
+        waitForPhone(index);
+        return;
+    }
+    DropClient(index, stateFailure(slot.RequestState), error);
+    RefreshServerControls();
+}
+
+qint64 WapServer::WriteString(int index, const QByteArray& text)
+{
+    qint64 last = 0;
+    while (ClientSlots[size_t(index)].Position < text.size()) {
+        ClientSlot& slot = ClientSlots[size_t(index)];
+        const qint64 taken = socket(index).write(text.constData() + slot.Position, text.size() - slot.Position);
+        if (taken < 0) {
+            textWriteFailed(index);
+            return -1;
+        }
+        slot.Position += taken;
+        last = taken;
+    }
+    return last;
+}
+
+void WapServer::textWriteFailed(int index)
+{
+    SocketComponent& element = socket(index);
+    const int error = element.lastError();
+    const ClientSlot& slot = ClientSlots[size_t(index)];
+    if (error == SocketErrors::wouldBlock || error == SocketErrors::inProgress) {
+        m_log.LogSocketError(
+            error == SocketErrors::wouldBlock
+                ? QStringLiteral("WOULDBLOCK error occurred during writing of the headers: Error #")
+                : QStringLiteral("WSAEINPROGRESS error occurred during writing of the headers: Error #"),
+            error, element.peerAddress(), slot.Position);
+        waitForPhone(index);
+        return;
+    }
+    DropClient(index, stateFailure(slot.RequestState), error);
+    RefreshServerControls();
+}
+
+// One answer per connection: unread input is taken first, so closing sends
+// no reset that could cut the answer short on the phone's side.
+void WapServer::finishAnswer(int index)
+{
+    socket(index).readAvailable();
+    DropClient(index, QStringLiteral("Finished sending data"));
+    RefreshServerControls();
+}

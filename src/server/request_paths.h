@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// What a phone's path may name in the page directory.
+
+// A path holding "..", ":", "\" or a control character: never looked up.
+bool isUnsafePhonePath(const QString& path);
+// Whether a static path names a page file ("/ocon3.tmp") once "//" and "/./"
+// are folded: page files belong to the request that made them.
+bool namesPageFile(const QString& path);
+// The file of a path under the page directory: the directory text, one "/",
+// the path without its leading "/"; the path's characters are the bytes of
+// the file name.
+QString pageDirectoryFile(const QString& directory, const QString& path);
+// The settings file, the secret key, the trace file and the store folders
+// (with everything inside them): never answered, wherever they lie.
+bool isProtectedFile(const QString& file, const QString& traceFile);

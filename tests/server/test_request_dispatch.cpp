@@ -1,0 +1,412 @@
+// The GET and POST route tables and the life of a page file, with recording
+// card builders and page handlers behind the real listening server.
+#include "engine_harness.h"
+
+#include "platform/socket_component.h"
+#include "server/page_builders.h"
+
+#include <stdexcept>
+
+namespace {
+
+struct BuilderCall
+{
+    QString routine;
+    qint16 index = 0;
+    QString pageFile;
+    QString parameters;
+};
+
+// Records every call and writes a small deck naming the routine into the page
+// file, as the real builders do; it can also fail, throw, end the dispatch,
+// or run a step in the middle of the call.
+class RecordingBuilders : public PageBuilders
+{
+public:
+    explicit RecordingBuilders(WapServer& server) : m_server(server) {}
+
+    void Get_oabt_main(qint16 index, const QString& pageFile) override { card("Get_oabt_main", index, pageFile); }
+    void Get_comd_main(qint16 index, const QString& pageFile) override { card("Get_comd_main", index, pageFile); }
+    void Get_pop3_main(qint16 index, const QString& pageFile) override { card("Get_pop3_main", index, pageFile); }
+    void Get_acal_main(qint16 index, const QString& pageFile) override { card("Get_acal_main", index, pageFile); }
+    void Get_atsk_main(qint16 index, const QString& pageFile) override { card("Get_atsk_main", index, pageFile); }
+    void Get_acon_main(qint16 index, const QString& pageFile) override { card("Get_acon_main", index, pageFile); }
+    void Get_anot_main(qint16 index, const QString& pageFile) override { card("Get_anot_main", index, pageFile); }
+    void Get_ocal_main(qint16 index, const QString& pageFile) override { card("Get_ocal_main", index, pageFile); }
+    void Get_otsk_main(qint16 index, const QString& pageFile) override { card("Get_otsk_main", index, pageFile); }
+    void Get_onot_main(qint16 index, const QString& pageFile) override { card("Get_onot_main", index, pageFile); }
+    void Get_ocon_main(qint16 index, const QString& pageFile) override { card("Get_ocon_main", index, pageFile); }
+    void Get_oeml_main(qint16 index, const QString& pageFile) override { card("Get_oeml_main", index, pageFile); }
+    void Get_ocon_mainB(qint16 index, const QString& pageFile, const QString& parameters) override
+    {
+        build({"Get_ocon_mainB", index, pageFile, parameters}, m_server.pageFilePath(pageFile));
+    }
+
+    bool ServeLaunchCommand(qint16 i, QString& f, const QString& q) override
+    {
+        return serve("ServeLaunchCommand", i, f, q);
+    }
+    bool ServeMailbox(qint16 i, QString& f, const QString& q) override { return serve("ServeMailbox", i, f, q); }
+    bool ServeAddMeeting(qint16 i, QString& f, const QString& q) override { return serve("ServeAddMeeting", i, f, q); }
+    bool ServeAddTask(qint16 i, QString& f, const QString& q) override { return serve("ServeAddTask", i, f, q); }
+    bool ServeAddContact(qint16 i, QString& f, const QString& q) override { return serve("ServeAddContact", i, f, q); }
+    bool ServeAddNote(qint16 i, QString& f, const QString& q) override { return serve("ServeAddNote", i, f, q); }
+    bool ServeCalendar(qint16 i, QString& f, const QString& q) override { return serve("ServeCalendar", i, f, q); }
+    bool ServeTaskDetail(qint16 i, QString& f, const QString& q) override { return serve("ServeTaskDetail", i, f, q); }
+    bool ServeNoteDetail(qint16 i, QString& f, const QString& q) override { return serve("ServeNoteDetail", i, f, q); }
+    bool ServeContactDetail(qint16 i, QString& f, const QString& q) override
+    {
+        return serve("ServeContactDetail", i, f, q);
+    }
+    bool ServeMailDetail(qint16 i, QString& f, const QString& q) override { return serve("ServeMailDetail", i, f, q); }
+
+    static QByteArray deckOf(const QString& routine) { return "<wml>" + routine.toLatin1() + "</wml>\r\n"; }
+
+    std::vector<BuilderCall> calls;
+    bool writes = true;
+    bool throws = false;
+    bool handlerResult = false;
+    std::function<void()> during;
+
+private:
+    void card(const char* routine, qint16 index, const QString& pageFile)
+    {
+        build({routine, index, pageFile, QString()}, m_server.pageFilePath(pageFile));
+    }
+    bool serve(const char* routine, qint16 index, QString& pageFile, const QString& query)
+    {
+        const BuilderCall call{routine, index, pageFile, query};
+        pageFile = m_server.pageFilePath(pageFile);
+        build(call, pageFile);
+        return handlerResult;
+    }
+    void build(const BuilderCall& call, const QString& pagePath)
+    {
+        calls.push_back(call);
+        if (during)
+            during();
+        if (throws)
+            throw std::runtime_error("Outlook not available");
+        if (!writes)
+            return;
+        QFile file(pagePath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(deckOf(call.routine));
+    }
+
+    WapServer& m_server;
+};
+
+struct DispatchHarness : EngineHarness
+{
+    DispatchHarness() : builders(server) { server.setPageBuilders(&builders); }
+    RecordingBuilders builders;
+
+    QByteArray request(const QByteArray& text)
+    {
+        std::unique_ptr<QTcpSocket> client = connectRaw();
+        client->write(text);
+        return readToClose(*client);
+    }
+};
+
+QByteArray deckAnswer(const QString& routine)
+{
+    const QByteArray deck = RecordingBuilders::deckOf(routine);
+    return okHeaders("text/vnd.wap.wml", deck.size()) + deck;
+}
+
+void addRouteColumns()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("routine");
+    QTest::addColumn<QString>("parameters");
+    QTest::addColumn<QString>("pageFile");
+}
+
+} // namespace
+
+class RequestDispatchTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void getRoutes_data();
+    void getRoutes();
+    void postRoutes_data();
+    void postRoutes();
+    void postToOtherPathIsStatic();
+    void withoutBuildersDynamicRoutesAnswer404();
+    void failedBuilderNeverAnswersAnOldPage();
+    void throwingBuilderIsContained();
+    void pageFileCarriesTheSlotIndex();
+    void handlerThatEndsTheDispatchLeavesNoPageFile();
+    void notSupportedCardDiscardsThePageFile();
+    void slotReusedDuringHandlerGetsNoStrangeAnswer();
+};
+
+void RequestDispatchTest::getRoutes_data()
+{
+    addRouteColumns();
+    QTest::newRow("about") << QByteArray("/oabt") << "Get_oabt_main"
+                           << ""
+                           << "/oabt1.tmp";
+    QTest::newRow("about without slash") << QByteArray("oabt") << "Get_oabt_main"
+                                         << ""
+                                         << "/oabt1.tmp";
+    QTest::newRow("about with a query") << QByteArray("/oabt?x=1") << "Get_oabt_main"
+                                        << ""
+                                        << "/oabt1.tmp";
+    QTest::newRow("launch card") << QByteArray("/comd") << "Get_comd_main"
+                                 << ""
+                                 << "/comd1.tmp";
+    QTest::newRow("launch query decoded") << QByteArray("/comd?caltp=3&par=a%20b&pin=1") << "ServeLaunchCommand"
+                                          << "caltp=3&par=a b&pin=1"
+                                          << "/comd1.tmp";
+    QTest::newRow("mailbox card") << QByteArray("pop3") << "Get_pop3_main"
+                                  << ""
+                                  << "/pop31.tmp";
+    QTest::newRow("mailbox query decoded") << QByteArray("/pop3?caltp=2&pin=%41&poppos=5") << "ServeMailbox"
+                                           << "caltp=2&pin=A&poppos=5"
+                                           << "/pop31.tmp";
+    QTest::newRow("add meeting card") << QByteArray("/acal") << "Get_acal_main"
+                                      << ""
+                                      << "/acal1.tmp";
+    QTest::newRow("add meeting decoded") << QByteArray("/acal?caltp=A&dat=12%2F24%2F26") << "ServeAddMeeting"
+                                         << "caltp=A&dat=12/24/26"
+                                         << "/acal1.tmp";
+    QTest::newRow("add task card") << QByteArray("/atsk") << "Get_atsk_main"
+                                   << ""
+                                   << "/atsk1.tmp";
+    QTest::newRow("add task decoded") << QByteArray("/atsk?caltp=a%26b&dat=c&pin=1") << "ServeAddTask"
+                                      << "caltp=a&b&dat=c&pin=1"
+                                      << "/atsk1.tmp";
+    QTest::newRow("add contact card") << QByteArray("/acon") << "Get_acon_main"
+                                      << ""
+                                      << "/acon1.tmp";
+    QTest::newRow("add contact decoded") << QByteArray("/acon?caltp=J%20Doe") << "ServeAddContact"
+                                         << "caltp=J Doe"
+                                         << "/acon1.tmp";
+    QTest::newRow("add note card") << QByteArray("/anot") << "Get_anot_main"
+                                   << ""
+                                   << "/anot1.tmp";
+    QTest::newRow("add note decoded") << QByteArray("/anot?caltp=Call%20back&dat=after%20lunch&pin=12")
+                                      << "ServeAddNote"
+                                      << "caltp=Call back&dat=after lunch&pin=12"
+                                      << "/anot1.tmp";
+    QTest::newRow("calendar card") << QByteArray("/ocal") << "Get_ocal_main"
+                                   << ""
+                                   << "/ocal1.tmp";
+    QTest::newRow("calendar longer name") << QByteArray("/ocalendar") << "Get_ocal_main"
+                                          << ""
+                                          << "/ocal1.tmp";
+    QTest::newRow("calendar query as sent") << QByteArray("/ocal?caltp=W&dat=12%2F17") << "ServeCalendar"
+                                            << "caltp=W&dat=12%2F17"
+                                            << "/ocal1.tmp";
+    QTest::newRow("tasks card") << QByteArray("/otsk") << "Get_otsk_main"
+                                << ""
+                                << "/otsk1.tmp";
+    QTest::newRow("task detail") << QByteArray("/otsk?caltp=07") << "ServeTaskDetail"
+                                 << "caltp=07"
+                                 << "/otsk1.tmp";
+    QTest::newRow("empty task query") << QByteArray("/otsk?") << "ServeTaskDetail"
+                                      << ""
+                                      << "/otsk1.tmp";
+    QTest::newRow("notes card") << QByteArray("/onot") << "Get_onot_main"
+                                << ""
+                                << "/onot1.tmp";
+    QTest::newRow("note detail") << QByteArray("/onot?caltp=01") << "ServeNoteDetail"
+                                 << "caltp=01"
+                                 << "/onot1.tmp";
+    QTest::newRow("contacts without slash") << QByteArray("ocon") << "Get_ocon_main"
+                                            << ""
+                                            << "/ocon1.tmp";
+    QTest::newRow("contacts list") << QByteArray("/ocon?caltp=ab%20c") << "Get_ocon_mainB"
+                                   << "/ocon?caltp=ab%20c"
+                                   << "/ocon1.tmp";
+    QTest::newRow("contact detail") << QByteArray("/ocon?contp=123") << "ServeContactDetail"
+                                    << "contp=123"
+                                    << "/ocon1.tmp";
+    QTest::newRow("mails card") << QByteArray("/oeml") << "Get_oeml_main"
+                                << ""
+                                << "/oeml1.tmp";
+    QTest::newRow("mail detail") << QByteArray("/oeml?caltp=02") << "ServeMailDetail"
+                                 << "caltp=02"
+                                 << "/oeml1.tmp";
+    QTest::newRow("query with a colon") << QByteArray("/ocal?caltp=D&t=10:00") << "ServeCalendar"
+                                        << "caltp=D&t=10:00"
+                                        << "/ocal1.tmp";
+}
+
+// Each route calls its routine once with its page file; the phone gets that
+// deck, and the page file is gone after the answer.
+void RequestDispatchTest::getRoutes()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, routine);
+    QFETCH(QString, parameters);
+    QFETCH(QString, pageFile);
+    DispatchHarness harness;
+    QCOMPARE(harness.request("GET " + path + " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n"), deckAnswer(routine));
+    QCOMPARE(harness.builders.calls.size(), size_t(1));
+    const BuilderCall& call = harness.builders.calls.front();
+    QCOMPARE(call.routine, routine);
+    QCOMPARE(call.index, qint16(1));
+    QCOMPARE(call.pageFile, pageFile);
+    QCOMPARE(call.parameters, parameters);
+    QVERIFY(!QFile::exists(harness.server.pageFilePath(pageFile)));
+    QVERIFY(
+        harness.logged("Sending " + QString::number(RecordingBuilders::deckOf(routine).size()) + " bytes to client 1"));
+}
+
+void RequestDispatchTest::postRoutes_data()
+{
+    addRouteColumns();
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("calendar as sent") << QByteArray("/ocal") << "ServeCalendar"
+                                      << "caltp=W&dat=12%2F17"
+                                      << "/ocal1.tmp" << QByteArray("caltp=W&dat=12%2F17");
+    QTest::newRow("add task decoded") << QByteArray("/atsk") << "ServeAddTask"
+                                      << "caltp=a b&dat=c&pin=1"
+                                      << "/atsk1.tmp" << QByteArray("caltp=a%20b&dat=c&pin=1");
+    QTest::newRow("add contact decoded") << QByteArray("/acon") << "ServeAddContact"
+                                         << "caltp=J Doe&dat=X"
+                                         << "/acon1.tmp" << QByteArray("caltp=J%20Doe&dat=X");
+    QTest::newRow("add note decoded") << QByteArray("/anot") << "ServeAddNote"
+                                      << "caltp=N/1"
+                                      << "/anot1.tmp" << QByteArray("caltp=N%2F1");
+    QTest::newRow("add meeting decoded") << QByteArray("/acal") << "ServeAddMeeting"
+                                         << "caltp=M&dat=261224"
+                                         << "/acal1.tmp" << QByteArray("caltp=M&dat=261224");
+    QTest::newRow("contacts list as sent") << QByteArray("/ocon") << "Get_ocon_mainB"
+                                           << "caltp=ab%20"
+                                           << "/ocon1.tmp" << QByteArray("caltp=ab%20");
+    QTest::newRow("note detail as sent") << QByteArray("/onot?x") << "ServeNoteDetail"
+                                         << "caltp=01"
+                                         << "/onot1.tmp" << QByteArray("caltp=01");
+}
+
+void RequestDispatchTest::postRoutes()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, routine);
+    QFETCH(QString, parameters);
+    QFETCH(QString, pageFile);
+    QFETCH(QByteArray, body);
+    DispatchHarness harness;
+    const QByteArray answer = harness.request("POST " + path + " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n" +
+                                              "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QCOMPARE(answer, deckAnswer(routine));
+    QCOMPARE(harness.builders.calls.size(), size_t(1));
+    QCOMPARE(harness.builders.calls.front().routine, routine);
+    QCOMPARE(harness.builders.calls.front().parameters, parameters);
+    QCOMPARE(harness.builders.calls.front().pageFile, pageFile);
+    QVERIFY(!QFile::exists(harness.server.pageFilePath(pageFile)));
+}
+
+void RequestDispatchTest::postToOtherPathIsStatic()
+{
+    DispatchHarness harness;
+    harness.writeSiteFile("oabt", "static");
+    QCOMPARE(harness.curl({"-H", "Accept: */*", "--data", "caltp=1", harness.url("/oabt")}),
+             okHeaders("application/octet-stream", 6) + "static");
+    QVERIFY(harness.builders.calls.empty());
+}
+
+// A route without its builder makes no page file; an old file of the same
+// name is never answered in its place.
+void RequestDispatchTest::withoutBuildersDynamicRoutesAnswer404()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("ocon1.tmp", "another phone's contacts");
+    QCOMPARE(harness.get("/ocon"), notFoundHeaders());
+    QVERIFY(!QFile::exists(harness.sitePath("ocon1.tmp")));
+}
+
+void RequestDispatchTest::failedBuilderNeverAnswersAnOldPage()
+{
+    DispatchHarness harness;
+    harness.builders.writes = false;
+    harness.writeSiteFile("otsk1.tmp", "old page");
+    QCOMPARE(harness.get("/otsk?caltp=01"), notFoundHeaders());
+    QVERIFY(harness.logged("File Availability Error: No such file or directory  #: 2 on client 127.0.0.1 at BYTE 0"));
+}
+
+void RequestDispatchTest::throwingBuilderIsContained()
+{
+    DispatchHarness harness;
+    harness.builders.throws = true;
+    QCOMPARE(harness.get("/oeml"), notFoundHeaders());
+    QVERIFY(harness.logged("Client 1 page could not be built: Outlook not available"));
+    QCOMPARE(harness.get("/"), notFoundHeaders());
+}
+
+// A phone on slot 2 gets the page file of slot 2.
+void RequestDispatchTest::pageFileCarriesTheSlotIndex()
+{
+    DispatchHarness harness;
+    std::unique_ptr<QTcpSocket> first = harness.connectRaw();
+    QVERIFY(harness.waitForLog("127.0.0.1 Connected on Index 1, Active Clients: 1"));
+    QCOMPARE(harness.get("/otsk"), deckAnswer("Get_otsk_main"));
+    QCOMPARE(harness.builders.calls.front().pageFile, QString("/otsk2.tmp"));
+    QCOMPARE(harness.builders.calls.front().index, qint16(2));
+    QVERIFY(!QFile::exists(harness.sitePath("otsk2.tmp")));
+}
+
+// The handler has dealt with the connection: nothing more is sent, and the
+// page file it wrote goes with the connection.
+void RequestDispatchTest::handlerThatEndsTheDispatchLeavesNoPageFile()
+{
+    DispatchHarness harness;
+    harness.builders.handlerResult = true;
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("GET /ocal?caltp=D HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(harness.builders.calls.size(), size_t(1), 5000);
+    QVERIFY(QFile::exists(harness.sitePath("ocal1.tmp")));
+    QTest::qWait(100);
+    QCOMPARE(client->readAll(), QByteArray());
+    QCOMPARE(harness.loggedCount("Sending"), 0);
+    client->disconnectFromHost();
+    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
+                               ") disconnected: Disconnect Event"));
+    QVERIFY(!QFile::exists(harness.sitePath("ocal1.tmp")));
+}
+
+void RequestDispatchTest::notSupportedCardDiscardsThePageFile()
+{
+    DispatchHarness harness;
+    const QByteArray answer = harness.get("/otsk", {"-H", "Accept: image/png"});
+    QVERIFY(answer.contains("That file type is not supported by your browser."));
+    QVERIFY(!QFile::exists(harness.sitePath("otsk1.tmp")));
+    QVERIFY(QFile::exists(harness.sitePath("nosupport.wml")));
+}
+
+// While a handler lets events run, its phone is dropped and a new phone takes
+// the slot: the old answer reaches nobody, the new phone gets its own.
+void RequestDispatchTest::slotReusedDuringHandlerGetsNoStrangeAnswer()
+{
+    DispatchHarness harness;
+    harness.writeSiteFile("index.wml", "new phone's page");
+    std::unique_ptr<QTcpSocket> second;
+    harness.builders.during = [&] {
+        harness.builders.during = nullptr;
+        harness.env.boxes.answers.push_back(MsgAnswer::Yes);
+        harness.server.cmdDisconnect_Click();
+        second = harness.connectRaw();
+        if (!QTest::qWaitFor([&] { return harness.loggedCount("127.0.0.1 Connected on Index 1") == 2; }, 5000))
+            qWarning("the second phone was not counted");
+    };
+    std::unique_ptr<QTcpSocket> first = harness.connectRaw();
+    first->write("GET /pop3?caltp=1&pin=1 HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    QCOMPARE(EngineHarness::readToClose(*first), QByteArray());
+    QVERIFY(second);
+    QTest::qWait(100);
+    QCOMPARE(second->readAll(), QByteArray());
+    QVERIFY(!QFile::exists(harness.sitePath("pop31.tmp")));
+    QCOMPARE(harness.loggedCount("Sending"), 0);
+
+    second->write("GET / HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    QCOMPARE(EngineHarness::readToClose(*second), okHeaders("text/vnd.wap.wml", 16) + "new phone's page");
+}
+
+QTEST_GUILESS_MAIN(RequestDispatchTest)
+#include "test_request_dispatch.moc"

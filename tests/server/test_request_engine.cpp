@@ -1,0 +1,385 @@
+// A phone's requests against the real listening server: curl as the phone,
+// raw sockets where a request must be split or malformed.
+#include "engine_harness.h"
+
+#include "platform/socket_component.h"
+#include "server/settings.h"
+
+namespace {
+
+const QByteArray notSupportedCard = "<?xml version=\"1.0\"?>\r\n"
+                                    "<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
+                                    "\"http://www.wapforum.org/DTD/wml_1.1.xml\">\r\n"
+                                    "<wml>\r\n"
+                                    "<card id=\"ninput\" title=\"Not supported\" newcontext=\"true\">\r\n"
+                                    "<do type=\"prev\" label=\"Back\">\r\n"
+                                    "          <prev/>\r\n"
+                                    "       </do>\r\n"
+                                    " <p>That file type is not supported by your browser.<br/>\r\n"
+                                    " </p></card></wml>\r\n";
+
+QByteArray pattern(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char('a' + i % 26);
+    return data;
+}
+
+QStringList acceptArguments(const QByteArray& accept)
+{
+    return {QStringLiteral("-H"), QStringLiteral("Accept: ") + QString::fromLatin1(accept)};
+}
+
+} // namespace
+
+class RequestEngineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rootAnswersIndexWithItsLog();
+    void staticAnswers_data();
+    void staticAnswers();
+    void noAcceptOnFreshSlotGetsCard();
+    void lowerCaseAcceptIsNotTaken();
+    void notSupportedCardNeedsWritableDirectory();
+    void splitRequests_data();
+    void splitRequests();
+    void postBodyInLaterPiece();
+    void postAcceptHeaderIsKept();
+    void pinsAreMaskedInTheLog();
+    void controlCharactersAreShownInTheLog();
+    void malformedRequestLineDrops();
+    void oversizedRequestDrops();
+    void unsafePathsAreRefused_data();
+    void unsafePathsAreRefused();
+    void staticTmpFileIsServedAndKept();
+    void ownFilesAreNeverAnswered_data();
+    void ownFilesAreNeverAnswered();
+    void displayedImageIsServed_data();
+    void displayedImageIsServed();
+};
+
+void RequestEngineTest::rootAnswersIndexWithItsLog()
+{
+    EngineHarness harness;
+    const QByteArray deck = "<?xml version=\"1.0\"?>\r\n<wml><card><p>Hi</p></card></wml>\r\n";
+    harness.writeSiteFile("index.wml", deck);
+    QCOMPARE(harness.get("/"), okHeaders("text/vnd.wap.wml", deck.size()) + deck);
+    const int handle = int(harness.server.socket(1).handle());
+    const QStringList expected{
+        "127.0.0.1 Connected on Index 1, Active Clients: 1",
+        "Client 1 requested /index.wml",
+        "Sending " + QString::number(deck.size()) + " bytes to client 1",
+        "Socket 1 (handle = " + QString::number(handle) + ") disconnected: Finished sending data",
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(harness.lines.mid(harness.lines.size() - 4), expected, 5000);
+    QCOMPARE(harness.server.ActiveClients, qint16(0));
+}
+
+void RequestEngineTest::staticAnswers_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("accept");
+    QTest::addColumn<QByteArray>("answer");
+
+    const QByteArray wml = "text/vnd.wap.wml";
+    const QByteArray deck = pattern(1025);
+    QTest::newRow("1025 bytes") << "deck.wml" << deck << "/deck.wml" << wml << okHeaders(wml, 1025) + deck;
+    QTest::newRow("1 byte") << "one.wml" << QByteArray("x") << "/one.wml" << wml << okHeaders(wml, 1) + "x";
+    QTest::newRow("empty file") << "empty.wml" << QByteArray() << "/empty.wml" << wml << okHeaders(wml, 0);
+    const QByteArray large = pattern(40000);
+    QTest::newRow("above 32767 bytes") << "large.wml" << large << "/large.wml" << wml << okHeaders(wml, 40000) + large;
+    QTest::newRow("missing file") << QString() << QByteArray() << "/missing.wml" << wml << notFoundHeaders();
+    QTest::newRow("query on a static file") << "index.wml" << QByteArray("x") << "/index.wml?a=1" << QByteArray("*/*")
+                                            << notFoundHeaders("application/octet-stream");
+    QTest::newRow("folder") << "sub/a.wml" << QByteArray("x") << "/sub" << QByteArray("*/*")
+                            << notFoundHeaders("application/octet-stream");
+    QTest::newRow("listed type") << "a.png" << QByteArray("PNG") << "/a.png"
+                                 << QByteArray("text/vnd.wap.wml, image/png") << okHeaders("image/png", 3) + "PNG";
+    QTest::newRow("unlisted type") << "a.png" << QByteArray("PNG") << "/a.png" << wml
+                                   << okHeaders(wml, notSupportedCard.size()) + notSupportedCard;
+    QTest::newRow("capital extension") << "b.JPG" << QByteArray("JPG") << "/b.JPG" << QByteArray("image/jpeg")
+                                       << okHeaders(wml, notSupportedCard.size()) + notSupportedCard;
+    QTest::newRow("exactly text/html") << "a.gif" << QByteArray("GIF") << "/a.gif" << QByteArray("text/html")
+                                       << okHeaders("image/gif", 3) + "GIF";
+    QTest::newRow("image wildcard") << "c.jpg" << QByteArray("JPG") << "/c.jpg"
+                                    << QByteArray("text/vnd.wap.wml, image/*") << okHeaders("image/jpeg", 3) + "JPG";
+    QTest::newRow("any type") << "d.bin" << QByteArray("BIN") << "/d.bin" << QByteArray("*/*")
+                              << okHeaders("application/octet-stream", 3) + "BIN";
+    QTest::newRow("no slash") << "index.wml" << QByteArray("x") << "index.wml" << wml << okHeaders(wml, 1) + "x";
+}
+
+void RequestEngineTest::staticAnswers()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, accept);
+    QFETCH(QByteArray, answer);
+    EngineHarness harness;
+    if (!file.isEmpty()) {
+        QDir().mkpath(QFileInfo(harness.sitePath(file)).absolutePath());
+        harness.writeSiteFile(file, content);
+    }
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: " + accept + "\r\n\r\n");
+    QCOMPARE(EngineHarness::readToClose(*client), answer);
+    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
+                               ") disconnected: Finished sending data"));
+    if (answer.startsWith("HTTP/1.1 404") && file.isEmpty())
+        QVERIFY(
+            harness.logged("File Availability Error: No such file or directory  #: 2 on client 127.0.0.1 at BYTE 0"));
+    if (!file.isEmpty())
+        QVERIFY(QFile::exists(harness.sitePath(file)));
+}
+
+// A request without an Accept header is judged by what the slot last kept:
+// nothing on a fresh slot, so even WML gets the card; then the previous phone's list.
+void RequestEngineTest::noAcceptOnFreshSlotGetsCard()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("index.wml", "x");
+    QCOMPARE(harness.get("/index.wml", {"-H", "Accept:"}),
+             okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard);
+    QCOMPARE(harness.get("/index.wml", acceptArguments("text/vnd.wap.wml")), okHeaders("text/vnd.wap.wml", 1) + "x");
+    QCOMPARE(harness.get("/index.wml", {"-H", "Accept:"}), okHeaders("text/vnd.wap.wml", 1) + "x");
+}
+
+// Header names match with exact case: a lower-case Accept is not taken.
+void RequestEngineTest::lowerCaseAcceptIsNotTaken()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("index.wml", "x");
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("GET /index.wml HTTP/1.1\r\naccept: text/vnd.wap.wml\r\n\r\n");
+    QCOMPARE(EngineHarness::readToClose(*client),
+             okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard);
+}
+
+// The card cannot be written (a folder holds its name): the answer is 404.
+void RequestEngineTest::notSupportedCardNeedsWritableDirectory()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("a.png", "PNG");
+    QVERIFY(QDir().mkpath(harness.sitePath("nosupport.wml")));
+    QCOMPARE(harness.get("/a.png", acceptArguments("text/vnd.wap.wml")), notFoundHeaders());
+}
+
+void RequestEngineTest::splitRequests_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<int>("requestedLines");
+    QTest::newRow("three pieces") << QList<QByteArray>{"GET /index.wml HT", "TP/1.1\r\nAccept: text/vnd.wap.wml\r\n",
+                                                       "Host: x\r\n\r\n"}
+                                  << 1;
+    QTest::newRow("empty line alone") << QList<QByteArray>{"GET /index.wml HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n",
+                                                           "\r\n"}
+                                      << 1;
+}
+
+void RequestEngineTest::splitRequests()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(int, requestedLines);
+    EngineHarness harness;
+    harness.writeSiteFile("index.wml", "deck");
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    for (const QByteArray& piece : pieces) {
+        QCOMPARE(harness.loggedCount("Client 1 requested"), 0);
+        EngineHarness::sendPiece(*client, piece);
+    }
+    QCOMPARE(EngineHarness::readToClose(*client), okHeaders("text/vnd.wap.wml", 4) + "deck");
+    QCOMPARE(harness.loggedCount("Client 1 requested /index.wml"), requestedLines);
+}
+
+// The form's body comes in a segment of its own: the request waits for the
+// bytes that Content-Length names.
+void RequestEngineTest::postBodyInLaterPiece()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("form.wml", "ok");
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    const QByteArray body = "caltp=Call%20back&dat=after&pin=4321";
+    EngineHarness::sendPiece(*client, "POST /form.wml HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\nContent-Length: " +
+                                          QByteArray::number(body.size()) + "\r\n\r\n");
+    EngineHarness::sendPiece(*client, body.left(10));
+    QCOMPARE(harness.loggedCount("Client 1 requested"), 0);
+    EngineHarness::sendPiece(*client, body.mid(10));
+    QCOMPARE(EngineHarness::readToClose(*client), okHeaders("text/vnd.wap.wml", 2) + "ok");
+    QVERIFY(harness.logged("Client 1 requested /form.wml"));
+    QVERIFY(harness.logged("Client 1 Post parameters: caltp=Call%20back&dat=after&pin=****"));
+}
+
+void RequestEngineTest::postAcceptHeaderIsKept()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("index.wml", "x");
+    const QByteArray answer = harness.curl({"-H", "Accept: text/vnd.wap.wml", "--data", "caltp=x", harness.url("/")});
+    QCOMPARE(answer, okHeaders("text/vnd.wap.wml", 1) + "x");
+    QVERIFY(harness.logged("Client 1 requested /index.wml"));
+    QVERIFY(harness.logged("Client 1 Post parameters: caltp=x"));
+}
+
+void RequestEngineTest::pinsAreMaskedInTheLog()
+{
+    EngineHarness harness;
+    harness.get("/acal?caltp=Meet&dat=261224&tim=1000&dur=60&rem=15&pin=1234");
+    QVERIFY(harness.waitForLog("Client 1 requested /acal?caltp=Meet&dat=261224&tim=1000&dur=60&rem=15&pin=****"));
+    harness.get("/comd?pin=98765&caltp=3&spin=7");
+    QVERIFY(harness.waitForLog("Client 1 requested /comd?pin=*****&caltp=3&spin=7"));
+    for (const QString& line : harness.lines) {
+        QVERIFY2(!line.contains("1234") && !line.contains("98765"), qPrintable(line));
+    }
+}
+
+void RequestEngineTest::controlCharactersAreShownInTheLog()
+{
+    EngineHarness harness;
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("GET /a\rb\x01"
+                  "c HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    QCOMPARE(EngineHarness::readToClose(*client), notFoundHeaders("application/octet-stream"));
+    QVERIFY(harness.logged("Client 1 requested /a^Mb^Ac"));
+    QCOMPARE(harness.loggedCount("File Availability Error"), 0);
+}
+
+void RequestEngineTest::malformedRequestLineDrops()
+{
+    EngineHarness harness;
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("GET /index.wml\r\n\r\n");
+    QCOMPARE(EngineHarness::readToClose(*client), QByteArray());
+    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
+                               ") disconnected: Error occurred while parsing the GET command"));
+    QCOMPARE(harness.server.ActiveClients, qint16(0));
+}
+
+void RequestEngineTest::oversizedRequestDrops()
+{
+    EngineHarness harness;
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("GET /" + QByteArray(70000, 'a'));
+    QCOMPARE(EngineHarness::readToClose(*client), QByteArray());
+    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
+                               ") disconnected: Request larger than 64 KiB"));
+    QCOMPARE(harness.server.ActiveClients, qint16(0));
+}
+
+void RequestEngineTest::unsafePathsAreRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("protectedFile");
+    QTest::newRow("climbs out") << "/../outside.wml"
+                                << "outside.wml";
+    QTest::newRow("climbs out of a folder") << "/sub/../../outside.wml"
+                                            << "outside.wml";
+    QTest::newRow("drive letter") << "/C:/outside.wml" << QString();
+    QTest::newRow("backslash") << "/..\\outside.wml"
+                               << "outside.wml";
+    QTest::newRow("another slot's page file") << "//ocon3.tmp"
+                                              << "site/ocon3.tmp";
+    QTest::newRow("page file through a dot segment") << "/./pop31.tmp"
+                                                     << "site/pop31.tmp";
+}
+
+// Refused without a look-up: no file is opened, none deleted.
+void RequestEngineTest::unsafePathsAreRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, protectedFile);
+    EngineHarness harness;
+    if (!protectedFile.isEmpty()) {
+        QFile file(harness.env.path(protectedFile));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+    }
+    const QByteArray answer = harness.get(path, {"--path-as-is"});
+    QVERIFY2(answer.startsWith("HTTP/1.1 404 Not found\r\n"), answer.constData());
+    QVERIFY(answer.endsWith("Content-Length: 0\r\n\r\n"));
+    QCOMPARE(harness.loggedCount("File Availability Error"), 0);
+    QCOMPARE(harness.loggedCount("Sending"), 0);
+    if (!protectedFile.isEmpty())
+        QVERIFY(QFile::exists(harness.env.path(protectedFile)));
+}
+
+void RequestEngineTest::staticTmpFileIsServedAndKept()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("notes.tmp", "<wml/>");
+    QCOMPARE(harness.get("/notes.tmp"), okHeaders("text/vnd.wap.wml", 6) + "<wml/>");
+    QVERIFY(QFile::exists(harness.sitePath("notes.tmp")));
+}
+
+void RequestEngineTest::ownFilesAreNeverAnswered_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("settings file") << "/quillmoor_wap.ini" << false;
+    QTest::newRow("settings file after a double slash") << "//quillmoor_wap.ini" << false;
+    QTest::newRow("secret key") << "/config/quillmoor_wap/secret.key" << false;
+    QTest::newRow("default store") << "/pim/contacts/a.vcf" << false;
+    QTest::newRow("configured store folder") << "/mail/new/1.eml" << false;
+    QTest::newRow("trace file") << "/trace.log" << false;
+    QTest::newRow("link to the settings file") << "/link.txt" << false;
+    QTest::newRow("an ordinary file") << "/site/index.wml" << true;
+}
+
+// With the page directory pointed at the folder that holds the program's
+// files, those are still never answered.
+void RequestEngineTest::ownFilesAreNeverAnswered()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, answered);
+    EngineHarness harness;
+    TestEnvironment* env = &harness.env;
+    harness.server.setup().setPageDirectory(env->path("") + "/");
+    WriteSetting("Store", "Inbox", env->path("mail"));
+    for (const char* name :
+         {"pim/contacts/a.vcf", "mail/new/1.eml", "trace.log", "site/index.wml", "config/quillmoor_wap/secret.key"}) {
+        QDir().mkpath(QFileInfo(env->path(name)).absolutePath());
+        QFile file(env->path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("private");
+    }
+    QFile::link(env->settingsFile(), env->path("link.txt"));
+    harness.server.applyTraceOptions(false, 0, env->path("trace.log"));
+    const QByteArray answer = harness.get(path, {"--path-as-is"});
+    if (answered) {
+        QCOMPARE(answer, okHeaders("text/vnd.wap.wml", 7) + "private");
+    } else {
+        QVERIFY2(answer.startsWith("HTTP/1.1 404 Not found\r\n"), answer.constData());
+        QVERIFY(!answer.contains("private"));
+    }
+}
+
+void RequestEngineTest::displayedImageIsServed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("route") << "/oimg";
+    QTest::newRow("route without slash") << "oimg";
+    QTest::newRow("longer path") << "/oimg?x=1";
+}
+
+// The configured picture lies outside the page directory and may hold ":".
+void RequestEngineTest::displayedImageIsServed()
+{
+    QFETCH(QString, path);
+    EngineHarness harness;
+    const QString picture = harness.env.path("pictures:2026/me.png");
+    QDir().mkpath(QFileInfo(picture).absolutePath());
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PNGDATA");
+    file.close();
+    harness.server.setup().setImage(picture);
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("GET " + path.toLatin1() + " HTTP/1.1\r\nAccept: image/png\r\n\r\n");
+    QCOMPARE(EngineHarness::readToClose(*client), okHeaders("image/png", 7) + "PNGDATA");
+    QVERIFY(QFile::exists(picture));
+}
+
+QTEST_GUILESS_MAIN(RequestEngineTest)
+#include "test_request_engine.moc"
