@@ -84,7 +84,7 @@ void EventLogTest::traceFileGetsAppAndSocketLines()
     phone.connectToHost(QHostAddress::LocalHost, quint16(port));
     QVERIFY(phone.waitForConnected(2000));
     phone.write("GET /secret?pin=4711 HTTP/1.1\r\n\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(server.ActiveClients == 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.log().text().contains("Finished sending data"), 2000);
 
     QFile trace(traceFile);
     QVERIFY(trace.open(QIODevice::ReadOnly));
