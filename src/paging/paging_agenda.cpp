@@ -1,11 +1,8 @@
 #include "paging/paging_agenda.h"
 
-namespace PagingRestriction {
+#include "outlook/outlook_access.h"
 
-QString QuoteText(const QString& value)
-{
-    return QLatin1Char('"') + value + QLatin1Char('"');
-}
+namespace PagingRestriction {
 
 QString startingBetween(const QDate& first, const QDate& end)
 {

@@ -53,9 +53,6 @@ public:
 
 namespace PagingRestriction {
 
-// The value between two double-quote characters, as restriction texts want it.
-QString QuoteText(const QString& value);
-
 // "[Start] >= \"yyyy/mm/dd 12:00 AM\" AND [Start] < \" yyyy/mm/dd 12:00 AM\"":
 // the items starting from midnight of `first` to midnight of `end` (the
 // second value begins with a blank).

@@ -1,6 +1,7 @@
 #include "paging/smtp_sender.h"
 
-#include "platform/clock.h"
+#include "mail/mail_server_address.h"
+#include "server/http_date.h"
 
 #include <KCodecs>
 
@@ -19,32 +20,14 @@ MailResult failed(const QString& why)
 // "host" or "host:port"; the port defaults to SMTP's.
 bool splitServerName(const QString& text, QString& host, quint16& port)
 {
-    const QString name = text.trimmed();
-    const int colon = name.lastIndexOf(QLatin1Char(':'));
-    host = colon < 0 ? name : name.left(colon).trimmed();
-    port = SmtpSender::defaultPort;
-    if (colon >= 0) {
-        bool number = false;
-        const uint value = name.mid(colon + 1).trimmed().toUInt(&number);
-        if (!number || value == 0 || value > 65535)
-            return false;
-        port = quint16(value);
-    }
-    return !host.isEmpty() && !host.contains(QLatin1Char(' '));
-}
-
-// The date text of mail headers: "Mon, 07 Dec 2026 09:05:03 GMT" (English
-// names, UTC), whatever the locale.
-QByteArray mailDateText(const QDateTime& when)
-{
-    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QDateTime utc = when.toUTC();
-    const QDate date = utc.date();
-    return QByteArray(days[date.dayOfWeek() - 1]) + ", " + QByteArray::number(date.day()).rightJustified(2, '0') + ' ' +
-           months[date.month() - 1] + ' ' + QByteArray::number(date.year()) + ' ' +
-           utc.time().toString(QStringLiteral("HH:mm:ss")).toLatin1() + " GMT";
+    const MailServerAddress address = MailServerAddress::parse(text, QString::number(SmtpSender::defaultPort));
+    bool number = false;
+    const uint value = address.port.toUInt(&number);
+    if (!number || value == 0 || value > 65535)
+        return false;
+    host = address.host;
+    port = quint16(value);
+    return !host.isEmpty() && !host.contains(QLatin1Char(' ')) && !host.contains(QLatin1Char(':'));
 }
 
 bool isAscii(const QString& text)
@@ -74,7 +57,7 @@ QByteArray wireBody(QByteArray text)
 // word and the body quoted-printable, so that no server mangles it.
 QByteArray messageData(const MailMessage& mail, const QString& subject)
 {
-    QByteArray data = "Date:" + mailDateText(appClock().now()) + crlf;
+    QByteArray data = "Date:" + FormatHttpDate().toLatin1() + crlf;
     data += "From: " + mail.from.trimmed().toUtf8() + crlf;
     data += "To: " + mail.to.trimmed().toUtf8() + crlf;
     QByteArray body = mail.body.toLatin1();
