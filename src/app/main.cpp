@@ -1,6 +1,10 @@
+#include "app/program_core.h"
 #include "app/program_options.h"
 #include "launch/launch_commands.h"
 #include "launch/launch_window.h"
+#include "mail/client_connection_window.h"
+#include "mail/mailbox_accounts_window.h"
+#include "paging/paging_window.h"
 #include "platform/app_paths.h"
 #include "platform/console_message_boxes.h"
 #include "platform/host_address.h"
@@ -8,14 +12,15 @@
 #include "platform/widget_message_boxes_gui.h"
 #include "server/main_window.h"
 #include "server/settings.h"
-#include "server/wap_server.h"
 #include "version.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -40,9 +45,18 @@ void prepareSettings(const ProgramOptions& options)
         HostAddress::setOverride(options.address);
 }
 
+// Every log line reads the local time; naming the zone file once spares the C
+// library from looking it up again for each conversion.
+void fixLocalTimeZone()
+{
+    if (!std::getenv("TZ"))
+        setenv("TZ", ":/etc/localtime", 0);
+}
+
 int runHeadless(QCoreApplication& app, const ProgramOptions& options)
 {
-    WapServer server;
+    ProgramCore core;
+    WapServer& server = core.server;
     setEventLog(&server.log());
     server.log().setEcho(true);
     ConsoleMessageBoxes boxes([&server](const QString& line) { server.log().LogEvent(line); });
@@ -50,6 +64,7 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
     server.setInitialMaxClients(options.maxClients);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
+    QObject::connect(&server, &WapServer::pagingAutoStartRequested, &app, [&core] { core.startPagingHeadless(); });
 
     server.LoadSettings();
     if (!server.isListening())
@@ -66,7 +81,8 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
 {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmoor_wap")));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmoor_wap"));
-    WapServer server;
+    ProgramCore core;
+    WapServer& server = core.server;
     setEventLog(&server.log());
     WidgetMessageBoxes boxes;
     setMessageBoxes(&boxes);
@@ -77,6 +93,21 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
     boxes.setOwner(&window);
     auto* launch = new frmlaunch(launchCommands, &window);
     window.setLaunchWindowOpener([launch] { launch->open(); });
+    auto* mailboxes = new frmpop3(&window);
+    window.setMailboxWindowOpener([mailboxes] { mailboxes->openWindow(); });
+    new formtelnet(core.client, &window);
+    QPointer<Form2> paging;
+    const auto openPaging = [&core, &paging, &window] {
+        if (!paging)
+            paging = new Form2(core.paging, &window);
+        paging->showNormal();
+        paging->raise();
+    };
+    window.setPagingWindowOpener(openPaging);
+    QObject::connect(&server, &WapServer::pagingAutoStartRequested, &window, [&] {
+        openPaging();
+        paging->autoStart();
+    });
     window.show();
     server.LoadSettings();
 
@@ -92,6 +123,7 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
 
 int main(int argc, char** argv)
 {
+    fixLocalTimeZone();
     const bool headless = wantsHeadless(argc, argv);
     std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor_wap"));

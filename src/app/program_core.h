@@ -3,6 +3,12 @@
 #include "launch/launch_center.h"
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
+#include "outlook/outlook_bridge.h"
+#include "paging/client_line_dialogue.h"
+#include "paging/paging_server.h"
+#include "paging/screen_saver_query.h"
+#include "paging/smtp_sender.h"
+#include "paging/store_agenda.h"
 #include "platform/process_starter.h"
 #include "server/pin_check.h"
 #include "server/wap_server.h"
@@ -21,6 +27,22 @@ public:
     PinGuard pins;
     DetachedProcessStarter starter;
     ClientConnection client;
+
+private:
+    LaunchCenter m_launch;
+    Pop3Reader m_pop3;
+    OutlookBridge m_bridge;
+    WmlPages m_pages;
+    StoreAgenda m_agenda;
+    ClientLineDialogue m_smtpLink;
+    SmtpSender m_smtp;
+    FreedesktopScreenSaver m_screenSaver;
+
+public:
+    PagingServer paging;
+
+    // The paging server's start with the program, without its window.
+    void startPagingHeadless();
 
     void WriteContactList(qint16 fileNumber, const QString& filter) override;
     void WriteUnreadMailList(qint16 fileNumber) override;
@@ -48,9 +70,4 @@ public:
     void get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
                        const QString& password, qint16 fileNumber, const QString& pagePath, const QString& account,
                        const QString& position) override;
-
-private:
-    LaunchCenter m_launch;
-    Pop3Reader m_pop3;
-    WmlPages m_pages;
 };
