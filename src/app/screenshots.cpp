@@ -1,17 +1,19 @@
 // Writes a PNG of every window into a folder, for a person to look at.
+#include "app/program_core.h"
 #include "launch/launch_commands.h"
 #include "launch/launch_window.h"
+#include "mail/client_connection_window.h"
+#include "mail/mailbox_accounts_window.h"
+#include "paging/paging_window.h"
 #include "platform/host_address.h"
 #include "server/main_window.h"
 #include "server/settings.h"
-#include "server/wap_server.h"
 #include "ui/about_window.h"
 #include "ui/trace_options_window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -38,12 +40,16 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
     setSettingsFilePath(scratch.filePath(QStringLiteral("quillmoor_wap.ini")));
     HostAddress::setOverride(QStringLiteral("192.168.0.10"));
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("CMD_Title_0"), QStringLiteral("Music player"));
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("CMD_Command_0"), QStringLiteral("/usr/bin/rhythmbox"));
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_Title_0"), QStringLiteral("Home mail"));
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_Server_0"), QStringLiteral("pop.example.org"));
 
-    WapServer server;
-    frmMain main(server);
-    server.LoadSettings();
-    server.log().LogEvent(QStringLiteral("192.168.0.23 Connected on Index 1, Active Clients: 1"));
-    server.log().LogEvent(QStringLiteral("Client 1 requested /index.wml"));
+    ProgramCore core;
+    frmMain main(core.server);
+    core.server.LoadSettings();
+    core.server.log().LogEvent(QStringLiteral("192.168.0.23 Connected on Index 1, Active Clients: 1"));
+    core.server.log().LogEvent(QStringLiteral("Client 1 requested /index.wml"));
     QApplication::processEvents();
     bool ok = save(main, folder, QStringLiteral("frmMain"));
 
@@ -55,5 +61,12 @@ int main(int argc, char** argv)
     frmlaunch launch(launchCommands);
     launch.open();
     ok = save(launch, folder, QStringLiteral("frmlaunch")) && ok;
+    frmpop3 mailboxes;
+    mailboxes.openWindow();
+    ok = save(mailboxes, folder, QStringLiteral("frmpop3")) && ok;
+    formtelnet telnet(core.client);
+    ok = save(telnet, folder, QStringLiteral("formtelnet")) && ok;
+    Form2 paging(core.paging);
+    ok = save(paging, folder, QStringLiteral("Form2")) && ok;
     return ok ? 0 : 1;
 }

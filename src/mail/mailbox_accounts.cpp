@@ -24,12 +24,18 @@ void MailboxAccounts::load()
     }
 }
 
+QString MailboxAccounts::shownValue(int row, Field field) const
+{
+    const QString stored = value(row, field);
+    return isSecret(field) && stored == blankValue ? QString() : stored;
+}
+
 bool MailboxAccounts::setValue(int row, Field field, const QString& text)
 {
     const bool warn = refusesBlanks(field) && text.contains(QLatin1Char(' '));
     if (warn)
         messageBoxes().show(applicationTitle, QStringLiteral("White space are not accepted"));
-    store(row, field, text);
+    store(row, field, isSecret(field) && text.isEmpty() ? blankValue : text);
     return warn;
 }
 

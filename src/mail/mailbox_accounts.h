@@ -28,12 +28,16 @@ public:
     // missing key) and writes them back.
     void load();
     QString value(int row, Field field) const { return m_values[row][field]; }
+    // What a box shows: a secret that was never set ("blank") shows as an
+    // empty box, never masked as if one were set.
+    QString shownValue(int row, Field field) const;
     // Stores a box's text at once. A user name, password or PIN with a blank
     // in it is warned about and stored all the same; true when it warned.
     bool setValue(int row, Field field, const QString& text);
 
     static QString key(int row, Field field);
     static bool refusesBlanks(Field field) { return field == User || field == Pass || field == Pin; }
+    static bool isSecret(Field field) { return field == Pass || field == Pin; }
 
 signals:
     void changed(int row, MailboxAccounts::Field field);

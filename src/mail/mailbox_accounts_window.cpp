@@ -37,6 +37,8 @@ frmpop3::frmpop3(QWidget* parent) : QWidget(parent, Qt::Window)
         bpass[row]->setEchoMode(QLineEdit::Password);
         bpin[row]->setEchoMode(QLineEdit::Password);
         bpin[row]->setMaxLength(MailboxAccounts::maxPinLength);
+        bpass[row]->setPlaceholderText(QStringLiteral("not set"));
+        bpin[row]->setPlaceholderText(QStringLiteral("main PIN code"));
     }
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
@@ -67,8 +69,8 @@ QLineEdit* frmpop3::box(int row, MailboxAccounts::Field field) const
 void frmpop3::showValue(int row, MailboxAccounts::Field field)
 {
     QLineEdit* edit = box(row, field);
-    if (edit->text() != m_accounts.value(row, field))
-        edit->setText(m_accounts.value(row, field));
+    if (edit->text() != m_accounts.shownValue(row, field))
+        edit->setText(m_accounts.shownValue(row, field));
 }
 
 void frmpop3::edited(int row, MailboxAccounts::Field field)

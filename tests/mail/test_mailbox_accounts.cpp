@@ -14,6 +14,7 @@ private slots:
     void blanksAreWarnedAboutAndStored_data();
     void blanksAreWarnedAboutAndStored();
     void secretsAreStoredProtected();
+    void unsetSecretsShowEmptyNotMasked();
 };
 
 void TestMailboxAccounts::openingStoresBlankUnderEveryKey()
@@ -82,6 +83,20 @@ void TestMailboxAccounts::secretsAreStoredProtected()
     QVERIFY(stored.contains("POP3_User_0=annuser"));
     QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("POP3_Pass_0")), QStringLiteral("hunter2"));
     QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("POP3_PIN_0")), QStringLiteral("2468"));
+}
+
+void TestMailboxAccounts::unsetSecretsShowEmptyNotMasked()
+{
+    TestEnvironment env;
+    MailboxAccounts accounts;
+    accounts.load();
+    QCOMPARE(accounts.shownValue(0, MailboxAccounts::Pin), QString());
+    QCOMPARE(accounts.shownValue(0, MailboxAccounts::Pass), QString());
+    QCOMPARE(accounts.shownValue(0, MailboxAccounts::User), QStringLiteral("blank"));
+    accounts.setValue(0, MailboxAccounts::Pin, QStringLiteral("77"));
+    QCOMPARE(accounts.shownValue(0, MailboxAccounts::Pin), QStringLiteral("77"));
+    accounts.setValue(0, MailboxAccounts::Pin, QString());
+    QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("POP3_PIN_0")), QStringLiteral("blank"));
 }
 
 QTEST_GUILESS_MAIN(TestMailboxAccounts)
