@@ -1,4 +1,5 @@
 // Writes a PNG of every window into a folder, for a person to look at.
+#include "app/card_preview.h"
 #include "app/program_core.h"
 #include "launch/launch_commands.h"
 #include "launch/launch_window.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -68,5 +70,11 @@ int main(int argc, char** argv)
     ok = save(telnet, folder, QStringLiteral("formtelnet")) && ok;
     Form2 paging(core.paging);
     ok = save(paging, folder, QStringLiteral("Form2")) && ok;
+
+    QFile menu(core.server.setup().pageDirectory() + QStringLiteral("index.wml"));
+    const QString card = folder + QStringLiteral("/card_main_menu.png");
+    const bool rendered = menu.open(QIODevice::ReadOnly) && renderCardPreview(menu.readAll()).save(card);
+    std::printf("%s %s\n", rendered ? "wrote" : "could not write", qPrintable(card));
+    ok = rendered && ok;
     return ok ? 0 : 1;
 }
