@@ -87,7 +87,10 @@ bool write(const QString& file, const QString& section, const QString& key, cons
 {
     QStringList lines = readLines(file);
     const Location at = locate(lines, section, key, nullptr);
-    const QString entry = key + QLatin1Char('=') + value;
+    // A line break in a value would end its line and start a forged one.
+    QString flat = value;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString entry = key + QLatin1Char('=') + flat;
     if (at.keyLine >= 0)
         lines[at.keyLine] = entry;
     else if (at.sectionLine >= 0)

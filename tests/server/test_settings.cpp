@@ -65,7 +65,10 @@ void SettingsTest::writeKeepsOtherLinesAndAddsSections()
     WriteSetting("Main", "Local_Port", "8081");
     WriteSetting("Main", "Auto_Start", "1");
     WriteSetting("Store", "Contacts", "/tmp/c");
-    QCOMPARE(env.settingsText(), QByteArray("; comment\r\n[main]\r\nLocal_Port=8081\r\nOther=keep me\r\nAuto_Start=1\r\n"
+    WriteSetting("Main", "CMD_Title_1", "two\r\nlines=forged");
+    QCOMPARE(ReadSetting("Main", "CMD_Title_1"), QString("two  lines=forged"));
+    WriteSetting("Main", "CMD_Title_1", "one");
+    QCOMPARE(env.settingsText(), QByteArray("; comment\r\n[main]\r\nLocal_Port=8081\r\nOther=keep me\r\nAuto_Start=1\r\nCMD_Title_1=one\r\n"
                                             "\r\n[Pager]\r\nFrom=me\r\n[Store]\r\nContacts=/tmp/c\r\n"));
 }
 
