@@ -26,8 +26,7 @@ qint64 floorDiv(qint64 value, qint64 divisor)
 std::shared_ptr<const AppointmentItem> occurrenceItem(const AppointmentItem& series, qint64 start, qint64 end)
 {
     auto item = std::make_shared<AppointmentItem>(series);
-    item->setStart(QDateTime::fromMSecsSinceEpoch(start));
-    item->setEnd(QDateTime::fromMSecsSinceEpoch(end));
+    item->setTimes(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(end));
     return item;
 }
 
@@ -75,10 +74,12 @@ std::vector<ItemRef> EventIndex::select(const RestrictionFilter& filter, bool in
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return std::tie(a.file, a.component, a.start) < std::tie(b.file, b.component, b.start);
     });
+    // The window has applied the terms on the start and the end exactly.
+    const RestrictionFilter rest = filter.without({QStringLiteral("Start"), QStringLiteral("End")});
     std::vector<ItemRef> items;
     items.reserve(hits.size());
     for (Hit& hit : hits)
-        if (filter.matches(*hit.item))
+        if (rest.matches(*hit.item))
             items.push_back(std::move(hit.item));
     return items;
 }

@@ -100,13 +100,11 @@ AppointmentItem appointment(const KCalendarCore::Event& event)
     AppointmentItem item;
     item.setUid(event.uid());
     item.setAllDayEvent(event.allDay());
-    item.setStart(ICalendarFormat::local(event.dtStart(), event.allDay()));
+    const QDateTime start = ICalendarFormat::local(event.dtStart(), event.allDay());
     if (event.allDay())
-        item.setEnd(QDateTime(event.dtEnd().date().addDays(1), QTime(0, 0)));
-    else if (event.dtEnd().isValid())
-        item.setEnd(event.dtEnd().toLocalTime());
+        item.setTimes(start, QDateTime(event.dtEnd().date().addDays(1), QTime(0, 0)));
     else
-        item.setEnd(item.Start());
+        item.setTimes(start, event.dtEnd().isValid() ? event.dtEnd().toLocalTime() : start);
     item.setSubject(outlookLines(event.summary()));
     item.setLocation(outlookLines(event.location()));
     item.setBody(outlookLines(event.description()));

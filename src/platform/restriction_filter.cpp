@@ -106,6 +106,15 @@ RestrictionFilter RestrictionFilter::conjoined(const RestrictionFilter& other) c
     return both;
 }
 
+RestrictionFilter RestrictionFilter::without(const QStringList& properties) const
+{
+    RestrictionFilter rest;
+    for (const Term& term : m_terms)
+        if (!properties.contains(term.property, Qt::CaseInsensitive))
+            rest.m_terms.push_back(term);
+    return rest;
+}
+
 RestrictionFilter::Bounds RestrictionFilter::bounds(const QString& property) const
 {
     Bounds bounds;
