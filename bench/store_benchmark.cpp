@@ -49,13 +49,20 @@ qint64 residentKilobytes(const char* field)
     return 0;
 }
 
+// A folder's items as every bridge routine takes them: a fresh access, sorted.
+Items sortedItems(int folder)
+{
+    OutlookApplication app;
+    Items items = app.GetNamespace("MAPI").GetDefaultFolder(folder).Items();
+    items.Sort("[Start]");
+    items.IncludeRecurrences = true;
+    return items;
+}
+
 // The contacts list: every contact's name, those matching the letters counted.
 int contactsWalk(const QString& letters)
 {
-    OutlookApplication app;
-    Items items = app.GetNamespace("MAPI").GetDefaultFolder(olFolderContacts).Items();
-    items.Sort("[Start]");
-    items.IncludeRecurrences = true;
+    Items items = sortedItems(olFolderContacts);
     int matching = 0;
     const QString filter = letters.toUpper();
     for (ItemRef item = items.GetFirst(); item; item = items.GetNext())
@@ -72,10 +79,7 @@ QString quoted(const QDate& day, const char* format)
 // One day of the calendar views: a fresh access and the two restrictions.
 int daySchedule(const QDate& day)
 {
-    OutlookApplication app;
-    Items items = app.GetNamespace("MAPI").GetDefaultFolder(olFolderCalendar).Items();
-    items.Sort("[Start]");
-    items.IncludeRecurrences = true;
+    Items items = sortedItems(olFolderCalendar);
     int entries = 0;
     for (const QString& text :
          {"[Start] < " + quoted(day, "yyyy/MM/dd") + " AND [End] > " + quoted(day, "yyyy/MM/dd"),
@@ -174,8 +178,9 @@ int main(int argc, char** argv)
                               "longdatetimeformat = %Y-%m-%d %H:%M\n[sqlite]\npath = " +
                               scratch.filePath("khal.db") + "\n");
     const QString khardConfig = scratch.filePath("khard.conf");
-    writeText(khardConfig, "[addressbooks]\n[[store]]\npath = " + store + "/contacts\n[general]\neditor = /bin/false\n"
-                                                                           "merge_editor = /bin/false\n");
+    writeText(khardConfig, "[addressbooks]\n[[store]]\npath = " + store +
+                               "/contacts\n[general]\neditor = /bin/false\n"
+                               "merge_editor = /bin/false\n");
 
     const QString letters = parser.value("letters");
     const QDate today = QDate::currentDate();
@@ -191,8 +196,8 @@ int main(int argc, char** argv)
     const qint64 resident = residentKilobytes("VmRSS:");
     const qint64 peak = residentKilobytes("VmHWM:");
 
-    const QStringList khalList{"-c", khalConfig, "list", "--day-format", "", "--format", "{title}",
-                               today.toString(Qt::ISODate), "32d"};
+    const QStringList khalList{
+        "-c", khalConfig, "list", "--day-format", "", "--format", "{title}", today.toString(Qt::ISODate), "32d"};
     const Measure khalCold = peer(home, "khal", khalList);
     const Measure khalWarm = peer(home, "khal", khalList);
     const Measure khardList = peer(home, "khard", {"-c", khardConfig, "list", "--parsable", letters});

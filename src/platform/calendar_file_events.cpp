@@ -70,9 +70,7 @@ std::shared_ptr<const CalendarFileEvents> CalendarFileEvents::read(const QString
     if (!calendar)
         return nullptr;
     KCalendarCore::Event::List events = calendar->rawEvents();
-    std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
-        return std::make_pair(a->uid(), a->recurrenceId()) < std::make_pair(b->uid(), b->recurrenceId());
-    });
+    ICalendarFormat::sortInFileOrder(events);
     auto content = std::make_shared<CalendarFileEvents>();
     QHash<QString, size_t> seriesByUid;
     for (int i = 0; i < events.size(); ++i)

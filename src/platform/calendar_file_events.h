@@ -21,7 +21,7 @@ struct CalendarFileEvents
         std::shared_ptr<const AppointmentItem> item;
         qint64 start;
         qint64 end;
-        int component; // position in the file's order (UID, then RECURRENCE-ID)
+        int component;  // position in the file's order (UID, then RECURRENCE-ID)
         bool exception; // an overridden occurrence of a series of this file
     };
 

@@ -123,7 +123,8 @@ void EventIndex::selectOccurrences(const Window& window, std::vector<Hit>& hits)
     }
     for (qint64 index = floorDiv(first, blockSpan); index <= floorDiv(last, blockSpan); ++index)
         for (const Occurrence& occurrence : block(index))
-            if (occurrence.start >= first && occurrence.start <= last && window.contains(occurrence.start, occurrence.end))
+            if (occurrence.start >= first && occurrence.start <= last &&
+                window.contains(occurrence.start, occurrence.end))
                 hits.push_back({occurrence.series->file, occurrence.series->series->component, occurrence.start,
                                 occurrenceItem(*occurrence.series->series->first, occurrence.start, occurrence.end)});
 }

@@ -14,16 +14,14 @@ namespace {
 
 using ReadOne = std::function<ItemRef(const KCalendarCore::Incidence::Ptr&)>;
 
-std::shared_ptr<const std::vector<ItemRef>> readFile(const QString& path, KCalendarCore::IncidenceBase::IncidenceType type,
-                                                      const ReadOne& read)
+std::shared_ptr<const std::vector<ItemRef>>
+readFile(const QString& path, KCalendarCore::IncidenceBase::IncidenceType type, const ReadOne& read)
 {
     const KCalendarCore::MemoryCalendar::Ptr calendar = ICalendarFormat::readFile(path);
     if (!calendar)
         return nullptr;
     KCalendarCore::Incidence::List incidences = calendar->rawIncidences();
-    std::sort(incidences.begin(), incidences.end(), [](const auto& a, const auto& b) {
-        return std::make_pair(a->uid(), a->recurrenceId()) < std::make_pair(b->uid(), b->recurrenceId());
-    });
+    ICalendarFormat::sortInFileOrder(incidences);
     auto items = std::make_shared<std::vector<ItemRef>>();
     for (const KCalendarCore::Incidence::Ptr& incidence : incidences)
         if (incidence->type() == type && !incidence->hasRecurrenceId())
@@ -145,9 +143,8 @@ QByteArray appointmentFile(const AppointmentItem& appointment)
     stamp(*event, appointment.uid());
     if (appointment.AllDayEvent()) {
         const QDateTime end = appointment.End();
-        const QDate last = end.time() == QTime(0, 0) && end.date() > appointment.Start().date()
-                               ? end.date().addDays(-1)
-                               : end.date();
+        const QDate last =
+            end.time() == QTime(0, 0) && end.date() > appointment.Start().date() ? end.date().addDays(-1) : end.date();
         event->setDtStart(QDateTime(appointment.Start().date(), QTime(0, 0)));
         event->setDtEnd(QDateTime(last, QTime(0, 0)));
         event->setAllDay(true);

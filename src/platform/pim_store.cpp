@@ -42,7 +42,8 @@ QString settingKey(StoreFolderKind kind)
 // The default folder of a kind, made when missing (a Maildir with its three).
 QString defaultFolder(StoreFolderKind kind)
 {
-    const QString folder = AppPaths::defaultStoreDirectory(settingsFilePath()) + QLatin1Char('/') + settingKey(kind).toLower();
+    const QString folder =
+        AppPaths::defaultStoreDirectory(settingsFilePath()) + QLatin1Char('/') + settingKey(kind).toLower();
     const QStringList parts = kind == StoreFolderKind::Inbox
                                   ? QStringList{QStringLiteral("new"), QStringLiteral("cur"), QStringLiteral("tmp")}
                                   : QStringList{QString()};

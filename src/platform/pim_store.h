@@ -7,7 +7,14 @@
 #include <map>
 #include <memory>
 
-enum class StoreFolderKind { Inbox, Calendar, Contacts, Notes, Tasks };
+enum class StoreFolderKind
+{
+    Inbox,
+    Calendar,
+    Contacts,
+    Notes,
+    Tasks
+};
 
 class StoreFolderCache;
 

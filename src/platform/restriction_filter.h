@@ -13,7 +13,14 @@
 class RestrictionFilter
 {
 public:
-    enum class Op { Less, LessOrEqual, Greater, GreaterOrEqual, Equal };
+    enum class Op
+    {
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        Equal
+    };
     struct Term
     {
         QString property;

@@ -114,7 +114,8 @@ private slots:
 
         // A sync tool replaces files by renaming a new one over them.
         writeFile(contacts + "/.tmp-sync", card("contact-smith", "Smythe"));
-        QVERIFY(::rename(QFile::encodeName(contacts + "/.tmp-sync"), QFile::encodeName(contacts + "/a-smith.vcf")) == 0);
+        QVERIFY(::rename(QFile::encodeName(contacts + "/.tmp-sync"), QFile::encodeName(contacts + "/a-smith.vcf")) ==
+                0);
         QCOMPARE(contactNames().first(), QString("Smythe"));
     }
 
@@ -149,9 +150,10 @@ private slots:
         QCOMPARE(store.linesNaming("k-broken.ics"), 1);
         QVERIFY(store.log.text().contains("Store: skipped the unreadable file " + store.folder("calendar") +
                                           "/k-broken.ics"));
-        writeFile(store.folder("calendar") + "/k-broken.ics",
-                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:mended\r\nDTSTAMP:20261201T000000Z\r\n"
-                  "DTSTART:20270301T100000Z\r\nSUMMARY:Mended\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        writeFile(
+            store.folder("calendar") + "/k-broken.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:mended\r\nDTSTAMP:20261201T000000Z\r\n"
+            "DTSTART:20270301T100000Z\r\nSUMMARY:Mended\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         QCOMPARE(walkFolder(olFolderCalendar, "[Start]", false).size(), size_t(13));
         QCOMPARE(store.linesNaming("k-broken.ics"), 1);
     }
