@@ -9,7 +9,6 @@
 // A given store folder is filled once and reused by later runs.
 
 #include "platform/outlook_application.h"
-#include "platform/pim_store.h"
 #include "server/settings.h"
 
 #include <QCommandLineParser>
@@ -217,6 +216,5 @@ int main(int argc, char** argv)
                 (resident - baseline) / 1024, peak / 1024, peak < 100 * 1024 ? "met" : "NOT MET");
     std::printf("khal counts each event on every day it touches, as the two restrictions of a day do; khard matches "
                 "the letters in more fields than the name.\n");
-    PimStore::shared().clear();
     return 0;
 }

@@ -135,8 +135,8 @@ void EventIndex::expand(const IndexedSeries& indexed, const Window& window, std:
     const CalendarFileEvents::Series& series = *indexed.series;
     const qint64 first = std::max(window.firstStart(series.length), series.start);
     qint64 last = window.lastStart();
-    if (const std::optional<qint64> end = series.lastStart())
-        last = std::min(last, *end);
+    if (series.last)
+        last = std::min(last, *series.last);
     else
         last = std::min(last, std::max(appClock().now().toMSecsSinceEpoch(), first) + endlessHorizon);
     if (first > last)
@@ -158,7 +158,7 @@ const std::vector<EventIndex::Occurrence>& EventIndex::block(qint64 index) const
     const qint64 to = from + blockSpan - 1;
     for (const IndexedSeries& indexed : m_shortSeries) {
         const CalendarFileEvents::Series& series = *indexed.series;
-        if (to < series.start || from > series.lastStart().value_or(latest))
+        if (to < series.start || from > series.last.value_or(latest))
             continue;
         series.occurrences(from, to, [&](qint64 start, qint64 end) { occurrences.push_back({start, end, &indexed}); });
     }

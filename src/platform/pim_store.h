@@ -36,9 +36,6 @@ public:
     // The folder's items as they are now.
     std::shared_ptr<const ItemSource> items(StoreFolderKind kind, const QString& path);
 
-    // Forgets every parsed item (tests and benchmarks measure cold reads).
-    void clear();
-
 private:
     PimStore();
     ~PimStore();
