@@ -28,6 +28,12 @@ void AppointmentItem::setStart(const QDateTime& value)
     m_end = value.addSecs(length);
 }
 
+void AppointmentItem::setTimes(const QDateTime& start, const QDateTime& end)
+{
+    m_start = start;
+    m_end = end;
+}
+
 void AppointmentItem::setDuration(int minutes)
 {
     m_end = m_start.addSecs(qint64(minutes) * 60);

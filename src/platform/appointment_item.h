@@ -27,6 +27,7 @@ public:
 
     // Moves the appointment, keeping its duration.
     void setStart(const QDateTime& value);
+    void setTimes(const QDateTime& start, const QDateTime& end);
     void setEnd(const QDateTime& value) { m_end = value; }
     // Sets End to Start plus the minutes.
     void setDuration(int minutes);

@@ -34,6 +34,10 @@ CalendarFileEvents::Series makeSeries(const KCalendarCore::Event::Ptr& event, in
     // A day may last 25 hours across a change of clocks.
     series.length = event->allDay() ? series.days * dayMs + hourMs : series.end - series.start;
     series.component = component;
+    const KCalendarCore::Recurrence* recurrence = event->recurrence();
+    const QDateTime last = recurrence->duration() == -1 ? QDateTime() : recurrence->endDateTime();
+    if (last.isValid())
+        series.last = last.toMSecsSinceEpoch() + dayMs;
     return series;
 }
 
@@ -55,24 +59,13 @@ void CalendarFileEvents::Series::occurrences(qint64 from, qint64 to,
     }
 }
 
-std::optional<qint64> CalendarFileEvents::Series::lastStart() const
-{
-    const KCalendarCore::Recurrence* recurrence = master->recurrence();
-    if (recurrence->duration() == -1)
-        return std::nullopt;
-    const QDateTime last = recurrence->endDateTime();
-    return last.isValid() ? std::optional<qint64>(last.toMSecsSinceEpoch() + dayMs) : std::nullopt;
-}
-
 std::shared_ptr<const CalendarFileEvents> CalendarFileEvents::read(const QString& path)
 {
     const KCalendarCore::MemoryCalendar::Ptr calendar = ICalendarFormat::readFile(path);
     if (!calendar)
         return nullptr;
     KCalendarCore::Event::List events = calendar->rawEvents();
-    std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
-        return std::make_pair(a->uid(), a->recurrenceId()) < std::make_pair(b->uid(), b->recurrenceId());
-    });
+    ICalendarFormat::sortInFileOrder(events);
     auto content = std::make_shared<CalendarFileEvents>();
     QHash<QString, size_t> seriesByUid;
     for (int i = 0; i < events.size(); ++i)

@@ -21,7 +21,7 @@ struct CalendarFileEvents
         std::shared_ptr<const AppointmentItem> item;
         qint64 start;
         qint64 end;
-        int component; // position in the file's order (UID, then RECURRENCE-ID)
+        int component;  // position in the file's order (UID, then RECURRENCE-ID)
         bool exception; // an overridden occurrence of a series of this file
     };
 
@@ -31,16 +31,15 @@ struct CalendarFileEvents
         std::shared_ptr<const AppointmentItem> first; // the series as one item, at its first time
         qint64 start;
         qint64 end;
-        qint64 length; // longest span of one occurrence
-        int days;      // all-day occurrences: their number of days
+        qint64 length;              // longest span of one occurrence
+        int days;                   // all-day occurrences: their number of days
+        std::optional<qint64> last; // the latest start of an occurrence; nullopt for an endless series
         std::set<qint64> overridden;
         int component;
 
         // Each occurrence whose start lies in [from, to], not counting the
         // overridden ones (those are singles), in time order.
         void occurrences(qint64 from, qint64 to, const std::function<void(qint64 start, qint64 end)>& take) const;
-        // The latest start of an occurrence; nullopt for an endless series.
-        std::optional<qint64> lastStart() const;
     };
 
     std::vector<Single> singles;

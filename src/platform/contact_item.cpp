@@ -32,7 +32,8 @@ void ContactItem::setFullName(const QString& name)
     // "Last, First" is read as Outlook reads it.
     const int comma = name.indexOf(QLatin1Char(','));
     KContacts::Addressee parsed;
-    parsed.setNameFromString(comma < 0 ? name : name.mid(comma + 1).trimmed() + QLatin1Char(' ') + name.left(comma).trimmed());
+    parsed.setNameFromString(comma < 0 ? name
+                                       : name.mid(comma + 1).trimmed() + QLatin1Char(' ') + name.left(comma).trimmed());
     m_fullName = name;
     m_lastName = parsed.familyName();
     m_firstName = parsed.givenName();

@@ -26,8 +26,7 @@ qint64 floorDiv(qint64 value, qint64 divisor)
 std::shared_ptr<const AppointmentItem> occurrenceItem(const AppointmentItem& series, qint64 start, qint64 end)
 {
     auto item = std::make_shared<AppointmentItem>(series);
-    item->setStart(QDateTime::fromMSecsSinceEpoch(start));
-    item->setEnd(QDateTime::fromMSecsSinceEpoch(end));
+    item->setTimes(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(end));
     return item;
 }
 
@@ -75,10 +74,12 @@ std::vector<ItemRef> EventIndex::select(const RestrictionFilter& filter, bool in
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return std::tie(a.file, a.component, a.start) < std::tie(b.file, b.component, b.start);
     });
+    // The window has applied the terms on the start and the end exactly.
+    const RestrictionFilter rest = filter.without({QStringLiteral("Start"), QStringLiteral("End")});
     std::vector<ItemRef> items;
     items.reserve(hits.size());
     for (Hit& hit : hits)
-        if (filter.matches(*hit.item))
+        if (rest.matches(*hit.item))
             items.push_back(std::move(hit.item));
     return items;
 }
@@ -122,7 +123,8 @@ void EventIndex::selectOccurrences(const Window& window, std::vector<Hit>& hits)
     }
     for (qint64 index = floorDiv(first, blockSpan); index <= floorDiv(last, blockSpan); ++index)
         for (const Occurrence& occurrence : block(index))
-            if (occurrence.start >= first && occurrence.start <= last && window.contains(occurrence.start, occurrence.end))
+            if (occurrence.start >= first && occurrence.start <= last &&
+                window.contains(occurrence.start, occurrence.end))
                 hits.push_back({occurrence.series->file, occurrence.series->series->component, occurrence.start,
                                 occurrenceItem(*occurrence.series->series->first, occurrence.start, occurrence.end)});
 }
@@ -133,8 +135,8 @@ void EventIndex::expand(const IndexedSeries& indexed, const Window& window, std:
     const CalendarFileEvents::Series& series = *indexed.series;
     const qint64 first = std::max(window.firstStart(series.length), series.start);
     qint64 last = window.lastStart();
-    if (const std::optional<qint64> end = series.lastStart())
-        last = std::min(last, *end);
+    if (series.last)
+        last = std::min(last, *series.last);
     else
         last = std::min(last, std::max(appClock().now().toMSecsSinceEpoch(), first) + endlessHorizon);
     if (first > last)
@@ -156,7 +158,7 @@ const std::vector<EventIndex::Occurrence>& EventIndex::block(qint64 index) const
     const qint64 to = from + blockSpan - 1;
     for (const IndexedSeries& indexed : m_shortSeries) {
         const CalendarFileEvents::Series& series = *indexed.series;
-        if (to < series.start || from > series.lastStart().value_or(latest))
+        if (to < series.start || from > series.last.value_or(latest))
             continue;
         series.occurrences(from, to, [&](qint64 start, qint64 end) { occurrences.push_back({start, end, &indexed}); });
     }

@@ -24,24 +24,18 @@ FolderChangeMonitor::~FolderChangeMonitor()
         ::close(m_fd);
 }
 
-bool FolderChangeMonitor::takeChanged(const QString& folder)
+quint64 FolderChangeMonitor::generation(const QString& folder)
 {
-    if (m_fd < 0)
-        return true;
-    drain();
+    if (m_fd >= 0)
+        drain();
     const auto watch = m_watches.find(folder);
-    if (watch == m_watches.end()) {
-        const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), watchedEvents);
-        if (wd >= 0) {
-            m_watches[folder] = wd;
-            m_changed[wd] = false;
-        }
-        return true;
-    }
-    bool& changed = m_changed[watch->second];
-    const bool answer = changed;
-    changed = false;
-    return answer;
+    if (watch != m_watches.end())
+        return m_generations[watch->second];
+    const int wd = m_fd < 0 ? -1 : ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), watchedEvents);
+    if (wd < 0)
+        return ++m_counter;
+    m_watches[folder] = wd;
+    return m_generations[wd] = ++m_counter;
 }
 
 // Reads every queued event; a watch that the kernel dropped (its folder was
@@ -57,17 +51,17 @@ void FolderChangeMonitor::drain()
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
             offset += ssize_t(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
-                for (auto& entry : m_changed)
-                    entry.second = true;
+                for (auto& entry : m_generations)
+                    entry.second = ++m_counter;
             } else if (event->mask & IN_IGNORED) {
-                m_changed.erase(event->wd);
+                m_generations.erase(event->wd);
                 for (auto it = m_watches.begin(); it != m_watches.end(); ++it)
                     if (it->second == event->wd) {
                         m_watches.erase(it);
                         break;
                     }
             } else {
-                m_changed[event->wd] = true;
+                m_generations[event->wd] = ++m_counter;
             }
         }
     }

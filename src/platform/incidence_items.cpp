@@ -14,16 +14,14 @@ namespace {
 
 using ReadOne = std::function<ItemRef(const KCalendarCore::Incidence::Ptr&)>;
 
-std::shared_ptr<const std::vector<ItemRef>> readFile(const QString& path, KCalendarCore::IncidenceBase::IncidenceType type,
-                                                      const ReadOne& read)
+std::shared_ptr<const std::vector<ItemRef>>
+readFile(const QString& path, KCalendarCore::IncidenceBase::IncidenceType type, const ReadOne& read)
 {
     const KCalendarCore::MemoryCalendar::Ptr calendar = ICalendarFormat::readFile(path);
     if (!calendar)
         return nullptr;
     KCalendarCore::Incidence::List incidences = calendar->rawIncidences();
-    std::sort(incidences.begin(), incidences.end(), [](const auto& a, const auto& b) {
-        return std::make_pair(a->uid(), a->recurrenceId()) < std::make_pair(b->uid(), b->recurrenceId());
-    });
+    ICalendarFormat::sortInFileOrder(incidences);
     auto items = std::make_shared<std::vector<ItemRef>>();
     for (const KCalendarCore::Incidence::Ptr& incidence : incidences)
         if (incidence->type() == type && !incidence->hasRecurrenceId())
@@ -100,13 +98,11 @@ AppointmentItem appointment(const KCalendarCore::Event& event)
     AppointmentItem item;
     item.setUid(event.uid());
     item.setAllDayEvent(event.allDay());
-    item.setStart(ICalendarFormat::local(event.dtStart(), event.allDay()));
+    const QDateTime start = ICalendarFormat::local(event.dtStart(), event.allDay());
     if (event.allDay())
-        item.setEnd(QDateTime(event.dtEnd().date().addDays(1), QTime(0, 0)));
-    else if (event.dtEnd().isValid())
-        item.setEnd(event.dtEnd().toLocalTime());
+        item.setTimes(start, QDateTime(event.dtEnd().date().addDays(1), QTime(0, 0)));
     else
-        item.setEnd(item.Start());
+        item.setTimes(start, event.dtEnd().isValid() ? event.dtEnd().toLocalTime() : start);
     item.setSubject(outlookLines(event.summary()));
     item.setLocation(outlookLines(event.location()));
     item.setBody(outlookLines(event.description()));
@@ -147,9 +143,8 @@ QByteArray appointmentFile(const AppointmentItem& appointment)
     stamp(*event, appointment.uid());
     if (appointment.AllDayEvent()) {
         const QDateTime end = appointment.End();
-        const QDate last = end.time() == QTime(0, 0) && end.date() > appointment.Start().date()
-                               ? end.date().addDays(-1)
-                               : end.date();
+        const QDate last =
+            end.time() == QTime(0, 0) && end.date() > appointment.Start().date() ? end.date().addDays(-1) : end.date();
         event->setDtStart(QDateTime(appointment.Start().date(), QTime(0, 0)));
         event->setDtEnd(QDateTime(last, QTime(0, 0)));
         event->setAllDay(true);

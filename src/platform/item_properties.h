@@ -21,9 +21,8 @@ public:
     {
         template <class Value>
         Property(const char* name, Member<Value> member)
-            : name(QString::fromLatin1(name).toLower()), getter([member](const Item& item) {
-                  return QVariant::fromValue((item.*member)());
-              })
+            : name(QString::fromLatin1(name).toLower()),
+              getter([member](const Item& item) { return QVariant::fromValue((item.*member)()); })
         {
         }
         QString name;

@@ -34,11 +34,8 @@ QString MailItem::Body() const
 QVariant MailItem::GetProperty(const QString& name) const
 {
     static const ItemProperties<MailItem> properties{
-        {"UnRead", &MailItem::UnRead},
-        {"Subject", &MailItem::Subject},
-        {"ReceivedTime", &MailItem::ReceivedTime},
-        {"Size", &MailItem::Size},
-        {"Body", &MailItem::Body},
+        {"UnRead", &MailItem::UnRead}, {"Subject", &MailItem::Subject}, {"ReceivedTime", &MailItem::ReceivedTime},
+        {"Size", &MailItem::Size},     {"Body", &MailItem::Body},
     };
     return properties.get(*this, name);
 }

@@ -58,9 +58,9 @@ KMime::Content* plainText(KMime::Content* content)
 
 QString htmlAsText(QString html)
 {
-    html.remove(QRegularExpression(QStringLiteral("<(style|script)[^>]*>.*</\\1>"),
-                                   QRegularExpression::CaseInsensitiveOption |
-                                       QRegularExpression::DotMatchesEverythingOption));
+    html.remove(
+        QRegularExpression(QStringLiteral("<(style|script)[^>]*>.*</\\1>"),
+                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
     html.replace(QRegularExpression(QStringLiteral("<br\\s*/?>|</p>"), QRegularExpression::CaseInsensitiveOption),
                  QStringLiteral("\n"));
     html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));

@@ -32,9 +32,8 @@ QDateTime deliveryTime(const QFileInfo& file)
 } // namespace
 
 MaildirFolder::MaildirFolder(const QString& maildir)
-    : m_maildir(maildir),
-      m_new(maildir + QStringLiteral("/new"), QByteArray(),
-            [this](const QString& path) { return readMessage(path, true); }),
+    : m_maildir(maildir), m_new(maildir + QStringLiteral("/new"), QByteArray(),
+                                [this](const QString& path) { return readMessage(path, true); }),
       m_cur(maildir + QStringLiteral("/cur"), QByteArray(),
             [this](const QString& path) { return readMessage(path, false); })
 {

@@ -3,7 +3,8 @@
 // The numbers of the Outlook object model that callers pass.
 
 // GetDefaultFolder
-enum OlDefaultFolders {
+enum OlDefaultFolders
+{
     olFolderInbox = 6,
     olFolderCalendar = 9,
     olFolderContacts = 10,
@@ -12,7 +13,8 @@ enum OlDefaultFolders {
 };
 
 // CreateItem
-enum OlItemType {
+enum OlItemType
+{
     olAppointmentItem = 1,
     olContactItem = 2,
     olTaskItem = 3,

@@ -14,22 +14,37 @@ QString bareName(const QString& property)
     return name;
 }
 
-// Orders two values of one property; texts ignore case, as Outlook's do.
-bool before(const QVariant& a, const QVariant& b)
+// A property's value as it sorts: date-times by their instant, texts without
+// regard to case (as Outlook sorts them), numbers and flags by value.
+struct SortKey
 {
-    if (!a.isValid() || !b.isValid())
-        return !a.isValid() && b.isValid();
-    switch (a.userType()) {
-    case QMetaType::QDateTime:
-        return a.toDateTime() < b.toDateTime();
-    case QMetaType::QString:
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
-    case QMetaType::Bool:
-        return a.toBool() < b.toBool();
-    default:
-        return a.toLongLong() < b.toLongLong();
+    explicit SortKey(const QVariant& value) : valid(value.isValid())
+    {
+        switch (value.userType()) {
+        case QMetaType::QDateTime:
+            number = value.toDateTime().toMSecsSinceEpoch();
+            break;
+        case QMetaType::QString:
+            text = value.toString();
+            break;
+        default:
+            number = value.toLongLong();
+        }
     }
-}
+
+    bool operator<(const SortKey& other) const
+    {
+        if (valid != other.valid)
+            return !valid;
+        if (number != other.number)
+            return number < other.number;
+        return text.compare(other.text, Qt::CaseInsensitive) < 0;
+    }
+
+    bool valid;
+    qint64 number = 0;
+    QString text;
+};
 
 } // namespace
 
@@ -54,11 +69,11 @@ std::vector<ItemRef> Items::walk() const
     std::vector<ItemRef> items = m_source->select(m_filter, IncludeRecurrences);
     if (m_sortProperty.isEmpty() || items.empty() || !items.front()->GetProperty(m_sortProperty).isValid())
         return items;
-    std::vector<std::pair<QVariant, ItemRef>> keyed;
+    std::vector<std::pair<SortKey, ItemRef>> keyed;
     keyed.reserve(items.size());
     for (ItemRef& item : items)
-        keyed.emplace_back(item->GetProperty(m_sortProperty), std::move(item));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return before(a.first, b.first); });
+        keyed.emplace_back(SortKey(item->GetProperty(m_sortProperty)), std::move(item));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < keyed.size(); ++i)
         items[i] = std::move(keyed[i].second);
     return items;

@@ -42,7 +42,8 @@ QString settingKey(StoreFolderKind kind)
 // The default folder of a kind, made when missing (a Maildir with its three).
 QString defaultFolder(StoreFolderKind kind)
 {
-    const QString folder = AppPaths::defaultStoreDirectory(settingsFilePath()) + QLatin1Char('/') + settingKey(kind).toLower();
+    const QString folder =
+        AppPaths::defaultStoreDirectory(settingsFilePath()) + QLatin1Char('/') + settingKey(kind).toLower();
     const QStringList parts = kind == StoreFolderKind::Inbox
                                   ? QStringList{QStringLiteral("new"), QStringLiteral("cur"), QStringLiteral("tmp")}
                                   : QStringList{QString()};
@@ -89,6 +90,9 @@ QString PimStore::folderPath(StoreFolderKind kind) const
     const QString folder = QDir::cleanPath(QFileInfo(settingsFilePath()).absoluteDir().absoluteFilePath(configured));
     if (!QFileInfo(folder).isDir())
         fail(QStringLiteral("The store folder %1 does not exist"), folder);
+    if (kind == StoreFolderKind::Inbox && !QFileInfo(folder + QStringLiteral("/cur")).isDir() &&
+        !QFileInfo(folder + QStringLiteral("/new")).isDir())
+        fail(QStringLiteral("The store folder %1 is not a Maildir (it has no cur/ or new/)"), folder);
     return folder;
 }
 
@@ -100,10 +104,4 @@ std::shared_ptr<const ItemSource> PimStore::items(StoreFolderKind kind, const QS
         m_paths[kind] = path;
     }
     return cache->items();
-}
-
-void PimStore::clear()
-{
-    m_caches.clear();
-    m_paths.clear();
 }

@@ -7,7 +7,14 @@
 #include <map>
 #include <memory>
 
-enum class StoreFolderKind { Inbox, Calendar, Contacts, Notes, Tasks };
+enum class StoreFolderKind
+{
+    Inbox,
+    Calendar,
+    Contacts,
+    Notes,
+    Tasks
+};
 
 class StoreFolderCache;
 
@@ -28,9 +35,6 @@ public:
     QString folderPath(StoreFolderKind kind) const;
     // The folder's items as they are now.
     std::shared_ptr<const ItemSource> items(StoreFolderKind kind, const QString& path);
-
-    // Forgets every parsed item (tests and benchmarks measure cold reads).
-    void clear();
 
 private:
     PimStore();

@@ -106,6 +106,15 @@ RestrictionFilter RestrictionFilter::conjoined(const RestrictionFilter& other) c
     return both;
 }
 
+RestrictionFilter RestrictionFilter::without(const QStringList& properties) const
+{
+    RestrictionFilter rest;
+    for (const Term& term : m_terms)
+        if (!properties.contains(term.property, Qt::CaseInsensitive))
+            rest.m_terms.push_back(term);
+    return rest;
+}
+
 RestrictionFilter::Bounds RestrictionFilter::bounds(const QString& property) const
 {
     Bounds bounds;
@@ -115,13 +124,13 @@ RestrictionFilter::Bounds RestrictionFilter::bounds(const QString& property) con
         const bool lowerLimit = term.op == Op::Greater || term.op == Op::GreaterOrEqual || term.op == Op::Equal;
         const bool upperLimit = term.op == Op::Less || term.op == Op::LessOrEqual || term.op == Op::Equal;
         const bool inclusive = term.op != Op::Greater && term.op != Op::Less;
-        if (lowerLimit && (!bounds.lower || term.value > *bounds.lower ||
-                           (term.value == *bounds.lower && !inclusive))) {
+        if (lowerLimit &&
+            (!bounds.lower || term.value > *bounds.lower || (term.value == *bounds.lower && !inclusive))) {
             bounds.lower = term.value;
             bounds.lowerInclusive = inclusive;
         }
-        if (upperLimit && (!bounds.upper || term.value < *bounds.upper ||
-                           (term.value == *bounds.upper && !inclusive))) {
+        if (upperLimit &&
+            (!bounds.upper || term.value < *bounds.upper || (term.value == *bounds.upper && !inclusive))) {
             bounds.upper = term.value;
             bounds.upperInclusive = inclusive;
         }
@@ -133,7 +142,8 @@ bool RestrictionFilter::matches(const OutlookItem& item) const
 {
     for (const Term& term : m_terms) {
         const QVariant value = item.GetProperty(term.property);
-        if (value.userType() != QMetaType::QDateTime || !holds(value.toDateTime().toMSecsSinceEpoch(), term.op, term.value))
+        if (value.userType() != QMetaType::QDateTime ||
+            !holds(value.toDateTime().toMSecsSinceEpoch(), term.op, term.value))
             return false;
     }
     return true;

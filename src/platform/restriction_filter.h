@@ -2,7 +2,7 @@
 
 #include "platform/outlook_item.h"
 
-#include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -13,7 +13,14 @@
 class RestrictionFilter
 {
 public:
-    enum class Op { Less, LessOrEqual, Greater, GreaterOrEqual, Equal };
+    enum class Op
+    {
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        Equal
+    };
     struct Term
     {
         QString property;
@@ -37,6 +44,9 @@ public:
 
     // Both filters at once.
     RestrictionFilter conjoined(const RestrictionFilter& other) const;
+
+    // The terms on other properties than these.
+    RestrictionFilter without(const QStringList& properties) const;
 
     bool isEmpty() const { return m_terms.empty(); }
     const std::vector<Term>& terms() const { return m_terms; }

@@ -33,9 +33,11 @@ public:
     // True when the folder's files differ from the last refresh.
     bool refresh()
     {
-        if (!FolderChangeMonitor::shared().takeChanged(m_folder) && m_listed)
+        const quint64 generation = FolderChangeMonitor::shared().generation(m_folder);
+        if (m_listed && generation == m_generation)
             return false;
         m_listed = true;
+        m_generation = generation;
         std::vector<Entry> fresh;
         const std::vector<ListedFile> files = DirectoryListing::list(m_folder, m_suffix);
         fresh.reserve(files.size());
@@ -72,5 +74,6 @@ private:
     QByteArray m_suffix;
     Parser m_parse;
     bool m_listed = false;
+    quint64 m_generation = 0;
     std::vector<Entry> m_entries;
 };

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-// quillmoor_demo_store DIR --contacts N --events N --recurring N --tasks N --notes N --mails N
+// quillmoor_demo_store DIR --contacts N --events N --recurring N --tasks N --notes N --mails N [--today DATE]
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -18,9 +18,17 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("The store folder (created when missing)."));
     const QStringList kinds{"contacts", "events", "recurring", "tasks", "notes", "mails"};
-    for (const QString& kind : kinds)
-        parser.addOption({kind, QStringLiteral("How many %1 to write.").arg(kind), QStringLiteral("N"), "0"});
+    const QStringList descriptions{"Contacts to write.",
+                                   "Appointments to write (a few of them today).",
+                                   "Weekly series among the appointments.",
+                                   "Tasks to write.",
+                                   "Notes to write.",
+                                   "Messages to deliver to the inbox (the last three unread)."};
+    for (int i = 0; i < kinds.size(); ++i)
+        parser.addOption({kinds[i], descriptions[i], QStringLiteral("N"), "0"});
     parser.addOption({"seed", QStringLiteral("Seed of the random choices."), QStringLiteral("S"), "1"});
+    parser.addOption(
+        {"today", QStringLiteral("The day the items are laid around (default: today)."), QStringLiteral("yyyy-mm-dd")});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(1);
@@ -38,8 +46,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "--recurring counts among --events\n");
         return 1;
     }
+    const QDate today =
+        parser.isSet("today") ? QDate::fromString(parser.value("today"), Qt::ISODate) : appClock().now().date();
+    if (!today.isValid()) {
+        std::fprintf(stderr, "--today needs a date as yyyy-mm-dd\n");
+        return 1;
+    }
     const QString root = QDir(parser.positionalArguments().first()).absolutePath();
-    DemoStoreGenerator generator(root, appClock().now().date(), parser.value("seed").toUInt());
+    DemoStoreGenerator generator(root, today, parser.value("seed").toUInt());
     try {
         generator.writeContacts(counts["contacts"]);
         generator.writeEvents(counts["events"], counts["recurring"]);

@@ -18,26 +18,27 @@
 
 namespace {
 
-const QStringList firstNames{"Anna",  "Ben",    "Clara", "David", "Emma",  "Felix",  "Greta", "Hugo", "Ida",
-                             "Jonas", "Karin",  "Lukas", "Marie", "Noah",  "Olga",   "Paul",  "Rosa", "Simon",
-                             "Tanja", "Ulrich", "Vera",  "Wolf",  "Xenia", "Yusuf",  "Zoe",   "José", "Chloé"};
-const QStringList lastNames{"Schmidt", "Müller", "Weber",  "Fischer", "Meyer",  "Wagner", "Becker", "Hoffmann",
-                            "Koch",    "Richter", "Klein", "Wolf",    "Neumann", "Smith", "García", "O'Brien",
-                            "Nguyen",  "Novak",  "Rossi",  "Dubois",  "Jensen", "Kowalski", "Brown", "Lindqvist"};
-const QStringList companies{"Acme & Sons", "Nordwind GmbH", "Blue Harbor Ltd", "Kaffeerösterei Bohne",
-                            "Atlas Logistics", "Grünwerk AG", "Pixel <Studio>", "Helios Energy", ""};
+const QStringList firstNames{"Anna",  "Ben",    "Clara", "David", "Emma",  "Felix", "Greta", "Hugo", "Ida",
+                             "Jonas", "Karin",  "Lukas", "Marie", "Noah",  "Olga",  "Paul",  "Rosa", "Simon",
+                             "Tanja", "Ulrich", "Vera",  "Wolf",  "Xenia", "Yusuf", "Zoe",   "José", "Chloé"};
+const QStringList lastNames{"Schmidt", "Müller",  "Weber", "Fischer", "Meyer",   "Wagner",   "Becker", "Hoffmann",
+                            "Koch",    "Richter", "Klein", "Wolf",    "Neumann", "Smith",    "García", "O'Brien",
+                            "Nguyen",  "Novak",   "Rossi", "Dubois",  "Jensen",  "Kowalski", "Brown",  "Lindqvist"};
+const QStringList companies{"Acme & Sons",          "Nordwind GmbH",   "Blue Harbor Ltd",
+                            "Kaffeerösterei Bohne", "Atlas Logistics", "Grünwerk AG",
+                            "Pixel <Studio>",       "Helios Energy",   ""};
 const QStringList jobTitles{"Sales Manager", "Engineer", "Accountant", "Head of IT", "Designer", "Consultant", ""};
-const QStringList meetingSubjects{"Project review", "Lunch with client", "Dentist",        "Team sync",
+const QStringList meetingSubjects{"Project review",  "Lunch with client",  "Dentist",     "Team sync",
                                   "Budget planning", "Call with supplier", "Code review", "Training",
-                                  "Workshop: Q&A",  "Interview",          "Site visit",  "Board meeting"};
+                                  "Workshop: Q&A",   "Interview",          "Site visit",  "Board meeting"};
 const QStringList locations{"Room 4", "Café Mitte", "Main office", "Video call", "Client site", "", "", ""};
-const QStringList taskSubjects{"Send the invoice", "Book flights", "Renew passport", "Call the plumber",
-                               "Prepare slides", "Order toner", "Review contract", "Pay rent",
-                               "Update website", "Backup laptop"};
+const QStringList taskSubjects{"Send the invoice", "Book flights", "Renew passport",  "Call the plumber",
+                               "Prepare slides",   "Order toner",  "Review contract", "Pay rent",
+                               "Update website",   "Backup laptop"};
 const QStringList noteTitles{"Door code", "Ideas", "Shopping list", "Wi-Fi password", "Book tips", "Recipe"};
-const QStringList mailSubjects{"Meeting notes", "Your order has shipped", "Re: Offer", "Grüße aus Köln",
-                               "Invoice December", "Lunch tomorrow?", "Weekly report", "Ça va ?",
-                               "Password reset", "Photos from the trip"};
+const QStringList mailSubjects{"Meeting notes",    "Your order has shipped", "Re: Offer",     "Grüße aus Köln",
+                               "Invoice December", "Lunch tomorrow?",        "Weekly report", "Ça va ?",
+                               "Password reset",   "Photos from the trip"};
 
 } // namespace
 
@@ -172,9 +173,8 @@ void DemoStoreGenerator::writeNotes(int count)
     for (int i = 0; i < count; ++i) {
         NoteItem note;
         note.setTargetFolder(notes);
-        note.setBody(pick(noteTitles) + QStringLiteral("\r\nWritten for %1\r\nsee also page %2")
-                                            .arg(personName())
-                                            .arg(between(1, 99)));
+        note.setBody(pick(noteTitles) +
+                     QStringLiteral("\r\nWritten for %1\r\nsee also page %2").arg(personName()).arg(between(1, 99)));
         note.Save();
     }
 }
@@ -194,7 +194,8 @@ void DemoStoreGenerator::writeMails(int count)
         message.subject()->fromUnicodeString(pick(mailSubjects), "utf-8");
         message.date()->setDateTime(received);
         auto* trace = new KMime::Headers::Generic("Received");
-        trace->from7BitString("from mx.example.org by mail.example.net; " + received.toString(Qt::RFC2822Date).toLatin1());
+        trace->from7BitString("from mx.example.org by mail.example.net; " +
+                              received.toString(Qt::RFC2822Date).toLatin1());
         message.appendHeader(trace);
         message.contentType()->setMimeType("text/plain");
         message.contentType()->setCharset("utf-8");
@@ -204,7 +205,8 @@ void DemoStoreGenerator::writeMails(int count)
 
         const bool unread = i >= count - 3 || between(0, 2) == 0;
         const QString unique = QStringLiteral("%1.M%2P1.demo").arg(received.toSecsSinceEpoch()).arg(i);
-        const QString delivered = StoreFileWriter::write(inbox + QStringLiteral("/tmp"), unique, message.encodedContent());
+        const QString delivered =
+            StoreFileWriter::write(inbox + QStringLiteral("/tmp"), unique, message.encodedContent());
         const QString target = unread && i % 2 ? QStringLiteral("/new/") + unique
                                                : QStringLiteral("/cur/") + unique + (unread ? ":2," : ":2,S");
         if (!QFile::rename(delivered, inbox + target))

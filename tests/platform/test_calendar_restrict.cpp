@@ -42,17 +42,8 @@ class TestCalendarRestrict : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_store = std::make_unique<StoreFixture>(*m_environment);
-    }
-
-    void cleanup()
-    {
-        m_store.reset();
-        m_environment.reset();
-    }
+    void init() { m_store.open(); }
+    void cleanup() { m_store.close(); }
 
     void day_data()
     {
@@ -183,10 +174,13 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("count");
-        QTest::newRow("leading blank") << "[Start] >= \" 2026/12/17 12:00 AM\" AND [Start] < \" 2026/12/18 12:00 AM\"" << 4;
+        QTest::newRow("leading blank") << "[Start] >= \" 2026/12/17 12:00 AM\" AND [Start] < \" 2026/12/18 12:00 AM\""
+                                       << 4;
         QTest::newRow("lower-case and") << "[Start] >= \"2026/12/17 12:00 AM\" and [Start] < \"2026/12/18\"" << 4;
-        QTest::newRow("inclusive end") << "[Start] >= \"2026/12/17 9:00 AM\" AND [Start] <= \"2026/12/17 2:00 PM\"" << 2;
-        QTest::newRow("exclusive start") << "[Start] > \"2026/12/17 9:00 AM\" AND [Start] < \"2026/12/17 2:01 PM\"" << 1;
+        QTest::newRow("inclusive end") << "[Start] >= \"2026/12/17 9:00 AM\" AND [Start] <= \"2026/12/17 2:00 PM\""
+                                       << 2;
+        QTest::newRow("exclusive start") << "[Start] > \"2026/12/17 9:00 AM\" AND [Start] < \"2026/12/17 2:01 PM\""
+                                         << 1;
         QTest::newRow("24-hour time") << "[Start] = \"2026/12/17 14:00\"" << 1;
         QTest::newRow("noon") << "[Start] >= \"2026/12/18 12:00 PM\" AND [Start] < \"2026/12/18 1:00 PM\"" << 0;
         QTest::newRow("single quotes") << "[End] = '2026/12/17 10:30 AM'" << 1;
@@ -220,8 +214,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<StoreFixture> m_store;
+    FreshStore m_store;
 };
 
 STORE_TEST_MAIN(TestCalendarRestrict)

@@ -80,6 +80,33 @@ private slots:
         QVERIFY(!QFileInfo::exists(missing));
     }
 
+    void inboxMustBeAMaildir()
+    {
+        TestEnvironment environment;
+        QVERIFY(QDir().mkpath(environment.path("mail/INBOX/cur")));
+        environment.writeSettings("[Store]\r\nInbox=" + environment.path("mail").toUtf8() + "\r\n");
+        QVERIFY_EXCEPTION_THROWN(OutlookApplication().GetNamespace("MAPI").GetDefaultFolder(olFolderInbox),
+                                 std::runtime_error);
+        environment.writeSettings("[Store]\r\nInbox=" + environment.path("mail/INBOX").toUtf8() + "\r\n");
+        QCOMPARE(OutlookApplication().GetNamespace("MAPI").GetDefaultFolder(olFolderInbox).Items().Count(), 0);
+    }
+
+    // One vdir holding events and tasks, as khal and todoman may share one.
+    void folderSharedByTwoKinds()
+    {
+        TestEnvironment environment;
+        StoreFixture store(environment, false);
+        const QString shared = environment.path("shared");
+        QVERIFY(QDir().mkpath(shared));
+        environment.writeSettings("[Store]\r\nCalendar=" + shared.toUtf8() + "\r\nTasks=" + shared.toUtf8() + "\r\n");
+        QCOMPARE(walkFolder(olFolderCalendar, "[Start]", false).size(), size_t(0));
+        QCOMPARE(walkFolder(olFolderTasks, "[Start]").size(), size_t(0));
+        QVERIFY(QFile::copy(fixturesFolder() + "/calendar/a-review.ics", shared + "/event.ics"));
+        QVERIFY(QFile::copy(fixturesFolder() + "/tasks/a-nodates.ics", shared + "/task.ics"));
+        QCOMPARE(subjects(walkFolder(olFolderCalendar, "[Start]", false)), QStringList{"Review & plan"});
+        QCOMPARE(subjects(walkFolder(olFolderTasks, "[Start]")), QStringList{"Water the plants"});
+    }
+
     void creatingIntoAMissingFolderFails()
     {
         TestEnvironment environment;
@@ -114,7 +141,8 @@ private slots:
 
         // A sync tool replaces files by renaming a new one over them.
         writeFile(contacts + "/.tmp-sync", card("contact-smith", "Smythe"));
-        QVERIFY(::rename(QFile::encodeName(contacts + "/.tmp-sync"), QFile::encodeName(contacts + "/a-smith.vcf")) == 0);
+        QVERIFY(::rename(QFile::encodeName(contacts + "/.tmp-sync"), QFile::encodeName(contacts + "/a-smith.vcf")) ==
+                0);
         QCOMPARE(contactNames().first(), QString("Smythe"));
     }
 
@@ -149,9 +177,10 @@ private slots:
         QCOMPARE(store.linesNaming("k-broken.ics"), 1);
         QVERIFY(store.log.text().contains("Store: skipped the unreadable file " + store.folder("calendar") +
                                           "/k-broken.ics"));
-        writeFile(store.folder("calendar") + "/k-broken.ics",
-                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:mended\r\nDTSTAMP:20261201T000000Z\r\n"
-                  "DTSTART:20270301T100000Z\r\nSUMMARY:Mended\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        writeFile(
+            store.folder("calendar") + "/k-broken.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:mended\r\nDTSTAMP:20261201T000000Z\r\n"
+            "DTSTART:20270301T100000Z\r\nSUMMARY:Mended\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         QCOMPARE(walkFolder(olFolderCalendar, "[Start]", false).size(), size_t(13));
         QCOMPARE(store.linesNaming("k-broken.ics"), 1);
     }

@@ -43,9 +43,9 @@ class TestStorePeers : public QObject
         process.write(input);
         process.closeWriteChannel();
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            throw std::runtime_error((program + " " + arguments.join(' ') + " failed: " +
-                                      QString::fromUtf8(process.readAllStandardError()))
-                                         .toStdString());
+            throw std::runtime_error(
+                (program + " " + arguments.join(' ') + " failed: " + QString::fromUtf8(process.readAllStandardError()))
+                    .toStdString());
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
@@ -166,17 +166,8 @@ private slots:
 
     void savedAppointmentsAreListedByKhal()
     {
+        saveMeeting(QDateTime(QDate(2026, 12, 22), QTime(14, 0)), 90, "Saved by the store", "Room 1", 10);
         OutlookApplication app;
-        std::unique_ptr<SavableItem> item = app.CreateItem(olAppointmentItem);
-        auto* meeting = item->as<AppointmentItem>();
-        meeting->setStart(QDateTime(QDate(2026, 12, 22), QTime(14, 0)));
-        meeting->setDuration(90);
-        meeting->setSubject("Saved by the store");
-        meeting->setLocation("Room 1");
-        meeting->setBody("entered via cell phone");
-        meeting->setReminderMinutesBeforeStart(10);
-        meeting->setReminderSet(true);
-        item->Save();
         std::unique_ptr<SavableItem> allDay = app.CreateItem(olAppointmentItem);
         allDay->as<AppointmentItem>()->setAllDayEvent(true);
         allDay->as<AppointmentItem>()->setStart(QDateTime(QDate(2026, 12, 28), QTime(0, 0)));
@@ -217,16 +208,7 @@ private slots:
 
     void savedContactsAreListedByKhard()
     {
-        OutlookApplication app;
-        std::unique_ptr<SavableItem> item = app.CreateItem(olContactItem);
-        auto* contact = item->as<ContactItem>();
-        contact->setFullName("Jane Doe");
-        contact->setCompanyName("Doe & Partners");
-        contact->setHomeTelephoneNumber("030 123");
-        contact->setEmail1Address("jane@doe.example");
-        contact->setBusinessTelephoneNumber("030 456");
-        contact->setPagerNumber("030 789");
-        item->Save();
+        const std::unique_ptr<SavableItem> item = saveJaneDoe();
 
         QCOMPARE(khard({"list", "--parsable"}).trimmed(), item->uid() + "\tDoe, Jane\tstore");
         const QStringList phones = khard({"phone", "--parsable", "Doe"}).toLower().split('\n', Qt::SkipEmptyParts);

@@ -7,18 +7,13 @@ class TestStoreReading : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_store = std::make_unique<StoreFixture>(*m_environment);
-        m_before = treeDigest(m_store->root());
-    }
+    void init() { m_store.open(); }
 
     void cleanup()
     {
-        QCOMPARE(treeDigest(m_store->root()), m_before);
-        m_store.reset();
-        m_environment.reset();
+        QCOMPARE(m_store->changedOriginals(), QStringList());
+        QCOMPARE(m_store->addedFiles(), QStringList());
+        m_store.close();
     }
 
     void contactsInFileOrder()
@@ -128,7 +123,7 @@ private slots:
         QVERIFY(!walkFolder(olFolderInbox, "[ReceivedTime]")[2]->GetProperty("UnRead").toBool());
         QFile::remove(inbox + "/cur/1765950000.M1P1.mailhost:2,S");
         QVERIFY_EXCEPTION_THROWN(mails[2]->as<MailItem>()->Body(), std::runtime_error);
-        m_before = treeDigest(m_store->root());
+        m_store->keepAsOriginal();
     }
 
     void twoWalksAgree()
@@ -141,9 +136,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<StoreFixture> m_store;
-    QMap<QString, QByteArray> m_before;
+    FreshStore m_store;
 };
 
 STORE_TEST_MAIN(TestStoreReading)

@@ -36,21 +36,12 @@ class TestStoreSaving : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_store = std::make_unique<StoreFixture>(*m_environment);
-        m_before = treeDigest(m_store->root());
-    }
+    void init() { m_store.open(); }
 
     void cleanup()
     {
-        // Nothing that was there before was changed.
-        const QMap<QString, QByteArray> after = treeDigest(m_store->root());
-        for (auto it = m_before.begin(); it != m_before.end(); ++it)
-            QCOMPARE(after.value(it.key()), it.value());
-        m_store.reset();
-        m_environment.reset();
+        QCOMPARE(m_store->changedOriginals(), QStringList());
+        m_store.close();
     }
 
     void task()
@@ -104,7 +95,8 @@ private slots:
         item->Save();
         QCOMPARE(item->savedFile(), path);
         QCOMPARE(newFiles("notes").size(), 1);
-        QCOMPARE(saved(walkFolder(olFolderNotes, "[Start]"), *item)->GetProperty("Subject").toString(), QString("Second"));
+        QCOMPARE(saved(walkFolder(olFolderNotes, "[Start]"), *item)->GetProperty("Subject").toString(),
+                 QString("Second"));
     }
 
     void noteSubjectIsItsFirstLine()
@@ -125,18 +117,9 @@ private slots:
 
     void appointment()
     {
-        OutlookApplication app;
-        std::unique_ptr<SavableItem> item = app.CreateItem(olAppointmentItem);
-        AppointmentItem* meeting = item->as<AppointmentItem>();
-        meeting->setStart(QDateTime(QDate(2026, 12, 21), QTime(9, 30)));
-        meeting->setDuration(45);
-        meeting->setSubject("Dentist");
-        meeting->setBody("entered via cell phone");
-        meeting->setLocation("");
-        meeting->setReminderMinutesBeforeStart(20);
-        meeting->setReminderSet(true);
-        QCOMPARE(meeting->End(), QDateTime(QDate(2026, 12, 21), QTime(10, 15)));
-        item->Save();
+        const std::unique_ptr<SavableItem> item =
+            saveMeeting(QDateTime(QDate(2026, 12, 21), QTime(9, 30)), 45, "Dentist", "", 20);
+        QCOMPARE(item->as<AppointmentItem>()->End(), QDateTime(QDate(2026, 12, 21), QTime(10, 15)));
 
         const QByteArray file = contents(item->savedFile());
         QVERIFY(file.contains("DTSTART;TZID=Europe/Berlin:20261221T093000"));
@@ -194,16 +177,7 @@ private slots:
 
     void contact()
     {
-        OutlookApplication app;
-        std::unique_ptr<SavableItem> item = app.CreateItem(olContactItem);
-        ContactItem* contact = item->as<ContactItem>();
-        contact->setFullName("Jane Doe");
-        contact->setCompanyName("Doe & Partners");
-        contact->setHomeTelephoneNumber("030 123");
-        contact->setEmail1Address("jane@doe.example");
-        contact->setBusinessTelephoneNumber("030 456");
-        contact->setPagerNumber("030 789");
-        item->Save();
+        const std::unique_ptr<SavableItem> item = saveJaneDoe();
 
         QCOMPARE(newFiles("contacts"), QStringList{item->uid() + ".vcf"});
         const QByteArray file = contents(item->savedFile());
@@ -227,9 +201,12 @@ private slots:
     {
         QTest::addColumn<QString>("fullName");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("first last") << "John Smith" << "Smith, John";
-        QTest::newRow("last, first") << "Smith, John" << "Smith, John";
-        QTest::newRow("one word") << "Madonna" << "Madonna";
+        QTest::newRow("first last") << "John Smith"
+                                    << "Smith, John";
+        QTest::newRow("last, first") << "Smith, John"
+                                     << "Smith, John";
+        QTest::newRow("one word") << "Madonna"
+                                  << "Madonna";
     }
 
     void fullNameIsSplit()
@@ -254,7 +231,7 @@ private slots:
             QVERIFY(QString(error.what()).contains(m_store->folder("tasks")));
         }
         QVERIFY(item->savedFile().isEmpty());
-        m_before.clear();
+        m_store->keepAsOriginal();
     }
 
     // A file of that name is never written over: the item takes another UID.
@@ -305,9 +282,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<StoreFixture> m_store;
-    QMap<QString, QByteArray> m_before;
+    FreshStore m_store;
 };
 
 STORE_TEST_MAIN(TestStoreSaving)
