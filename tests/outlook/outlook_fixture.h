@@ -41,7 +41,6 @@ public:
     ~OutlookFixture()
     {
         setEventLog(nullptr);
-        PimStore::shared().clear();
         if (FileTable::openCount() != 0)
             QTest::qFail("a page file was left open", __FILE__, __LINE__);
     }
