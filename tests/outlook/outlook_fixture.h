@@ -6,7 +6,6 @@
 
 #include "outlook/outlook_bridge.h"
 #include "platform/file_table.h"
-#include "platform/pim_store.h"
 #include "server/event_log.h"
 #include "server/pin_check.h"
 #include "server/server_setup.h"
