@@ -60,8 +60,8 @@ void ProgramCore::Get_ocal(const QString& view, const QString& date, qint16 file
     m_bridge.Get_ocal(view, date, fileNumber, pagePath);
 }
 
-void ProgramCore::add_tsk(const RequestContext& request, const QString& title, const QString& text,
-                          qint16 fileNumber, const QString& pagePath, const QString& pin)
+void ProgramCore::add_tsk(const RequestContext& request, const QString& title, const QString& text, qint16 fileNumber,
+                          const QString& pagePath, const QString& pin)
 {
     m_bridge.add_tsk(request, title, text, fileNumber, pagePath, pin);
 }
@@ -72,16 +72,16 @@ void ProgramCore::addnot(const RequestContext& request, const QString& title, co
     m_bridge.addnot(request, title, text, fileNumber, pagePath, pin);
 }
 
-void ProgramCore::add_cal(const RequestContext& request, const QString& title, const QString& date,
-                          qint16 fileNumber, const QString& pagePath, const QString& time, const QString& duration,
+void ProgramCore::add_cal(const RequestContext& request, const QString& title, const QString& date, qint16 fileNumber,
+                          const QString& pagePath, const QString& time, const QString& duration,
                           const QString& reminder, const QString& pin)
 {
     m_bridge.add_cal(request, title, date, fileNumber, pagePath, time, duration, reminder, pin);
 }
 
-void ProgramCore::add_con(const RequestContext& request, const QString& name, const QString& company,
-                          qint16 fileNumber, const QString& pagePath, const QString& email, const QString& home,
-                          const QString& business, const QString& pager, const QString& pin)
+void ProgramCore::add_con(const RequestContext& request, const QString& name, const QString& company, qint16 fileNumber,
+                          const QString& pagePath, const QString& email, const QString& home, const QString& business,
+                          const QString& pager, const QString& pin)
 {
     m_bridge.add_con(request, name, company, fileNumber, pagePath, email, home, business, pager, pin);
 }
@@ -93,8 +93,7 @@ void ProgramCore::get_comd(const RequestContext& request, const QString& command
 }
 
 void ProgramCore::get_pop3(const RequestContext& request, const QString& server, const QString& user,
-                           const QString& password, qint16 fileNumber, const QString& pagePath,
-                           const QString& account)
+                           const QString& password, qint16 fileNumber, const QString& pagePath, const QString& account)
 {
     m_pop3.get_pop3(request, server, user, password, fileNumber, pagePath, account);
 }

@@ -9,7 +9,8 @@
 bool parseProgramOptions(const QStringList& arguments, ProgramOptions& options, int* exitCode)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Quillmoor WAP Server: WML decks and the owner's data for phones."));
+    parser.setApplicationDescription(
+        QStringLiteral("Quillmoor WAP Server: WML decks and the owner's data for phones."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Use FILE as the settings file."),

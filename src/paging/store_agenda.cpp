@@ -7,8 +7,7 @@
 namespace {
 
 // Store failures reach the scheduler as runtime errors, whatever their kind.
-template <typename Walk>
-auto guarded(Walk&& walk)
+template <typename Walk> auto guarded(Walk&& walk)
 {
     try {
         return walk();
@@ -44,8 +43,8 @@ std::vector<AgendaTask> StoreAgenda::tasks()
         std::vector<AgendaTask> found;
         for (ItemRef item = items.GetFirst(); item; item = items.GetNext()) {
             if (const auto* task = item->as<TaskItem>())
-                found.push_back({task->Subject(), task->Body(), task->DueDate(), task->PercentComplete(),
-                                 task->StartDate()});
+                found.push_back(
+                    {task->Subject(), task->Body(), task->DueDate(), task->PercentComplete(), task->StartDate()});
         }
         return found;
     });

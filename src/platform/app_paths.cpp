@@ -51,9 +51,9 @@ QString defaultPageDirectory()
         return QCoreApplication::applicationDirPath() + QStringLiteral("/site/");
     const QString site = dataFolder() + QStringLiteral("/site");
     if (!QFileInfo::exists(site)) {
-        const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                         programName + QStringLiteral("/site"),
-                                                         QStandardPaths::LocateDirectory);
+        const QString installed =
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation, programName + QStringLiteral("/site"),
+                                   QStandardPaths::LocateDirectory);
         if (!installed.isEmpty())
             copyTree(installed, site);
     }

@@ -2,9 +2,25 @@
 
 #include <QString>
 
-enum class MsgIcon { None, Information, Exclamation, Question, Critical };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgIcon
+{
+    None,
+    Information,
+    Exclamation,
+    Question,
+    Critical
+};
+enum class MsgButtons
+{
+    Ok,
+    YesNo
+};
+enum class MsgAnswer
+{
+    Ok,
+    Yes,
+    No
+};
 
 // Every message box of the program goes through this interface: the windowed
 // program shows a dialog, headless mode prints a line, tests record and answer.

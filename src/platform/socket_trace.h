@@ -8,8 +8,19 @@
 class SocketTrace
 {
 public:
-    enum Level { AllCalls = 0, ErrorCalls = 1, WarningCalls = 2, Verbose = 4 };
-    enum Kind { Call, Warning, Error };
+    enum Level
+    {
+        AllCalls = 0,
+        ErrorCalls = 1,
+        WarningCalls = 2,
+        Verbose = 4
+    };
+    enum Kind
+    {
+        Call,
+        Warning,
+        Error
+    };
 
     void setLevel(int level) { m_level = level; }
     void setFile(const QString& file) { m_file = file; }

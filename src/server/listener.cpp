@@ -94,9 +94,9 @@ QString WapServer::GetLocalAddress()
 {
     const HostAddress::Result found = HostAddress::detect();
     if (found.failure == QLatin1String("hostname"))
-        messageBoxes().show(applicationTitle, QStringLiteral("Windows Sockets error ") +
-                                                  QString::number(found.errorNumber) +
-                                                  QStringLiteral(" has occurred. Unable to successfully get Host Name."));
+        messageBoxes().show(applicationTitle,
+                            QStringLiteral("Windows Sockets error ") + QString::number(found.errorNumber) +
+                                QStringLiteral(" has occurred. Unable to successfully get Host Name."));
     else if (found.failure == QLatin1String("resolve"))
         messageBoxes().show(applicationTitle, QStringLiteral("Windows Sockets are not responding. Unable to "
                                                              "successfully get Host Name."));

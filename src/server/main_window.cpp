@@ -65,9 +65,8 @@ frmMain::frmMain(WapServer& server, QWidget* parent) : QMainWindow(parent), m_se
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Please select WAP Server home folder."));
     };
     fnGetFile = [this] {
-        return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Select File"), QDir::currentPath(),
-            QStringLiteral("Jpeg Files (*.jpg);;BMP Files (*.bmp);;BMP Files (*.png)"));
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Select File"), QDir::currentPath(),
+                                            QStringLiteral("Jpeg Files (*.jpg);;BMP Files (*.bmp);;BMP Files (*.png)"));
     };
     setMinimumSize(minimumWidth, minimumHeight);
     resize(QSize(minimumWidth, m_topHeight + menuBar()->sizeHint().height() + 160)

@@ -16,9 +16,8 @@ frmabout::frmabout(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("About Quillmoor WAP Server"));
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().isNull()
-                        ? style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48)
-                        : QApplication::windowIcon().pixmap(48, 48));
+    icon->setPixmap(QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48)
+                                                        : QApplication::windowIcon().pixmap(48, 48));
     labelmain = new QLabel(this);
     labelmain->setObjectName(QStringLiteral("labelmain"));
     QFont bold = labelmain->font();

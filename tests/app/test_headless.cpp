@@ -29,8 +29,8 @@ void HeadlessTest::listensStoresValuesAndEndsOnSigterm()
     TestEnvironment env;
     const int port = freeLocalPort();
     QDir().mkpath(env.path("site"));
-    env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" +
-                      env.path("site/").toUtf8() + "\r\nPIN_Code=2468\r\n");
+    env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) +
+                      "\r\nWAP_Directory=" + env.path("site/").toUtf8() + "\r\nPIN_Code=2468\r\n");
     QProcess server;
     server.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     server.start(program(), {"--headless", "--settings", env.settingsFile(), "--address", "127.0.0.1"});
@@ -67,8 +67,7 @@ void HeadlessTest::failedListenEndsWithNonZeroStatus()
     server.start(program(), {"--headless", "--settings", env.settingsFile(), "--address", "127.0.0.1"});
     QVERIFY(server.waitForFinished(5000));
     QVERIFY(server.exitCode() != 0);
-    QVERIFY(server.readAllStandardError().contains(
-        "Quillmoor Wap Server 1.7: The specified port number is invalid"));
+    QVERIFY(server.readAllStandardError().contains("Quillmoor Wap Server 1.7: The specified port number is invalid"));
 }
 
 void HeadlessTest::versionAndBadOption()

@@ -9,8 +9,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -38,8 +38,8 @@ struct Window
     explicit Window(TestEnvironment& env)
     {
         QDir().mkpath(env.path("site"));
-        env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(freeLocalPort()) + "\r\nWAP_Directory=" +
-                          env.path("site/").toUtf8() + "\r\n");
+        env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(freeLocalPort()) +
+                          "\r\nWAP_Directory=" + env.path("site/").toUtf8() + "\r\n");
         server.LoadSettings();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -55,11 +55,21 @@ void MainWindowTest::keyFiltersRefuseWhatBoxesDoNotTake_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("address takes digits and dots") << "editLocalAddress" << "10.0.a0.7" << "10.0.0.7";
-    QTest::newRow("port takes digits") << "editLocalPort" << "8a0-8" << "808";
-    QTest::newRow("max clients takes digits") << "editMaxClients" << "2x0" << "20";
-    QTest::newRow("PIN takes digits") << "Text1" << "12ab34" << "1234";
-    QTest::newRow("PIN at most 8") << "Text1" << "1234567890" << "12345678";
+    QTest::newRow("address takes digits and dots") << "editLocalAddress"
+                                                   << "10.0.a0.7"
+                                                   << "10.0.0.7";
+    QTest::newRow("port takes digits") << "editLocalPort"
+                                       << "8a0-8"
+                                       << "808";
+    QTest::newRow("max clients takes digits") << "editMaxClients"
+                                              << "2x0"
+                                              << "20";
+    QTest::newRow("PIN takes digits") << "Text1"
+                                      << "12ab34"
+                                      << "1234";
+    QTest::newRow("PIN at most 8") << "Text1"
+                                   << "1234567890"
+                                   << "12345678";
 }
 
 void MainWindowTest::keyFiltersRefuseWhatBoxesDoNotTake()
@@ -94,9 +104,12 @@ void MainWindowTest::pageDirectoryGetsTrailingSlashOnLeaving_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("without slash") << "/srv/wap" << "/srv/wap/";
-    QTest::newRow("with slash") << "/srv/wap/" << "/srv/wap/";
-    QTest::newRow("empty") << "" << "/";
+    QTest::newRow("without slash") << "/srv/wap"
+                                   << "/srv/wap/";
+    QTest::newRow("with slash") << "/srv/wap/"
+                                << "/srv/wap/";
+    QTest::newRow("empty") << ""
+                           << "/";
 }
 
 void MainWindowTest::pageDirectoryGetsTrailingSlashOnLeaving()

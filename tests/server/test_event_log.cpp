@@ -70,8 +70,8 @@ void EventLogTest::traceFileGetsAppAndSocketLines()
     TestEnvironment env;
     QDir().mkpath(env.path("site"));
     const int port = freeLocalPort();
-    env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" +
-                      env.path("site/").toUtf8() + "\r\n");
+    env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) +
+                      "\r\nWAP_Directory=" + env.path("site/").toUtf8() + "\r\n");
     WapServer server;
     server.LoadSettings();
     server.log().LogEvent("before tracing");

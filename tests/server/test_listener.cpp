@@ -18,8 +18,8 @@ struct LoadedServer
     {
         port = freeLocalPort();
         QDir().mkpath(env.path("site"));
-        env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" +
-                          env.path("site/").toUtf8() + "\r\n" + extra);
+        env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) +
+                          "\r\nWAP_Directory=" + env.path("site/").toUtf8() + "\r\n" + extra);
         server.LoadSettings();
     }
     WapServer server;
@@ -103,12 +103,20 @@ void ListenerTest::validationRefuses_data()
     QTest::addColumn<bool>("listens");
     const QString badClients = "The specified maximum number of clients is invalid";
     const QString badPort = "The specified port number is invalid";
-    QTest::newRow("1000 clients") << "1000" << "" << badClients << false;
-    QTest::newRow("0 clients accepted") << "0" << "" << "" << true;
-    QTest::newRow("999 clients accepted") << " 999 " << "" << "" << true;
-    QTest::newRow("letters") << "ten" << "" << badClients << false;
-    QTest::newRow("port 0") << "10" << "0" << badPort << false;
-    QTest::newRow("port 65536") << "10" << "65536" << badPort << false;
+    QTest::newRow("1000 clients") << "1000"
+                                  << "" << badClients << false;
+    QTest::newRow("0 clients accepted") << "0"
+                                        << ""
+                                        << "" << true;
+    QTest::newRow("999 clients accepted") << " 999 "
+                                          << ""
+                                          << "" << true;
+    QTest::newRow("letters") << "ten"
+                             << "" << badClients << false;
+    QTest::newRow("port 0") << "10"
+                            << "0" << badPort << false;
+    QTest::newRow("port 65536") << "10"
+                                << "65536" << badPort << false;
 }
 
 void ListenerTest::validationRefuses()
@@ -190,8 +198,7 @@ void ListenerTest::addressNotOfThisPcOffersDetected()
     loaded.server.setup().setLocalAddress("192.0.2.77");
     loaded.server.cmdListen_Click();
     QVERIFY(!loaded.server.isListening());
-    QCOMPARE(env.boxes.texts(),
-             QStringList{"IP address not used by this PC.   Detected IP address is:127.0.0.1"});
+    QCOMPARE(env.boxes.texts(), QStringList{"IP address not used by this PC.   Detected IP address is:127.0.0.1"});
     QCOMPARE(loaded.server.setup().localAddress(), QString("127.0.0.1"));
     QCOMPARE(ReadSetting("Main", "Local_Address"), QString("127.0.0.1"));
 }

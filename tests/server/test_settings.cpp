@@ -25,19 +25,32 @@ void SettingsTest::readsWithProfileSemantics_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("present") << QByteArray("[Main]\r\nLocal_Port=8081\r\n") << "Main" << "Local_Port" << "8081";
-    QTest::newRow("empty value is not blank") << QByteArray("[Main]\r\nLocal_Port=\r\n") << "Main" << "Local_Port"
+    QTest::newRow("present") << QByteArray("[Main]\r\nLocal_Port=8081\r\n") << "Main"
+                             << "Local_Port"
+                             << "8081";
+    QTest::newRow("empty value is not blank") << QByteArray("[Main]\r\nLocal_Port=\r\n") << "Main"
+                                              << "Local_Port"
                                               << "";
-    QTest::newRow("missing key") << QByteArray("[Main]\r\nOther=1\r\n") << "Main" << "Local_Port" << "blank";
-    QTest::newRow("lower case in file") << QByteArray("[main]\nlocal_port=90\n") << "Main" << "Local_Port" << "90";
+    QTest::newRow("missing key") << QByteArray("[Main]\r\nOther=1\r\n") << "Main"
+                                 << "Local_Port"
+                                 << "blank";
+    QTest::newRow("lower case in file") << QByteArray("[main]\nlocal_port=90\n") << "Main"
+                                        << "Local_Port"
+                                        << "90";
     QTest::newRow("key in another section") << QByteArray("[Pager]\r\nFrom=a\r\n[Main]\r\nx=1\r\n") << "Main"
-                                            << "From" << "blank";
+                                            << "From"
+                                            << "blank";
     QTest::newRow("cut to 254") << QByteArray("[Main]\r\nimage=" + QByteArray(300, 'x') + "\r\n") << "Main"
                                 << "image" << QString(254, 'x');
-    QTest::newRow("malformed lines") << QByteArray("garbage\r\n[Main\r\n=\r\n[Main]\r\nnoequals\r\nA=1\r\n")
-                                     << "Main" << "A" << "1";
-    QTest::newRow("empty file") << QByteArray() << "Main" << "A" << "blank";
-    QTest::newRow("binary file") << QByteArray("\x00\xff\xfe[Main]\x00", 9) << "Main" << "A" << "blank";
+    QTest::newRow("malformed lines") << QByteArray("garbage\r\n[Main\r\n=\r\n[Main]\r\nnoequals\r\nA=1\r\n") << "Main"
+                                     << "A"
+                                     << "1";
+    QTest::newRow("empty file") << QByteArray() << "Main"
+                                << "A"
+                                << "blank";
+    QTest::newRow("binary file") << QByteArray("\x00\xff\xfe[Main]\x00", 9) << "Main"
+                                 << "A"
+                                 << "blank";
 }
 
 void SettingsTest::readsWithProfileSemantics()
@@ -68,8 +81,9 @@ void SettingsTest::writeKeepsOtherLinesAndAddsSections()
     WriteSetting("Main", "CMD_Title_1", "two\r\nlines=forged");
     QCOMPARE(ReadSetting("Main", "CMD_Title_1"), QString("two  lines=forged"));
     WriteSetting("Main", "CMD_Title_1", "one");
-    QCOMPARE(env.settingsText(), QByteArray("; comment\r\n[main]\r\nLocal_Port=8081\r\nOther=keep me\r\nAuto_Start=1\r\nCMD_Title_1=one\r\n"
-                                            "\r\n[Pager]\r\nFrom=me\r\n[Store]\r\nContacts=/tmp/c\r\n"));
+    QCOMPARE(env.settingsText(),
+             QByteArray("; comment\r\n[main]\r\nLocal_Port=8081\r\nOther=keep me\r\nAuto_Start=1\r\nCMD_Title_1=one\r\n"
+                        "\r\n[Pager]\r\nFrom=me\r\n[Store]\r\nContacts=/tmp/c\r\n"));
 }
 
 void SettingsTest::secretsAreStoredProtected()
