@@ -153,8 +153,8 @@ QString KannelGateway::start()
         failure = startBox(m_wapbox, wapbox, QStringLiteral("wapbox.log"),
                            QStringLiteral("Connected to bearerbox at 127.0.0.1 port %1").arg(m_boxPort));
     if (failure.isEmpty())
-        failure = startBox(m_bearerbox, QString(), QStringLiteral("bearerbox.log"),
-                           QStringLiteral("setting up systems for new wapbox"));
+        failure = awaitLogLine(m_bearerbox, QStringLiteral("bearerbox.log"),
+                               QStringLiteral("setting up systems for new wapbox"));
     return failure;
 }
 
@@ -193,23 +193,26 @@ QByteArray KannelGateway::configuration() const
         .toUtf8();
 }
 
-// Starts a box (unless program is empty: then only waits) and waits until its log shows readyLine.
 QString KannelGateway::startBox(ChildProcess& box, const QString& program, const QString& log, const QString& readyLine)
 {
-    if (!program.isEmpty()) {
-        // Into a file: a pipe that nobody reads would stop the box once it is full.
-        box.setWorkingDirectory(m_folder);
-        box.setProcessChannelMode(QProcess::MergedChannels);
-        box.setStandardOutputFile(file(QFileInfo(program).fileName() + QStringLiteral(".out")));
-        box.start(program, {file(QStringLiteral("kannel.conf"))});
-    }
+    // Into a file: a pipe that nobody reads would stop the box once it is full.
+    box.setWorkingDirectory(m_folder);
+    box.setProcessChannelMode(QProcess::MergedChannels);
+    box.setStandardOutputFile(file(QFileInfo(program).fileName() + QStringLiteral(".out")));
+    box.start(program, {file(QStringLiteral("kannel.conf"))});
+    return awaitLogLine(box, log, readyLine);
+}
+
+// Waits until the box's log shows the line, for 15 seconds at most.
+QString KannelGateway::awaitLogLine(const ChildProcess& box, const QString& log, const QString& line) const
+{
     for (int attempt = 0; attempt < 300 && box.state() != QProcess::NotRunning; ++attempt) {
-        if (readFrom(file(log), 0).contains(readyLine.toUtf8()))
+        if (readFrom(file(log), 0).contains(line.toUtf8()))
             return QString();
         QTest::qWait(50);
     }
     const QString name = QFileInfo(box.program()).fileName();
-    return name + QStringLiteral(" did not get ready (\"") + readyLine + QStringLiteral("\"): ") +
+    return name + QStringLiteral(" did not get ready (\"") + line + QStringLiteral("\"): ") +
            QString::fromLocal8Bit(readFrom(file(name + QStringLiteral(".out")), 0).right(2000)) +
            QString::fromLocal8Bit(readFrom(file(log), 0).right(2000));
 }

@@ -41,7 +41,9 @@ public:
 private:
     QString file(const QString& name) const { return m_folder + QLatin1Char('/') + name; }
     QByteArray configuration() const;
+    // Starts a box and waits until its log shows readyLine; the reason when it does not.
     QString startBox(ChildProcess& box, const QString& program, const QString& log, const QString& readyLine);
+    QString awaitLogLine(const ChildProcess& box, const QString& log, const QString& line) const;
     QByteArray wapboxLog(qint64 from) const;
     QString runPhone(ChildProcess& phone, const QStringList& arguments, int timeoutMs);
 

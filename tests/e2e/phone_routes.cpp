@@ -104,7 +104,7 @@ QList<PhoneRequest> calendar(const QDate& today)
 
 QList<PhoneRequest> addingForms(const QDate& today)
 {
-    const QByteArray pin = PhonePins::main.toLatin1();
+    const QByteArray pin = PhonePins::pinCode.toLatin1();
     const QByteArray tomorrow = today.addDays(1).toString(QStringLiteral("yyMMdd")).toLatin1();
     const QString taskAdded = QStringLiteral("The task has been added in your list.");
     const QString tasks = QStringLiteral("tasks");
@@ -152,7 +152,7 @@ QList<PhoneRequest> addingForms(const QDate& today)
 
 QList<PhoneRequest> launchCenter()
 {
-    const QByteArray pin = PhonePins::main.toLatin1();
+    const QByteArray pin = PhonePins::pinCode.toLatin1();
     return {
         card(QStringLiteral("launch center"), "/comd", {"Launch center", "Record & check", "Broken"}),
         launching(QStringLiteral("launch, wrong PIN"), "/comd?caltp=1&par=x&pin=0000", {invalidPin}, {}, false),
@@ -179,7 +179,7 @@ QList<PhoneRequest> mailboxes()
         card(QStringLiteral("mail, quoted-printable"), "/pop3?caltp=2&pin=" + pin + "&poppos=2",
              {"E-mail #2:", "a=b and joined"}),
         card(QStringLiteral("mailbox, wrong PIN"), "/pop3?caltp=2&pin=1111", {invalidPin}),
-        card(QStringLiteral("mailbox not configured"), "/pop3?caltp=5&pin=" + PhonePins::main.toLatin1(),
+        card(QStringLiteral("mailbox not configured"), "/pop3?caltp=5&pin=" + PhonePins::pinCode.toLatin1(),
              {"Invalid command."}),
     };
 }

@@ -11,7 +11,7 @@ class RunningServer;
 
 // The PINs of the running server's settings.
 namespace PhonePins {
-const QString main = QStringLiteral("2468");
+const QString pinCode = QStringLiteral("2468");
 const QString mailbox = QStringLiteral("7531");
 } // namespace PhonePins
 

@@ -168,7 +168,7 @@ QByteArray RunningServer::settings() const
 {
     const QByteArray dir = m_dir.path().toUtf8();
     return "[Main]\r\nLocal_Port=" + QByteArray::number(m_port) + "\r\nWAP_Directory=" + dir +
-           "/site/\r\nPIN_Code=" + PhonePins::main.toUtf8() +
+           "/site/\r\nPIN_Code=" + PhonePins::pinCode.toUtf8() +
            "\r\n"
            "CMD_Title_1=Record & check\r\nCMD_Command_1=" ARGS_RECORDER " " +
            launchRecord().toUtf8() +
