@@ -1,12 +1,11 @@
 #pragma once
 
 #include "test_support.h"
+#include "wml_compiler.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QList>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -195,24 +194,3 @@ private:
     QByteArray m_pending;
     bool m_sending = false;
 };
-
-// The errors that Kannel's WML compiler finds in a deck; it must be installed.
-inline QStringList wmlCompilerErrors(const QString& deckPath)
-{
-    const QString compiler = QStringLiteral("/usr/lib/kannel/test/wml_tester");
-    if (!QFileInfo::exists(compiler))
-        return {QStringLiteral("WML compiler missing: ") + compiler + QStringLiteral(" (kannel-extras)")};
-    QProcess process;
-    process.start(compiler, {deckPath});
-    if (!process.waitForFinished(20000))
-        return {QStringLiteral("WML compiler did not finish")};
-    QStringList errors;
-    const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    for (const QString& line : output.split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("ERROR")))
-            errors << line;
-    }
-    if (process.exitCode() != 0)
-        errors << QStringLiteral("WML compiler exit code ") + QString::number(process.exitCode());
-    return errors;
-}

@@ -1,3 +1,4 @@
+#include "dovecot_server.h"
 #include "mail_test_support.h"
 
 #include "mail/client_connection.h"
@@ -7,18 +8,10 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QMap>
-#include <QStandardPaths>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -47,155 +40,6 @@ QByteArray longMail()
         text += QByteArray(59, char('a' + line % 26)) + '\n';
     return text;
 }
-
-// A Dovecot POP3 server of its own on a free port of 127.0.0.1: configuration,
-// passwd-file users and Maildirs in a temporary folder.
-class DovecotServer
-{
-public:
-    QString start()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("dovecot"), {QStringLiteral("/usr/sbin")}).isEmpty())
-            return QStringLiteral("dovecot is not installed (dovecot-pop3d)");
-        if (!m_base.isValid())
-            return QStringLiteral("no temporary folder");
-        // The mail user of Dovecot must reach the folder: mail access never runs as root.
-        QFile::setPermissions(m_base.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                                 QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const passwd* mailUser = ::geteuid() == 0 ? ::getpwnam("dovecot") : ::getpwuid(::geteuid());
-        const passwd* loginUser = ::geteuid() == 0 ? ::getpwnam("dovenull") : mailUser;
-        if (!mailUser || !loginUser)
-            return QStringLiteral("the users dovecot and dovenull are missing (dovecot-core)");
-        m_uid = mailUser->pw_uid;
-        m_gid = mailUser->pw_gid;
-        port = freeLocalPort();
-
-        QByteArray users;
-        for (const QString& user : mailboxes.keys()) {
-            writeMaildir(user, mailboxes.value(user));
-            users += user.toUtf8() + ":{PLAIN}" + password.toUtf8() + "::::::nodelay=y\n";
-        }
-        write(QStringLiteral("users"), users);
-        write(QStringLiteral("dovecot.conf"),
-              configuration(QString::fromLocal8Bit(loginUser->pw_name), QString::fromLocal8Bit(mailUser->pw_name)));
-        QDir(m_base.path()).mkpath(QStringLiteral("run"));
-        QDir(m_base.path()).mkpath(QStringLiteral("state"));
-        handOver(m_base.filePath(QStringLiteral("mail")));
-
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("dovecot"),
-                        {QStringLiteral("-F"), QStringLiteral("-c"), m_base.filePath(QStringLiteral("dovecot.conf"))});
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
-            if (probe.waitForConnected(100) && probe.waitForReadyRead(1000) && probe.readAll().startsWith("+OK"))
-                return QString();
-            if (m_process.state() == QProcess::NotRunning)
-                break;
-            QTest::qWait(50);
-        }
-        return QStringLiteral("dovecot did not start: ") + QString::fromLocal8Bit(m_process.readAll()) +
-               QString::fromLocal8Bit(read(QStringLiteral("dovecot.log")));
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // How many mail files a user's Maildir holds.
-    int storedMails(const QString& user) const
-    {
-        int count = 0;
-        for (const QString& folder : {QStringLiteral("cur"), QStringLiteral("new")})
-            count += QDir(m_base.filePath(QStringLiteral("mail/") + user + QLatin1Char('/') + folder))
-                         .entryList(QDir::Files)
-                         .size();
-        return count;
-    }
-
-    QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(port); }
-
-    QMap<QString, QList<QByteArray>> mailboxes;
-    int port = 0;
-
-private:
-    QByteArray configuration(const QString& loginUser, const QString& mailUser) const
-    {
-        const QString base = m_base.path();
-        return QStringLiteral("protocols = pop3\n"
-                              "listen = 127.0.0.1\n"
-                              "base_dir = %1/run\n"
-                              "state_dir = %1/state\n"
-                              "log_path = %1/dovecot.log\n"
-                              "ssl = no\n"
-                              "disable_plaintext_auth = no\n"
-                              "auth_mechanisms = plain\n"
-                              "auth_failure_delay = 0\n"
-                              "login_trusted_networks = 127.0.0.1/32\n"
-                              "default_login_user = %2\n"
-                              "default_internal_user = %3\n"
-                              "first_valid_uid = %4\n"
-                              "mail_location = maildir:%1/mail/%u\n"
-                              "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u %1/users\n}\n"
-                              "userdb {\n  driver = static\n  args = uid=%4 gid=%5 home=%1/mail/%u\n}\n"
-                              "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n"
-                              "    port = %6\n  }\n}\n")
-            .arg(base, loginUser, mailUser)
-            .arg(m_uid)
-            .arg(m_gid)
-            .arg(port)
-            .toUtf8();
-    }
-
-    void writeMaildir(const QString& user, const QList<QByteArray>& mails)
-    {
-        const QString maildir = QStringLiteral("mail/") + user;
-        for (const QString& folder : {QStringLiteral("cur"), QStringLiteral("new"), QStringLiteral("tmp")})
-            QDir(m_base.path()).mkpath(maildir + QLatin1Char('/') + folder);
-        for (int i = 0; i < mails.size(); ++i) {
-            const QString name = QStringLiteral("%1.M%2P1.quillmoor:2,S").arg(1700000000 + i).arg(i);
-            write(maildir + QStringLiteral("/cur/") + name, mails.at(i));
-        }
-    }
-
-    void write(const QString& name, const QByteArray& bytes) const
-    {
-        QFile file(m_base.filePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-    }
-
-    QByteArray read(const QString& name) const
-    {
-        QFile file(m_base.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-
-    void handOver(const QString& folder) const
-    {
-        if (::chown(folder.toLocal8Bit().constData(), m_uid, m_gid) != 0)
-            return;
-        QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (entries.hasNext()) {
-            if (::chown(entries.next().toLocal8Bit().constData(), m_uid, m_gid) != 0)
-                return;
-        }
-    }
-
-    QTemporaryDir m_base;
-    QProcess m_process;
-    uid_t m_uid = 0;
-    gid_t m_gid = 0;
-};
 
 } // namespace
 
@@ -227,7 +71,7 @@ private:
     // The lines of the deck after its opening; empty with a failure noted when it is not sound.
     QStringList deckBody();
 
-    DovecotServer m_dovecot;
+    DovecotServer m_dovecot{password};
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<EventLog> m_log;
     std::unique_ptr<CountingBoxes> m_boxes;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "child_process.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <utility>
+
+#include <sys/types.h>
+
+// A Dovecot POP3 server of its own on a free port of 127.0.0.1: configuration,
+// passwd-file users (all with the same password) and Maildirs in a temporary
+// folder. Running as root, mail access runs as the user dovecot and the login
+// process as dovenull.
+class DovecotServer
+{
+public:
+    explicit DovecotServer(QString password) : password(std::move(password)) {}
+
+    // Starts the server with the mailboxes; the reason when it did not start.
+    QString start();
+    void stop();
+
+    // How many mail files a user's Maildir holds.
+    int storedMails(const QString& user) const;
+    // host:port as a mail server setting names it.
+    QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(port); }
+
+    const QString password;
+    // Each user's mails in server order.
+    QMap<QString, QList<QByteArray>> mailboxes;
+    int port = 0;
+
+private:
+    QByteArray configuration(const QString& loginUser, const QString& mailUser) const;
+    void writeMaildir(const QString& user, const QList<QByteArray>& mails);
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+    void handOver(const QString& folder) const;
+
+    QTemporaryDir m_base;
+    ChildProcess m_process;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+};
