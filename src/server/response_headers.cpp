@@ -52,8 +52,13 @@ QByteArray headerBlock(bool available, const QString& type, qint64 length)
 
 void WapServer::WriteResponseHeaders(int index)
 {
-    const QString type = ContentType(index);
-    const Availability file = measure(fileOfRequest(index));
+    QString type = ContentType(index);
+    const QString path = fileOfRequest(index);
+    const Availability file = measure(path);
+    // Decks built for this request are UTF-8; a gateway that is not told so
+    // reads them as Latin-1 and garbles every letter beyond ASCII.
+    if (file.available && type == wmlContentType && path == ClientSlots[size_t(index)].PageFile)
+        type += QStringLiteral("; charset=utf-8");
     if (!file.available)
         m_log.LogSocketError(QStringLiteral("File Availability Error: ") +
                                  QString::fromLocal8Bit(std::strerror(file.errorNumber)) + QStringLiteral("  #"),

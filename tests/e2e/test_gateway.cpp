@@ -128,7 +128,6 @@ void TestGateway::lettersBeyondAsciiArriveAsSent()
     QString error;
     const CompiledDeck deck = compiledDeck(answer, error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QEXPECT_FAIL("", "decks are answered without \"; charset=utf-8\" in their content type", Continue);
     QVERIFY2(deck.text.contains(QStringLiteral("Company: Caf\u00e9 S\u00fcd")), qPrintable(deck.text));
 }
 

@@ -137,7 +137,10 @@ void TestRunningServer::route()
     const CurlAnswer answer = fetch(request.target, request.postBody, request.accept);
     QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
     QCOMPARE(answer.status, request.status);
-    QVERIFY2(answer.headers.contains("\r\nContent-Type: text/vnd.wap.wml\r\n"), answer.headers.constData());
+    // Decks built for the request name their UTF-8; static decks and 404s do not.
+    QVERIFY2(answer.headers.contains("\r\nContent-Type: text/vnd.wap.wml\r\n") ||
+                 answer.headers.contains("\r\nContent-Type: text/vnd.wap.wml; charset=utf-8\r\n"),
+             answer.headers.constData());
     QVERIFY2(answer.headers.contains("\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\n"),
              answer.headers.constData());
     if (request.status == 200) {

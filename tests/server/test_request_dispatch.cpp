@@ -113,7 +113,7 @@ struct DispatchHarness : EngineHarness
 QByteArray deckAnswer(const QString& routine)
 {
     const QByteArray deck = RecordingBuilders::deckOf(routine);
-    return okHeaders("text/vnd.wap.wml", deck.size()) + deck;
+    return okHeaders("text/vnd.wap.wml; charset=utf-8", deck.size()) + deck;
 }
 
 void addRouteColumns()
