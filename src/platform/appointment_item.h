@@ -28,6 +28,12 @@ public:
     // Moves the appointment, keeping its duration.
     void setStart(const QDateTime& value);
     void setEnd(const QDateTime& value) { m_end = value; }
+    // Both times as given, sparing setStart's conversions (an occurrence of a series).
+    void setTimes(const QDateTime& start, const QDateTime& end)
+    {
+        m_start = start;
+        m_end = end;
+    }
     // Sets End to Start plus the minutes.
     void setDuration(int minutes);
     void setAllDayEvent(bool value) { m_allDay = value; }

@@ -26,9 +26,18 @@ qint64 floorDiv(qint64 value, qint64 divisor)
 std::shared_ptr<const AppointmentItem> occurrenceItem(const AppointmentItem& series, qint64 start, qint64 end)
 {
     auto item = std::make_shared<AppointmentItem>(series);
-    item->setStart(QDateTime::fromMSecsSinceEpoch(start));
-    item->setEnd(QDateTime::fromMSecsSinceEpoch(end));
+    item->setTimes(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(end));
     return item;
+}
+
+// True when every term is on "[Start]" or "[End]": the window then holds the
+// whole filter and the items found through it need no check of their own.
+bool onlyTimeTerms(const RestrictionFilter& filter)
+{
+    return std::all_of(filter.terms().begin(), filter.terms().end(), [](const RestrictionFilter::Term& term) {
+        return term.property.compare(QLatin1String("Start"), Qt::CaseInsensitive) == 0 ||
+               term.property.compare(QLatin1String("End"), Qt::CaseInsensitive) == 0;
+    });
 }
 
 } // namespace
@@ -63,7 +72,7 @@ EventIndex::EventIndex(std::vector<std::shared_ptr<const CalendarFileEvents>> fi
                      [](const IndexedSingle& a, const IndexedSingle& b) { return a.start < b.start; });
 }
 
-std::vector<ItemRef> EventIndex::select(const RestrictionFilter& filter, bool includeRecurrences) const
+ItemSource::SharedItems EventIndex::select(const RestrictionFilter& filter, bool includeRecurrences) const
 {
     const Window window{filter.bounds(QStringLiteral("Start")), filter.bounds(QStringLiteral("End"))};
     std::vector<Hit> hits;
@@ -75,11 +84,12 @@ std::vector<ItemRef> EventIndex::select(const RestrictionFilter& filter, bool in
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return std::tie(a.file, a.component, a.start) < std::tie(b.file, b.component, b.start);
     });
-    std::vector<ItemRef> items;
-    items.reserve(hits.size());
+    const bool windowHoldsFilter = onlyTimeTerms(filter);
+    auto items = std::make_shared<std::vector<ItemRef>>();
+    items->reserve(hits.size());
     for (Hit& hit : hits)
-        if (filter.matches(*hit.item))
-            items.push_back(std::move(hit.item));
+        if (windowHoldsFilter || filter.matches(*hit.item))
+            items->push_back(std::move(hit.item));
     return items;
 }
 
