@@ -10,6 +10,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/lib/ensure_packages.sh"
+source "$root/bench/lib/common.sh"
 ensure_packages build bench
 program="${QUILLMOOR_PROGRAM:-$root/build/bin/quillmoor_wap}"
 [ -x "$program" ] || build_project
@@ -24,26 +25,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# A port of 127.0.0.1 that nothing listens on.
-free_port() {
-    local port
-    for _ in $(seq 1 100); do
-        port=$((20000 + RANDOM % 40000))
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-    done
-    echo "no free port found" >&2
-    exit 1
-}
-
-wait_until_listening() {
-    for _ in $(seq 1 100); do
-        curl -s -o /dev/null "http://127.0.0.1:$1/" && return
-        sleep 0.1
-    done
-    echo "nothing answers on port $1" >&2
-    exit 1
-}
 
 mkdir -p "$work/site" "$work/nginx" "$work/config"
 # nginx's worker runs as an unprivileged user when started as root.

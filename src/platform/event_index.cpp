@@ -62,7 +62,7 @@ EventIndex::EventIndex(std::vector<std::shared_ptr<const CalendarFileEvents>> fi
                      [](const IndexedSingle& a, const IndexedSingle& b) { return a.start < b.start; });
 }
 
-std::vector<ItemRef> EventIndex::select(const RestrictionFilter& filter, bool includeRecurrences) const
+ItemSource::SharedItems EventIndex::select(const RestrictionFilter& filter, bool includeRecurrences) const
 {
     const Window window{filter.bounds(QStringLiteral("Start")), filter.bounds(QStringLiteral("End"))};
     std::vector<Hit> hits;
@@ -76,11 +76,11 @@ std::vector<ItemRef> EventIndex::select(const RestrictionFilter& filter, bool in
     });
     // The window has applied the terms on the start and the end exactly.
     const RestrictionFilter rest = filter.without({QStringLiteral("Start"), QStringLiteral("End")});
-    std::vector<ItemRef> items;
-    items.reserve(hits.size());
+    auto items = std::make_shared<std::vector<ItemRef>>();
+    items->reserve(hits.size());
     for (Hit& hit : hits)
         if (rest.matches(*hit.item))
-            items.push_back(std::move(hit.item));
+            items->push_back(std::move(hit.item));
     return items;
 }
 

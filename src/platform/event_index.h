@@ -17,7 +17,7 @@ public:
     explicit EventIndex(std::vector<std::shared_ptr<const CalendarFileEvents>> files);
     EventIndex(const EventIndex&) = delete;
     EventIndex& operator=(const EventIndex&) = delete;
-    std::vector<ItemRef> select(const RestrictionFilter& filter, bool includeRecurrences) const override;
+    SharedItems select(const RestrictionFilter& filter, bool includeRecurrences) const override;
 
 private:
     struct IndexedSingle

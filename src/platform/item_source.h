@@ -3,6 +3,7 @@
 #include "platform/outlook_item.h"
 #include "platform/restriction_filter.h"
 
+#include <memory>
 #include <vector>
 
 // What an Items collection walks: the items of one folder as they were when
@@ -11,8 +12,11 @@
 class ItemSource
 {
 public:
+    // A list of items, shared read-only so that a walk of a whole folder copies nothing.
+    using SharedItems = std::shared_ptr<const std::vector<ItemRef>>;
+
     virtual ~ItemSource() = default;
     // The items that match the filter; with includeRecurrences each occurrence
     // of a recurring appointment is an item of its own, else the series is one.
-    virtual std::vector<ItemRef> select(const RestrictionFilter& filter, bool includeRecurrences) const = 0;
+    virtual SharedItems select(const RestrictionFilter& filter, bool includeRecurrences) const = 0;
 };

@@ -6,9 +6,12 @@
 class ListedItems : public ItemSource
 {
 public:
-    explicit ListedItems(std::vector<ItemRef> items) : m_items(std::move(items)) {}
-    std::vector<ItemRef> select(const RestrictionFilter& filter, bool includeRecurrences) const override;
+    explicit ListedItems(std::vector<ItemRef> items)
+        : m_items(std::make_shared<const std::vector<ItemRef>>(std::move(items)))
+    {
+    }
+    SharedItems select(const RestrictionFilter& filter, bool includeRecurrences) const override;
 
 private:
-    std::vector<ItemRef> m_items;
+    SharedItems m_items;
 };

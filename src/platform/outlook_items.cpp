@@ -64,19 +64,21 @@ Items Items::Restrict(const QString& filter) const
     return restricted;
 }
 
-std::vector<ItemRef> Items::walk() const
+ItemSource::SharedItems Items::walk() const
 {
-    std::vector<ItemRef> items = m_source->select(m_filter, IncludeRecurrences);
-    if (m_sortProperty.isEmpty() || items.empty() || !items.front()->GetProperty(m_sortProperty).isValid())
+    ItemSource::SharedItems items = m_source->select(m_filter, IncludeRecurrences);
+    if (m_sortProperty.isEmpty() || items->empty() || !items->front()->GetProperty(m_sortProperty).isValid())
         return items;
     std::vector<std::pair<SortKey, ItemRef>> keyed;
-    keyed.reserve(items.size());
-    for (ItemRef& item : items)
-        keyed.emplace_back(SortKey(item->GetProperty(m_sortProperty)), std::move(item));
+    keyed.reserve(items->size());
+    for (const ItemRef& item : *items)
+        keyed.emplace_back(SortKey(item->GetProperty(m_sortProperty)), item);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        items[i] = std::move(keyed[i].second);
-    return items;
+    auto sorted = std::make_shared<std::vector<ItemRef>>();
+    sorted->reserve(keyed.size());
+    for (auto& entry : keyed)
+        sorted->push_back(std::move(entry.second));
+    return sorted;
 }
 
 ItemRef Items::GetFirst()
@@ -88,10 +90,10 @@ ItemRef Items::GetFirst()
 
 ItemRef Items::GetNext()
 {
-    return m_next < m_walk.size() ? m_walk[m_next++] : nullptr;
+    return m_walk && m_next < m_walk->size() ? (*m_walk)[m_next++] : nullptr;
 }
 
 int Items::Count() const
 {
-    return int(walk().size());
+    return int(walk()->size());
 }

@@ -28,11 +28,11 @@ public:
     int Count() const;
 
 private:
-    std::vector<ItemRef> walk() const;
+    ItemSource::SharedItems walk() const;
 
     std::shared_ptr<const ItemSource> m_source;
     QString m_sortProperty;
     RestrictionFilter m_filter;
-    std::vector<ItemRef> m_walk;
+    ItemSource::SharedItems m_walk;
     size_t m_next = 0;
 };

@@ -42,8 +42,7 @@ QString EventLog::printable(const QString& text)
 
 void EventLog::LogEvent(const QString& text)
 {
-    const QString line =
-        appClock().now().toString(QStringLiteral("yy-MM-dd hh:mm:ss")) + QLatin1Char(' ') + printable(text);
+    const QString line = timeStamp() + QLatin1Char(' ') + printable(text);
 
     const QString traceFile = m_traceFile ? m_traceFile() : QString();
     if (!traceFile.isEmpty()) {
@@ -53,14 +52,25 @@ void EventLog::LogEvent(const QString& text)
     }
 
     m_text += line + QStringLiteral("\r\n");
-    if (m_text.size() > capacity)
+    if (m_text.size() > 2 * capacity)
         m_text.remove(0, m_text.size() - capacity);
-    if (m_echo) {
+    // Flushed once per pass of the event loop (scheduleChange), not per line.
+    if (m_echo)
         std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-        std::fflush(stdout);
-    }
     emit lineAdded(line);
     scheduleChange();
+}
+
+QString EventLog::timeStamp()
+{
+    const QDateTime now = appClock().now();
+    const int second = now.time().msecsSinceStartOfDay() / 1000;
+    if (second != m_stampSecond || now.date() != m_stampDate) {
+        m_stamp = now.toString(QStringLiteral("yy-MM-dd hh:mm:ss"));
+        m_stampDate = now.date();
+        m_stampSecond = second;
+    }
+    return m_stamp;
 }
 
 void EventLog::LogSocketError(const QString& message, int errorNumber, const QString& peer, qint64 position)
@@ -82,6 +92,8 @@ void EventLog::scheduleChange()
     m_changePending = true;
     QTimer::singleShot(0, this, [this] {
         m_changePending = false;
+        if (m_echo)
+            std::fflush(stdout);
         emit textChanged();
     });
 }

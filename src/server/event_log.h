@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -21,7 +22,7 @@ public:
     void LogSocketError(const QString& message, int errorNumber, const QString& peer, qint64 position);
     // Clear Window: empties the box; the trace file is not touched.
     void clear();
-    QString text() const { return m_text; }
+    QString text() const { return m_text.right(capacity); }
 
     // The trace file of the listening socket, asked for at every line.
     void setTraceFileSource(std::function<QString()> source) { m_traceFile = std::move(source); }
@@ -37,8 +38,14 @@ signals:
 
 private:
     void scheduleChange();
+    QString timeStamp();
 
+    // Up to twice the capacity: trimming once it has doubled keeps each line's cost flat.
     QString m_text;
+    // The stamp of the last line, formed again only when the second changes.
+    QDate m_stampDate;
+    int m_stampSecond = -1;
+    QString m_stamp;
     std::function<QString()> m_traceFile;
     bool m_echo = false;
     bool m_changePending = false;

@@ -1,0 +1,86 @@
+# Shared by the benchmark scripts: free ports, waiting for a server, the
+# generated benchmark store with khal's and khard's configurations, and timing
+# the peers. Source it after setting `root` to the project folder.
+
+# A port of 127.0.0.1 that nothing listens on.
+free_port() {
+    local port
+    for _ in $(seq 1 100); do
+        port=$((20000 + RANDOM % 40000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+    done
+    echo "no free port found" >&2
+    exit 1
+}
+
+wait_until_listening() {
+    for _ in $(seq 1 100); do
+        curl -s -o /dev/null "http://127.0.0.1:$1/" && return
+        sleep 0.1
+    done
+    echo "nothing answers on port $1" >&2
+    exit 1
+}
+
+# make_store DIR: the benchmark store in DIR/store (10,000 contacts, 5,000
+# events of which 500 weekly series), DIR/store.ini naming its folders, and
+# DIR/khal.conf and DIR/khard.conf reading the same folders.
+make_store() {
+    local dir=$1
+    "$root/build/bin/quillmoor_demo_store" "$dir/store" --contacts 10000 --events 5000 --recurring 500 >/dev/null
+    write_store_settings "$dir/store.ini" "$dir/store" "$dir/store/calendar"
+    write_khal_config "$dir/khal.conf" "$dir/store/calendar" "$dir/khal.db"
+    cat >"$dir/khard.conf" <<CONF
+[addressbooks]
+[[store]]
+path = $dir/store/contacts
+[general]
+editor = /bin/false
+merge_editor = /bin/false
+[contact table]
+display = last_name
+sort = last_name
+CONF
+}
+
+# write_store_settings FILE STORE CALENDAR [EXTRA SETTINGS]: the section "Store" of a settings file.
+write_store_settings() {
+    local file=$1 store=$2 calendar=$3
+    {
+        printf '%s\r\n' "${4:-}"
+        printf '[Store]\r\nContacts=%s/contacts\r\nCalendar=%s\r\n' "$store" "$calendar"
+        printf 'Tasks=%s/tasks\r\nNotes=%s/notes\r\nInbox=%s/inbox\r\n' "$store" "$store" "$store"
+    } >"$file"
+}
+
+# write_khal_config FILE CALENDAR DATABASE
+write_khal_config() {
+    cat >"$1" <<CONF
+[calendars]
+[[store]]
+path = $2
+type = calendar
+[locale]
+timeformat = %H:%M
+dateformat = %Y-%m-%d
+longdateformat = %Y-%m-%d
+datetimeformat = %Y-%m-%d %H:%M
+longdatetimeformat = %Y-%m-%d %H:%M
+[sqlite]
+path = $3
+CONF
+}
+
+# peer_time ROUNDS COMMAND...: "milliseconds lines" of the command, the median
+# of its rounds, and the non-empty lines it printed.
+peer_time() {
+    local rounds=$1 start end lines times=()
+    shift
+    for _ in $(seq 1 "$rounds"); do
+        start=$(date +%s%N)
+        lines=$("$@" | grep -c . || true)
+        end=$(date +%s%N)
+        times+=($(((end - start) / 1000)))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | awk -v lines="$lines" '{ t[NR] = $1 } END { printf "%.1f %d\n", t[int((NR + 1) / 2)] / 1000, lines }'
+}
