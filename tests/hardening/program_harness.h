@@ -52,6 +52,8 @@ public:
     {
         qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
         QDir().mkpath(site());
+        QFile::copy(qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/site/index.wml"),
+                    site() + QStringLiteral("index.wml"));
         DemoStoreGenerator generator(env.path(QStringLiteral("store")), env.clock.now().date(), 1);
         generator.writeContacts(5);
         generator.writeEvents(6, 1);
