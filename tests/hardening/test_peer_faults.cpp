@@ -83,6 +83,7 @@ class TestPeerFaults : public QObject
 private slots:
     void pop3ServerMisbehaves_data();
     void pop3ServerMisbehaves();
+    void answerOfAnEarlierExchangeIsNotTaken();
     void smtpServerFails_data();
     void smtpServerFails();
 
@@ -166,6 +167,22 @@ void TestPeerFaults::pop3ServerMisbehaves()
     QCOMPARE(program.env.settingsText(), settings);
     QVERIFY(isDeck(program.get("/index.wml")));
     QCOMPARE(int(program.server().ActiveClients), 0);
+}
+
+// A single mail is read without waiting for the answer to QUIT; that answer
+// must not be taken for the greeting of the next exchange, which would then
+// read every answer one step late (the count from "+OK Logged in").
+void TestPeerFaults::answerOfAnEarlierExchangeIsNotTaken()
+{
+    ScriptedPop3 pop3({"From: Ann <ann@example.org>\r\nSubject: Hello\r\n\r\nText\r\n"});
+    pop3.password = "pw-5531";
+    ProgramHarness program(mailboxSettings(pop3.address()));
+    for (int round = 0; round < 3; ++round) {
+        const QByteArray mail = program.get("/pop3?caltp=1&pin=5577&poppos=1");
+        QVERIFY2(bodyOf(mail).contains("Sjt:Hello"), mail.constData());
+        const QByteArray list = program.get("/pop3?caltp=1&pin=5577");
+        QVERIFY2(bodyOf(list).contains("\r\n1 e-mail(s):<br/>\r\n"), list.constData());
+    }
 }
 
 void TestPeerFaults::smtpServerFails_data()
