@@ -296,6 +296,10 @@ Pop3Reader::Opening Pop3Reader::openMailbox(const Mailbox& mailbox)
     const MailServerAddress address = MailServerAddress::parse(mailbox.server, pop3Port);
     m_connection.ClientPort = address.port;
     m_connection.ClientHost = address.host;
+    // An answer that came after an earlier exchange emptied the buffer (the
+    // QUIT of a single mail is not waited for) must not pass for this
+    // server's greeting: every later answer would be read one step late.
+    m_connection.ReplyBuffer.clear();
     m_connection.load();
 
     QByteArray line;

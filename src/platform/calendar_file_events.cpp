@@ -4,8 +4,11 @@
 #include "platform/incidence_items.h"
 
 #include <KCalendarCore/Recurrence>
+#include <KCalendarCore/RecurrenceRule>
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,45 @@ CalendarFileEvents::Series makeSeries(const KCalendarCore::Event::Ptr& event, in
     return series;
 }
 
+// More occurrences a day than any calendar view can show: KCalendarCore spends
+// about a minute listing a month of a rule that recurs every second.
+constexpr double denseOccurrencesPerDay = 100;
+
+// The most occurrences a day that the rule's frequency and BYHOUR, BYMINUTE
+// and BYSECOND lists allow.
+double occurrencesPerDay(const KCalendarCore::RecurrenceRule& rule)
+{
+    using Rule = KCalendarCore::RecurrenceRule;
+    const double every = std::max(1, int(rule.frequency()));
+    const double seconds = std::max(1, int(rule.bySeconds().size()));
+    const double minutes = std::max(1, int(rule.byMinutes().size()));
+    const double hours = std::max(1, int(rule.byHours().size()));
+    switch (rule.recurrenceType()) {
+    case Rule::rSecondly:
+        return 86400 / every;
+    case Rule::rMinutely:
+        return 1440 / every * seconds;
+    case Rule::rHourly:
+        return 24 / every * minutes * seconds;
+    default:
+        return hours * minutes * seconds;
+    }
+}
+
+// A recurring master event that is expanded into its occurrences. One without
+// a valid start cannot recur (asked for its times, the recurrence walks from
+// nowhere for seconds), and one denser than the views can show would hold the
+// server for minutes: each stays a single item, its first occurrence.
+bool isSeries(const KCalendarCore::Event::Ptr& event)
+{
+    if (event->hasRecurrenceId() || !event->recurs() || !event->dtStart().isValid())
+        return false;
+    double perDay = 0;
+    for (const KCalendarCore::RecurrenceRule* rule : event->recurrence()->rRules())
+        perDay += occurrencesPerDay(*rule);
+    return perDay <= denseOccurrencesPerDay;
+}
+
 } // namespace
 
 void CalendarFileEvents::Series::occurrences(qint64 from, qint64 to,
@@ -69,13 +111,13 @@ std::shared_ptr<const CalendarFileEvents> CalendarFileEvents::read(const QString
     auto content = std::make_shared<CalendarFileEvents>();
     QHash<QString, size_t> seriesByUid;
     for (int i = 0; i < events.size(); ++i)
-        if (!events[i]->hasRecurrenceId() && events[i]->recurs()) {
+        if (isSeries(events[i])) {
             seriesByUid.insert(events[i]->uid(), content->series.size());
             content->series.push_back(makeSeries(events[i], i));
         }
     for (int i = 0; i < events.size(); ++i) {
         const KCalendarCore::Event::Ptr& event = events[i];
-        if (!event->hasRecurrenceId() && event->recurs())
+        if (isSeries(event))
             continue;
         const auto master = event->hasRecurrenceId() ? seriesByUid.constFind(event->uid()) : seriesByUid.constEnd();
         const bool exception = master != seriesByUid.constEnd();

@@ -101,7 +101,13 @@ bool write(const QString& file, const QString& section, const QString& key, cons
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    out.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    const QByteArray text = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    // A short write (a full disk) must never replace the file by a part of it;
+    // commit() does not see a failure of the last flush, so it is made here.
+    if (out.write(text) != text.size() || !out.flush()) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 

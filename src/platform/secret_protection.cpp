@@ -34,7 +34,12 @@ QByteArray loadOrCreateKey()
     if (!out.open(QIODevice::WriteOnly))
         return {};
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(key);
+    // A cut key on disk would make every secret protected with this one
+    // unreadable at the next start; commit() does not see a failed last flush.
+    if (out.write(key) != key.size() || !out.flush()) {
+        out.cancelWriting();
+        return {};
+    }
     if (!out.commit())
         return {};
     cached = key;

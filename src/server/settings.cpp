@@ -4,6 +4,7 @@
 #include "platform/secret_protection.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -15,6 +16,31 @@ QString& currentPath()
 
 // A value comes back through a buffer of 255 characters.
 constexpr int maxValueLength = 254;
+
+QStringList secretKeys()
+{
+    QStringList keys{QStringLiteral("PIN_Code")};
+    for (int n = 0; n < 8; ++n) {
+        for (const char* name : {"CMD_PIN_", "POP3_Pass_", "POP3_PIN_"})
+            keys << QLatin1String(name) + QString::number(n);
+    }
+    return keys;
+}
+
+// Secrets that an older version left in plain text are stored protected as
+// soon as the program writes the file, so none stays readable in it.
+void protectPlainSecrets(const QString& file)
+{
+    const QString section = QStringLiteral("Main");
+    for (const QString& key : secretKeys()) {
+        const QString stored = ProfileStore::read(file, section, key, blankValue);
+        if (stored.isEmpty() || stored == blankValue || SecretProtection::isProtected(stored))
+            continue;
+        const QString protectedText = SecretProtection::protect(stored);
+        if (!protectedText.isEmpty())
+            ProfileStore::write(file, section, key, protectedText);
+    }
+}
 
 } // namespace
 
@@ -45,6 +71,11 @@ QString ReadSetting(const QString& section, const QString& key)
 
 void WriteSetting(const QString& section, const QString& key, const QString& value)
 {
-    const QString stored = isSecretKey(section, key) ? SecretProtection::protect(value) : value;
-    ProfileStore::write(currentPath(), section, key, stored);
+    const bool secret = isSecretKey(section, key);
+    const QString stored = secret ? SecretProtection::protect(value) : value;
+    // A secret that cannot be protected is not stored: the file keeps the value it had.
+    if (secret && stored.isEmpty() && !value.isEmpty())
+        return;
+    if (ProfileStore::write(currentPath(), section, key, stored))
+        protectPlainSecrets(currentPath());
 }

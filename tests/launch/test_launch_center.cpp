@@ -98,6 +98,8 @@ void TestLaunchCenter::init()
     m_setup = std::make_unique<ServerSetup>();
     m_setup->setPinCode(mainPin);
     m_recorder.starts.clear();
+    // Wrong PINs of earlier rows must not lock out the next one.
+    m_pins = PinGuard();
     m_fakeCenter = std::make_unique<LaunchCenter>(*m_setup, m_pins, m_recorder);
 }
 

@@ -1,0 +1,80 @@
+#include "fuzz_support.h"
+
+#include "server/settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextCodec>
+#include <QXmlStreamReader>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "quillmoor_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// The libraries' warnings about malformed input would drown libFuzzer's own report.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        std::abort();
+    }
+}
+
+} // namespace
+
+FuzzEnvironment::FuzzEnvironment()
+{
+    qInstallMessageHandler(quietMessages);
+    setEventLog(&log);
+}
+
+FuzzEnvironment& FuzzEnvironment::get()
+{
+    application();
+    static FuzzEnvironment environment;
+    return environment;
+}
+
+void requireWellFormedDeck(const QByteArray& deck, const char* origin)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(deck.constData(), deck.size(), &state);
+    QString problem;
+    if (state.invalidChars != 0) {
+        problem = QStringLiteral("not UTF-8");
+    } else {
+        QXmlStreamReader reader(deck);
+        while (!reader.atEnd())
+            reader.readNext();
+        if (reader.hasError())
+            problem = reader.errorString() + QStringLiteral(" at line ") + QString::number(reader.lineNumber());
+    }
+    if (problem.isEmpty())
+        return;
+    std::fprintf(stderr, "%s: deck not well-formed: %s\n%s\n", origin, qPrintable(problem), deck.constData());
+    std::abort();
+}
+
+void requireThat(bool condition, const char* message)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "%s\n", message);
+    std::abort();
+}
+
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,60 @@
+// The filter texts of Items::Restrict: any text is parsed or refused with
+// std::invalid_argument, and a parsed filter's bounds agree with its terms.
+#include "fuzz_support.h"
+#include "platform/restriction_filter.h"
+
+#include <stdexcept>
+
+namespace {
+
+bool holds(qint64 value, RestrictionFilter::Op op, qint64 limit)
+{
+    using Op = RestrictionFilter::Op;
+    switch (op) {
+    case Op::Less:
+        return value < limit;
+    case Op::LessOrEqual:
+        return value <= limit;
+    case Op::Greater:
+        return value > limit;
+    case Op::GreaterOrEqual:
+        return value >= limit;
+    case Op::Equal:
+        return value == limit;
+    }
+    return false;
+}
+
+// Every value at and next to the terms' limits lies within the bounds exactly
+// when each term on that property holds.
+void checkBounds(const RestrictionFilter& filter)
+{
+    for (const RestrictionFilter::Term& term : filter.terms()) {
+        const RestrictionFilter::Bounds bounds = filter.bounds(term.property);
+        for (const qint64 value : {term.value - 1, term.value, term.value + 1}) {
+            bool all = true;
+            for (const RestrictionFilter::Term& other : filter.terms()) {
+                if (other.property.compare(term.property, Qt::CaseInsensitive) == 0)
+                    all = all && holds(value, other.op, other.value);
+            }
+            requireThat(bounds.contains(value) == all, "the bounds of a filter disagree with its terms");
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzEnvironment::get();
+    const QString text = QString::fromUtf8(fuzzBytes(data, size));
+    try {
+        const RestrictionFilter filter = RestrictionFilter::parse(text);
+        checkBounds(filter);
+        const RestrictionFilter both = filter.conjoined(filter);
+        requireThat(both.terms().size() == 2 * filter.terms().size(), "a filter joined to itself lost terms");
+        checkBounds(both);
+    } catch (const std::invalid_argument&) {
+    }
+    return 0;
+}
