@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList noParameters{QStringLiteral("no parameters sent")};
@@ -222,7 +224,14 @@ QStringList recordedArguments(const QString& record)
 
 QList<PhoneRequest> phoneRequests(const QDate& today)
 {
-    return menuAndFiles() + lists() + calendar(today) + addingForms(today) + launchCenter() + mailboxes();
+    QList<PhoneRequest> requests =
+        menuAndFiles() + lists() + calendar(today) + addingForms(today) + launchCenter() + mailboxes();
+    // Wrong PINs go last: after five of them the server refuses every PIN from
+    // this address for ten minutes, and the right ones must come before that.
+    std::stable_partition(requests.begin(), requests.end(), [](const PhoneRequest& request) {
+        return !request.name.contains(QLatin1String("wrong PIN"));
+    });
+    return requests;
 }
 
 QStringList missingTexts(const QString& shown, const QStringList& wanted)

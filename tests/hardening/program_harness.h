@@ -7,7 +7,6 @@
 #include "../../src/tools/demo_store_generator.h"
 #include "../server/engine_harness.h"
 #include "app/program_core.h"
-#include "platform/pim_store.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -79,7 +78,6 @@ public:
     {
         core.reset();
         setEventLog(nullptr);
-        PimStore::shared().clear();
     }
 
     WapServer& server() { return core->server; }
@@ -147,7 +145,8 @@ public:
 // Whether an answer is a 200 with a well-formed deck of that card title.
 inline bool isDeck(const QByteArray& answer, const QString& title = QString())
 {
-    if (!answer.startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/vnd.wap.wml\r\n"))
+    if (!answer.startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/vnd.wap.wml\r\n") &&
+        !answer.startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/vnd.wap.wml; charset=utf-8\r\n"))
         return false;
     const QByteArray body = bodyOf(answer);
     QXmlStreamReader reader(body);
