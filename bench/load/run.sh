@@ -12,6 +12,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/lib/ensure_packages.sh"
+source "$root/bench/lib/servers.sh"
 ensure_packages build bench
 bin="${QUILLMOOR_BIN_DIR:-$root/build/bin}"
 [ -x "$bin/quillmoor_load_driver" ] || build_project
@@ -19,38 +20,9 @@ requests="${1:-100000}"
 connections="${2:-200}"
 
 work="$(mktemp -d)"
-server_pid=""
-nginx_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_servers EXIT
 
-free_port() {
-    local port
-    for _ in $(seq 1 100); do
-        port=$((20000 + RANDOM % 40000))
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-    done
-    echo "no free port found" >&2
-    exit 1
-}
-
-wait_until_listening() {
-    for _ in $(seq 1 100); do
-        (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return
-        sleep 0.1
-    done
-    echo "nothing answers on port $1" >&2
-    exit 1
-}
-
-status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
-descriptors() { find "/proc/$1/fd" -mindepth 1 | wc -l; }
-
-mkdir -p "$work/site" "$work/nginx" "$work/config"
+mkdir -p "$work/site" "$work/config"
 chmod 755 "$work" "$work/site"
 cp "$root/site/index.wml" "$work/site/"
 "$bin/quillmoor_demo_store" "$work/pim" --contacts 300 --events 400 --recurring 40 --tasks 60 --notes 60 \
@@ -68,21 +40,7 @@ XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin/quillmoor_wap" -
 server_pid=$!
 
 nginx_port="$(free_port)"
-cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes 1;
-daemon off;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 4096; }
-http {
-    access_log off;
-    keepalive_timeout 0;
-    types { text/vnd.wap.wml wml; }
-    server { listen 127.0.0.1:$nginx_port; root $work/site; }
-}
-CONF
-nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-nginx_pid=$!
+start_nginx "$work" "$work/site" "$nginx_port"
 wait_until_listening "$port"
 wait_until_listening "$nginx_port"
 
