@@ -3,6 +3,7 @@
 #include "server/settings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextCodec>
 #include <QXmlStreamReader>
@@ -71,6 +72,18 @@ void requireThat(bool condition, const char* message)
         return;
     std::fprintf(stderr, "%s\n", message);
     std::abort();
+}
+
+bool runUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 QByteArray fileContent(const QString& path)

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class FuzzEnvironment
 {
@@ -38,3 +39,5 @@ void requireWellFormedDeck(const QByteArray& deck, const char* origin);
 void requireThat(bool condition, const char* message);
 // The whole content of a file, empty when there is none.
 QByteArray fileContent(const QString& path);
+// Lets events run until the condition holds; false when it did not within the time.
+bool runUntil(const std::function<bool()>& done, int milliseconds);

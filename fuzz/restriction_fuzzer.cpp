@@ -3,26 +3,23 @@
 #include "fuzz_support.h"
 #include "platform/restriction_filter.h"
 
+#include <map>
+#include <set>
 #include <stdexcept>
 
 namespace {
 
+// Which orderings of a value against the limit each operator lets through
+// (-1 below, 0 at, 1 above): the filter's meaning written as a table.
 bool holds(qint64 value, RestrictionFilter::Op op, qint64 limit)
 {
     using Op = RestrictionFilter::Op;
-    switch (op) {
-    case Op::Less:
-        return value < limit;
-    case Op::LessOrEqual:
-        return value <= limit;
-    case Op::Greater:
-        return value > limit;
-    case Op::GreaterOrEqual:
-        return value >= limit;
-    case Op::Equal:
-        return value == limit;
-    }
-    return false;
+    static const std::map<Op, std::set<int>> allowed = {
+        {Op::Less, {-1}},          {Op::LessOrEqual, {-1, 0}}, {Op::Greater, {1}},
+        {Op::GreaterOrEqual, {0, 1}}, {Op::Equal, {0}},
+    };
+    const int ordering = value < limit ? -1 : value > limit ? 1 : 0;
+    return allowed.at(op).count(ordering) > 0;
 }
 
 // Every value at and next to the terms' limits lies within the bounds exactly

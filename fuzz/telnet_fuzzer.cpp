@@ -6,9 +6,7 @@
 #include "mail/client_connection.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <functional>
 
 namespace {
 
@@ -58,17 +56,6 @@ Expected expectedOf(const QByteArray& bytes)
     return expected;
 }
 
-bool runUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 } // namespace
 

@@ -10,23 +10,16 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/lib/ensure_packages.sh"
-source "$root/bench/lib/common.sh"
+source "$root/bench/lib/servers.sh"
 ensure_packages build bench
 program="${QUILLMOOR_PROGRAM:-$root/build/bin/quillmoor_wap}"
 [ -x "$program" ] || build_project
 seconds="${1:-10}"
 
 work="$(mktemp -d)"
-server_pid=""
-nginx_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_servers EXIT
 
-mkdir -p "$work/site" "$work/nginx" "$work/config"
+mkdir -p "$work/site" "$work/config"
 # nginx's worker runs as an unprivileged user when started as root.
 chmod 755 "$work" "$work/site"
 printf '<?xml version="1.0"?>\r\n<!DOCTYPE wml PUBLIC "-//WAPFORUM//DTD WML 1.1//EN" "http://www.wapforum.org/DTD/wml_1.1.xml">\r\n<wml>\r\n<card id="main" title="Bench">\r\n<p>A small deck.<br/>\r\n<a href="/">Main</a></p>\r\n</card>\r\n</wml>\r\n' >"$work/site/deck.wml"
@@ -38,21 +31,7 @@ XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$program" --headless 
 server_pid=$!
 
 nginx_port="$(free_port)"
-cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes 1;
-daemon off;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 4096; }
-http {
-    access_log $work/nginx/access.log;
-    keepalive_timeout 0;
-    types { text/vnd.wap.wml wml; }
-    server { listen 127.0.0.1:$nginx_port; root $work/site; }
-}
-CONF
-nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-nginx_pid=$!
+start_nginx "$work" "$work/site" "$nginx_port"
 
 wait_until_listening "$quillmoor_port"
 wait_until_listening "$nginx_port"
@@ -65,12 +44,10 @@ measure() {
         awk '/^RESULT/ { print $5, $3, $4 }'
 }
 
-memory() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
-descriptors() { find "/proc/$1/fd" -mindepth 1 | wc -l; }
 
 measure "$quillmoor_port" /deck.wml 200 20 >/dev/null
 measure "$nginx_port" /deck.wml 200 20 >/dev/null
-rss_start="$(memory "$server_pid" VmRSS)"
+rss_start="$(status_kb "$server_pid" VmRSS)"
 fds_start="$(descriptors "$server_pid")"
 
 served=0
@@ -88,5 +65,5 @@ done
 
 sleep 1
 echo
-echo "quillmoor memory: ${rss_start} kB after warm-up, $(memory "$server_pid" VmRSS) kB after $served more requests, peak $(memory "$server_pid" VmHWM) kB"
+echo "quillmoor memory: ${rss_start} kB after warm-up, $(status_kb "$server_pid" VmRSS) kB after $served more requests, peak $(status_kb "$server_pid" VmHWM) kB"
 echo "quillmoor descriptors: $fds_start after warm-up, $(descriptors "$server_pid") after the run"

@@ -148,19 +148,25 @@ void TestPhoneFaults::storeChangesBetweenListAndDetail_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("title");
+    struct Kind
+    {
+        const char* name;
+        const char* list;
+        const char* detail;
+        const char* folder;
+        const char* title;
+    };
+    const Kind kinds[] = {
+        {"contact", "/ocon?caltp=", "/ocon?contp=2", "contacts", "Online Contacts"},
+        {"task", "/otsk", "/otsk?contp=2", "tasks", "Zorbel Tasks"},
+        {"note", "/onot", "/onot?contp=1", "notes", "Zorbel Notes"},
+        {"mail", "/oeml", "/oeml?contp=1", "inbox/new", "Zorbel E-mails"},
+    };
     for (const char* change : {"removed", "garbled", "emptied"}) {
-        QTest::addRow("contact %s", change) << QByteArray("/ocon?caltp=") << QByteArray("/ocon?contp=2")
-                                           << QStringLiteral("contacts") << QString::fromLatin1(change)
-                                           << QStringLiteral("Online Contacts");
-        QTest::addRow("task %s", change) << QByteArray("/otsk") << QByteArray("/otsk?contp=2")
-                                        << QStringLiteral("tasks") << QString::fromLatin1(change)
-                                        << QStringLiteral("Zorbel Tasks");
-        QTest::addRow("note %s", change) << QByteArray("/onot") << QByteArray("/onot?contp=1")
-                                        << QStringLiteral("notes") << QString::fromLatin1(change)
-                                        << QStringLiteral("Zorbel Notes");
-        QTest::addRow("mail %s", change) << QByteArray("/oeml") << QByteArray("/oeml?contp=1")
-                                        << QStringLiteral("inbox/new") << QString::fromLatin1(change)
-                                        << QStringLiteral("Zorbel E-mails");
+        for (const Kind& kind : kinds)
+            QTest::addRow("%s %s", kind.name, change)
+                << QByteArray(kind.list) << QByteArray(kind.detail) << QString::fromLatin1(kind.folder)
+                << QString::fromLatin1(change) << QString::fromLatin1(kind.title);
     }
     QTest::addRow("mail read meanwhile") << QByteArray("/oeml") << QByteArray("/oeml?contp=1")
                                          << QStringLiteral("inbox/new") << QStringLiteral("read")
