@@ -153,15 +153,17 @@ int main(int argc, char** argv)
     const QStringList khalList{"-c", khal, "list", "--day-format", "", "--format", "{title}", isoDate, "32d"};
     const Timing khalCold = timed(1, [&] { return peerLines("khal", khalList); });
     const Timing khalWarm = timed(3, [&] { return peerLines("khal", khalList); });
-    const Timing khardList =
-        timed(3, [&] { return peerLines("khard", {"-c", khard, "list", "--parsable", "name:" + letters}); });
+    const Timing khardList = timed(3, [&] {
+        return peerLines("khard", {"-c", khard, "list", "--parsable", "name:" + letters});
+    });
 
     std::printf("%-38s %12s %8s   %-26s %10s %8s %9s\n", "measurement", "quillmoor ms", "answer", "peer", "peer ms",
                 "answer", "ratio");
     printRow("contacts walk, cold", coldContacts);
     printRow("contacts walk, warm", warmContacts);
     const QByteArray khardName = "khard list name:" + letters.toUtf8();
-    printRow(qPrintable("contacts walk \"" + letters + "\", warm"), filteredContacts, khardName.constData(), &khardList);
+    printRow(qPrintable("contacts walk \"" + letters + "\", warm"), filteredContacts, khardName.constData(),
+             &khardList);
     printRow("day, 2 restrictions, cold", coldDay);
     printRow("day, 2 restrictions, warm", warmDay);
     printRow("month, 64 restrictions, warm", warmMonth, "khal list 32d, warm", &khalWarm);

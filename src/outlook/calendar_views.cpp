@@ -20,9 +20,16 @@ QString restrictionDate(const QDate& day)
     return day.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+// "HH:mm", written out digit by digit: formatting by a pattern parses the pattern every time.
 QString shortTime(const QDateTime& when)
 {
-    return when.toLocalTime().toString(QStringLiteral("HH:mm"));
+    if (!when.isValid())
+        return QString();
+    const QTime time = when.toLocalTime().time();
+    const auto digit = [](int value) { return QChar(QLatin1Char(char('0' + value))); };
+    const QChar text[] = {digit(time.hour() / 10), digit(time.hour() % 10), QLatin1Char(':'), digit(time.minute() / 10),
+                          digit(time.minute() % 10)};
+    return QString(text, 5);
 }
 
 // The date text of the calendar handler, month/day/year; the error ends the

@@ -22,7 +22,7 @@ class SystemClock : public Clock
     Q_OBJECT
 public:
     using Clock::Clock;
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QDateTime now() const override;
 };
 
 Clock& appClock();

@@ -23,10 +23,11 @@ qint64 floorDiv(qint64 value, qint64 divisor)
     return value / divisor - (value % divisor < 0 ? 1 : 0);
 }
 
-std::shared_ptr<const AppointmentItem> occurrenceItem(const AppointmentItem& series, qint64 start, qint64 end)
+std::shared_ptr<const AppointmentItem> occurrenceItem(const AppointmentItem& series, const QDateTime& start,
+                                                      const QDateTime& end)
 {
     auto item = std::make_shared<AppointmentItem>(series);
-    item->setTimes(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(end));
+    item->setTimes(start, end);
     return item;
 }
 
@@ -122,11 +123,18 @@ void EventIndex::selectOccurrences(const Window& window, std::vector<Hit>& hits)
         return;
     }
     for (qint64 index = floorDiv(first, blockSpan); index <= floorDiv(last, blockSpan); ++index)
-        for (const Occurrence& occurrence : block(index))
-            if (occurrence.start >= first && occurrence.start <= last &&
-                window.contains(occurrence.start, occurrence.end))
-                hits.push_back({occurrence.series->file, occurrence.series->series->component, occurrence.start,
-                                occurrenceItem(*occurrence.series->series->first, occurrence.start, occurrence.end)});
+        for (const Occurrence& occurrence : block(index)) {
+            if (occurrence.start < first || occurrence.start > last ||
+                !window.contains(occurrence.start, occurrence.end))
+                continue;
+            if (!occurrence.startTime.isValid()) {
+                occurrence.startTime = QDateTime::fromMSecsSinceEpoch(occurrence.start);
+                occurrence.endTime = QDateTime::fromMSecsSinceEpoch(occurrence.end);
+            }
+            hits.push_back(
+                {occurrence.series->file, occurrence.series->series->component, occurrence.start,
+                 occurrenceItem(*occurrence.series->series->first, occurrence.startTime, occurrence.endTime)});
+        }
 }
 
 // The occurrences of one series that match the window, expanded for it alone.
@@ -143,7 +151,9 @@ void EventIndex::expand(const IndexedSeries& indexed, const Window& window, std:
         return;
     series.occurrences(first, last, [&](qint64 start, qint64 end) {
         if (window.contains(start, end))
-            hits.push_back({indexed.file, series.component, start, occurrenceItem(*series.first, start, end)});
+            hits.push_back({indexed.file, series.component, start,
+                            occurrenceItem(*series.first, QDateTime::fromMSecsSinceEpoch(start),
+                                           QDateTime::fromMSecsSinceEpoch(end))});
     });
 }
 
@@ -160,7 +170,9 @@ const std::vector<EventIndex::Occurrence>& EventIndex::block(qint64 index) const
         const CalendarFileEvents::Series& series = *indexed.series;
         if (to < series.start || from > series.last.value_or(latest))
             continue;
-        series.occurrences(from, to, [&](qint64 start, qint64 end) { occurrences.push_back({start, end, &indexed}); });
+        series.occurrences(from, to, [&](qint64 start, qint64 end) {
+            occurrences.push_back({start, end, &indexed, {}, {}});
+        });
     }
     return occurrences;
 }

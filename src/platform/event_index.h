@@ -36,6 +36,9 @@ private:
         qint64 start;
         qint64 end;
         const IndexedSeries* series;
+        // The local times, converted when first asked for and kept with the block.
+        mutable QDateTime startTime;
+        mutable QDateTime endTime;
     };
     struct Hit
     {

@@ -68,8 +68,16 @@ void SocketComponent::attach(int descriptor)
         else
             onReadActivity();
     });
-    m_writeNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Write, this);
-    m_writeNotifier->setEnabled(false);
+}
+
+// Made when a write is first refused or a connect waits: most connections never need it.
+void SocketComponent::watchWritable()
+{
+    if (m_writeNotifier) {
+        m_writeNotifier->setEnabled(true);
+        return;
+    }
+    m_writeNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Write, this);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SocketComponent::onWriteActivity);
 }
 
@@ -186,7 +194,7 @@ int SocketComponent::connectToHost()
     attach(descriptor);
     m_readNotifier->setEnabled(false);
     m_connecting = true;
-    m_writeNotifier->setEnabled(true);
+    watchWritable();
     if (m_timeout > 0) {
         if (!m_connectTimer) {
             m_connectTimer = new QTimer(this);
@@ -298,7 +306,7 @@ qint64 SocketComponent::write(const char* data, qint64 length)
     if (count < 0) {
         const int error = SocketErrors::fromErrno(errno);
         if (error == SocketErrors::wouldBlock)
-            m_writeNotifier->setEnabled(true);
+            watchWritable();
         fail(error, QStringLiteral("write"));
         return -1;
     }

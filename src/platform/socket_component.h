@@ -77,6 +77,7 @@ signals:
 
 private:
     void attach(int descriptor);
+    void watchWritable();
     void closeDescriptor();
     void onReadActivity();
     void onWriteActivity();

@@ -60,6 +60,12 @@ QString slashed(const char* name)
     return QLatin1Char('/') + QLatin1String(name);
 }
 
+// The path begins with "/" and the route's name (without building that text for every route).
+bool startsWithRoute(const QString& path, const char* name)
+{
+    return path.startsWith(QLatin1Char('/')) && path.midRef(1).startsWith(QLatin1String(name));
+}
+
 // "/" + route + slot index + ".tmp".
 QString pageFileName(const char* name, int index)
 {
@@ -135,7 +141,7 @@ void WapServer::dispatchGet(int index)
     }
     for (const GetRoute& route : getRoutes) {
         addSlash(path, route.name);
-        if (!path.startsWith(slashed(route.name)))
+        if (!startsWithRoute(path, route.name))
             continue;
         const QString page = pageFileName(route.name, index);
         const bool query = path.startsWith(slashed(route.name) + QLatin1Char('?'));
@@ -167,7 +173,7 @@ void WapServer::dispatchPost(int index, const QByteArray& body)
     const qint16 slotIndex = qint16(index);
     const QString path = ClientSlots[size_t(index)].RequestPath;
     for (const PostRoute& route : postRoutes) {
-        if (!path.startsWith(slashed(route.name)))
+        if (!startsWithRoute(path, route.name))
             continue;
         const QString page = pageFileName(route.name, index);
         const QString text = QString::fromLatin1(route.decoded ? converthexa(body) : body);
