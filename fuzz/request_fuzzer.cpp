@@ -35,7 +35,6 @@ void writeFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-
 class RunningServer
 {
 public:
@@ -44,8 +43,7 @@ public:
         TestEnvironment& env = FuzzEnvironment::get().env;
         const QString site = env.path(QStringLiteral("site/"));
         QDir().mkpath(site);
-        QFile::copy(QStringLiteral(QUILLMOOR_SOURCE_DIR "/site/index.wml"),
-                    site + QStringLiteral("index.wml"));
+        QFile::copy(QStringLiteral(QUILLMOOR_SOURCE_DIR "/site/index.wml"), site + QStringLiteral("index.wml"));
         writeFile(site + QStringLiteral("plain.txt"), "static text\r\n");
         writeFile(env.path(QStringLiteral("outside.txt")), outsideMark);
         writeFile(env.path(QStringLiteral("image.jpg")), "\xff\xd8\xff\xe0 image");
@@ -59,11 +57,10 @@ public:
             m_storeFiles[folder] = QDir(store(folder)).entryList(QDir::Files);
         port = freeLocalPort();
         env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" + site.toUtf8() +
-                          "\r\nimage=" + env.path(QStringLiteral("image.jpg")).toUtf8() +
-                          "\r\nPIN_Code=8642\r\nMark=" + settingsMark + "\r\n[Store]\r\nContacts=" +
-                          store("contacts").toUtf8() + "\r\nCalendar=" + store("calendar").toUtf8() +
-                          "\r\nTasks=" + store("tasks").toUtf8() + "\r\nNotes=" + store("notes").toUtf8() +
-                          "\r\nInbox=" + store("inbox").toUtf8() + "\r\n");
+                          "\r\nimage=" + env.path(QStringLiteral("image.jpg")).toUtf8() + "\r\nPIN_Code=8642\r\nMark=" +
+                          settingsMark + "\r\n[Store]\r\nContacts=" + store("contacts").toUtf8() +
+                          "\r\nCalendar=" + store("calendar").toUtf8() + "\r\nTasks=" + store("tasks").toUtf8() +
+                          "\r\nNotes=" + store("notes").toUtf8() + "\r\nInbox=" + store("inbox").toUtf8() + "\r\n");
         core.server.setInitialMaxClients(50);
         core.server.LoadSettings();
         core.server.cmdListen_Click();
@@ -163,7 +160,8 @@ void checkAnswer(const QByteArray& answer, bool pageError)
     const int lengthEnd = headers.indexOf("\r\n", lengthAt + 2);
     const int length = headers.mid(lengthAt + 18, lengthEnd - lengthAt - 18).toInt();
     requireThat(body.size() == length, "the body length differs from Content-Length");
-    requireThat(!body.contains(outsideMark) && !body.contains(settingsMark), "a file outside the page directory was answered");
+    requireThat(!body.contains(outsideMark) && !body.contains(settingsMark),
+                "a file outside the page directory was answered");
     if (headers.contains("\r\nContent-Type: text/vnd.wap.wml\r\n") && !pageError)
         requireWellFormedDeck(body, "answer");
 }

@@ -15,8 +15,8 @@ bool holds(qint64 value, RestrictionFilter::Op op, qint64 limit)
 {
     using Op = RestrictionFilter::Op;
     static const std::map<Op, std::set<int>> allowed = {
-        {Op::Less, {-1}},          {Op::LessOrEqual, {-1, 0}}, {Op::Greater, {1}},
-        {Op::GreaterOrEqual, {0, 1}}, {Op::Equal, {0}},
+        {Op::Less, {-1}}, {Op::LessOrEqual, {-1, 0}}, {Op::Greater, {1}}, {Op::GreaterOrEqual, {0, 1}},
+        {Op::Equal, {0}},
     };
     const int ordering = value < limit ? -1 : value > limit ? 1 : 0;
     return allowed.at(op).count(ordering) > 0;

@@ -22,8 +22,12 @@ struct Kind
 };
 
 const Kind kinds[] = {
-    {"contacts", "item.vcf"}, {"calendar", "item.ics"},        {"tasks", "item.ics"},
-    {"notes", "item.ics"},    {"inbox/new", "1700000000.M1.fuzz"}, {"inbox/cur", "1700000000.M1.fuzz:2,S"},
+    {"contacts", "item.vcf"},
+    {"calendar", "item.ics"},
+    {"tasks", "item.ics"},
+    {"notes", "item.ics"},
+    {"inbox/new", "1700000000.M1.fuzz"},
+    {"inbox/cur", "1700000000.M1.fuzz:2,S"},
 };
 constexpr int kindCount = int(sizeof kinds / sizeof kinds[0]);
 
@@ -89,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const Kind& kind = kinds[data[0] % kindCount];
-    const QString file = StoreBench::store(QString::fromLatin1(kind.folder)) + QLatin1Char('/') +
-                         QString::fromLatin1(kind.file);
+    const QString file =
+        StoreBench::store(QString::fromLatin1(kind.folder)) + QLatin1Char('/') + QString::fromLatin1(kind.file);
     {
         QFile out(file);
         requireThat(out.open(QIODevice::WriteOnly), "the store file cannot be written");
@@ -114,15 +118,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             });
         break;
     case 2:
-        bench.check("otsk1.tmp", "task list", [&](const QString&) { pages.Get_otsk_main(1, QStringLiteral("/otsk1.tmp")); });
+        bench.check("otsk1.tmp", "task list",
+                    [&](const QString&) { pages.Get_otsk_main(1, QStringLiteral("/otsk1.tmp")); });
         bench.check("otsk2.tmp", "task detail", [&](const QString& path) { core.Get_otsk(one, {}, 0, path); });
         break;
     case 3:
-        bench.check("onot1.tmp", "note list", [&](const QString&) { pages.Get_onot_main(1, QStringLiteral("/onot1.tmp")); });
+        bench.check("onot1.tmp", "note list",
+                    [&](const QString&) { pages.Get_onot_main(1, QStringLiteral("/onot1.tmp")); });
         bench.check("onot2.tmp", "note detail", [&](const QString& path) { core.Get_onot(one, {}, 0, path); });
         break;
     default:
-        bench.check("oeml1.tmp", "mail list", [&](const QString&) { pages.Get_oeml_main(1, QStringLiteral("/oeml1.tmp")); });
+        bench.check("oeml1.tmp", "mail list",
+                    [&](const QString&) { pages.Get_oeml_main(1, QStringLiteral("/oeml1.tmp")); });
         bench.check("oeml2.tmp", "mail detail", [&](const QString& path) { core.Get_oeml(one, {}, 0, path); });
         break;
     }

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 
-
 namespace {
 
 constexpr int readSize = ClientConnection::readSize;
@@ -55,7 +54,6 @@ Expected expectedOf(const QByteArray& bytes)
     }
     return expected;
 }
-
 
 } // namespace
 

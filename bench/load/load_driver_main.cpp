@@ -17,8 +17,10 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port of 127.0.0.1."), QStringLiteral("P")});
     parser.addOption({QStringLiteral("total"), QStringLiteral("Requests to send."), QStringLiteral("N"), "1000"});
     parser.addOption({QStringLiteral("concurrency"), QStringLiteral("Phones at a time."), QStringLiteral("C"), "50"});
-    parser.addOption({QStringLiteral("timeout"), QStringLiteral("Seconds for the whole run."), QStringLiteral("S"), "600"});
-    parser.addOption({QStringLiteral("status-only"), QStringLiteral("Compare only the status lines (answers carry a date).")});
+    parser.addOption(
+        {QStringLiteral("timeout"), QStringLiteral("Seconds for the whole run."), QStringLiteral("S"), "600"});
+    parser.addOption(
+        {QStringLiteral("status-only"), QStringLiteral("Compare only the status lines (answers carry a date).")});
     parser.process(app);
     QList<QByteArray> paths;
     for (const QString& path : parser.positionalArguments())
@@ -34,9 +36,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no answer from 127.0.0.1:%d\n", port);
         return 1;
     }
-    const LoadDriver::Result result = driver.run(parser.value(QStringLiteral("total")).toInt(),
-                                                 parser.value(QStringLiteral("concurrency")).toInt(),
-                                                 parser.value(QStringLiteral("timeout")).toInt() * 1000);
+    const LoadDriver::Result result =
+        driver.run(parser.value(QStringLiteral("total")).toInt(), parser.value(QStringLiteral("concurrency")).toInt(),
+                   parser.value(QStringLiteral("timeout")).toInt() * 1000);
     std::printf("%d %d %d %d %lld %.0f\n", result.served, result.failed, result.garbled, result.unfinished,
                 result.elapsedMs, result.rate());
     for (const QString& problem : result.problems)

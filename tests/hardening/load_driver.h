@@ -27,9 +27,9 @@ class LoadDriver
 public:
     struct Result
     {
-        int served = 0;   // answers equal to the expected one
-        int failed = 0;   // connections that broke or were refused
-        int garbled = 0;  // answers that differ from the expected one
+        int served = 0;  // answers equal to the expected one
+        int failed = 0;  // connections that broke or were refused
+        int garbled = 0; // answers that differ from the expected one
         int unfinished = 0;
         qint64 elapsedMs = 0;
         QStringList problems; // the first few, for the report
@@ -40,8 +40,9 @@ public:
 
     static QByteArray requestFor(const QByteArray& path)
     {
-        return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/vnd.wap.wml, image/jpeg\r\n"
-                               "Connection: close\r\n\r\n";
+        return "GET " + path +
+               " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/vnd.wap.wml, image/jpeg\r\n"
+               "Connection: close\r\n\r\n";
     }
 
     // The answers of a single phone, one path after the other: what every
@@ -153,8 +154,8 @@ private:
 
     void onWritable(Connection* raw)
     {
-        const ssize_t count =
-            ::send(raw->fd, raw->request.constData() + raw->sent, size_t(raw->request.size() - raw->sent), MSG_NOSIGNAL);
+        const ssize_t count = ::send(raw->fd, raw->request.constData() + raw->sent,
+                                     size_t(raw->request.size() - raw->sent), MSG_NOSIGNAL);
         if (count < 0 && errno != EAGAIN && errno != EINPROGRESS) {
             finish(m_connections.value(raw), false, QStringLiteral("send: ") + QString::fromLocal8Bit(strerror(errno)));
             return;

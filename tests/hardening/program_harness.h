@@ -60,9 +60,9 @@ public:
         generator.writeNotes(3);
         generator.writeMails(4);
         port = freeLocalPort();
-        QByteArray settings = "[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" +
-                              site().toUtf8() + "\r\nPIN_Code=" + mainPin.toUtf8() + "\r\n" + extraMainSettings +
-                              "[Store]\r\n";
+        QByteArray settings = "[Main]\r\nLocal_Port=" + QByteArray::number(port) +
+                              "\r\nWAP_Directory=" + site().toUtf8() + "\r\nPIN_Code=" + mainPin.toUtf8() + "\r\n" +
+                              extraMainSettings + "[Store]\r\n";
         for (const char* folder : {"Contacts", "Calendar", "Tasks", "Notes", "Inbox"})
             settings += QByteArray(folder) + '=' + store(QString::fromLatin1(folder).toLower()).toUtf8() + "\r\n";
         env.writeSettings(settings);
@@ -104,7 +104,8 @@ public:
     }
     static QByteArray getRequest(const QByteArray& path)
     {
-        return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/vnd.wap.wml, image/jpeg, text/plain\r\n\r\n";
+        return "GET " + path +
+               " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/vnd.wap.wml, image/jpeg, text/plain\r\n\r\n";
     }
     QByteArray get(const QByteArray& path, const QString& from = QStringLiteral("127.0.0.1")) const
     {
@@ -152,7 +153,6 @@ inline bool isDeck(const QByteArray& answer, const QString& title = QString())
     QXmlStreamReader reader(body);
     while (!reader.atEnd())
         reader.readNext();
-    return !reader.hasError() &&
-           (title.isEmpty() || body.contains("title=\"" + title.toUtf8() + "\"") ||
-            body.contains("title = \"" + title.toUtf8() + "\""));
+    return !reader.hasError() && (title.isEmpty() || body.contains("title=\"" + title.toUtf8() + "\"") ||
+                                  body.contains("title = \"" + title.toUtf8() + "\""));
 }

@@ -19,15 +19,16 @@ const QList<QByteArray> secrets = {"8642", "1357", "5577", "pw-5531"};
 QByteArray launchAndMailbox(const QString& marker, const QString& pop3)
 {
     return "CMD_Title_0=Recorder\r\nCMD_Command_0=\"" ARGS_RECORDER "\" " + marker.toUtf8() +
-           "\r\nCMD_PIN_0=1357\r\nCMD_Title_1=Main guarded\r\nCMD_Command_1=\"" ARGS_RECORDER "\" " +
-           marker.toUtf8() + "\r\nPOP3_Title_1=Box\r\nPOP3_Server_1=" + pop3.toUtf8() +
+           "\r\nCMD_PIN_0=1357\r\nCMD_Title_1=Main guarded\r\nCMD_Command_1=\"" ARGS_RECORDER "\" " + marker.toUtf8() +
+           "\r\nPOP3_Title_1=Box\r\nPOP3_Server_1=" + pop3.toUtf8() +
            "\r\nPOP3_User_1=ann\r\nPOP3_Pass_1=pw-5531\r\nPOP3_PIN_1=5577\r\n";
 }
 
 QByteArray postRequest(const QByteArray& path, const QByteArray& body)
 {
-    return "POST " + path + " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return "POST " + path +
+           " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+           body;
 }
 
 } // namespace

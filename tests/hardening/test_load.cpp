@@ -18,9 +18,12 @@
 namespace {
 
 const QList<QByteArray> mix = {
-    "/index.wml",  "/ocon?caltp=",          "/oeml",        "/otsk",
-    "/onot",       "/ocal?caltp=D&dat=12/17", "/missing.wml", "/ocal?caltp=W&dat=12/17",
-    "/ocon?caltp=b", "/ocal?caltp=M&dat=12/17", "/gone/away.wml",
+    "/index.wml",     "/ocon?caltp=",
+    "/oeml",          "/otsk",
+    "/onot",          "/ocal?caltp=D&dat=12/17",
+    "/missing.wml",   "/ocal?caltp=W&dat=12/17",
+    "/ocon?caltp=b",  "/ocal?caltp=M&dat=12/17",
+    "/gone/away.wml",
 };
 
 QString binary(const QString& name)
@@ -69,8 +72,8 @@ void TestLoad::fewThousandPhones()
     QVERIFY(generator.waitForFinished(30000));
     QCOMPARE(generator.exitCode(), 0);
     const int port = freeLocalPort();
-    QByteArray settings = "[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" +
-                          site.toUtf8() + "\r\n[Store]\r\n";
+    QByteArray settings =
+        "[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" + site.toUtf8() + "\r\n[Store]\r\n";
     for (const char* folder : {"Contacts", "Calendar", "Tasks", "Notes", "Inbox"})
         settings += QByteArray(folder) + "=" + env.path(QStringLiteral("pim/")).toUtf8() +
                     QByteArray(folder).toLower() + "\r\n";
@@ -114,8 +117,8 @@ void TestLoad::fewThousandPhones()
     const int fdsEnd = descriptors(pid);
     qInfo("50 at a time: %d served in %lld ms; 200 at a time: %d served in %lld ms", fifty.served, fifty.elapsedMs,
           twoHundred.served, twoHundred.elapsedMs);
-    qInfo("VmRSS %lld kB warm, %lld kB after 1500, %lld kB after 4500 more; descriptors %d then %d", rssWarm,
-          rssFifty, rssEnd, fdsWarm, fdsEnd);
+    qInfo("VmRSS %lld kB warm, %lld kB after 1500, %lld kB after 4500 more; descriptors %d then %d", rssWarm, rssFifty,
+          rssEnd, fdsWarm, fdsEnd);
     for (const LoadDriver::Result& result : {fifty, twoHundred}) {
         QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
         QCOMPARE(result.failed + result.garbled + result.unfinished, 0);

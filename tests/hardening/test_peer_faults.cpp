@@ -121,8 +121,10 @@ void TestPeerFaults::pop3ServerMisbehaves_data()
     for (const bool single : {false, true}) {
         const char* which = single ? "mail" : "list";
         QTest::addRow("never answers, %s", which) << QByteArray() << QStringLiteral("silent") << single;
-        QTest::addRow("hangs up in the middle, %s", which) << QByteArray("+OK ready\r\n") << QStringLiteral("cut") << single;
-        QTest::addRow("garbage, %s", which) << QByteArray("\x01\xfe\xff\xfd\x18 ** \r\n") << QStringLiteral("garbage") << single;
+        QTest::addRow("hangs up in the middle, %s", which)
+            << QByteArray("+OK ready\r\n") << QStringLiteral("cut") << single;
+        QTest::addRow("garbage, %s", which)
+            << QByteArray("\x01\xfe\xff\xfd\x18 ** \r\n") << QStringLiteral("garbage") << single;
         QTest::addRow("huge answer, %s", which) << QByteArray("+OK ready\r\n") << QStringLiteral("huge") << single;
     }
 }
@@ -223,7 +225,8 @@ void TestPeerFaults::smtpServerFails()
     Bystanders bystanders;
     QTimer::singleShot(50, [&] { startBystanders(program, bystanders); });
 
-    const MailResult result = program.core->paging.send_mail(QStringLiteral("Reminder"), QStringLiteral("Meeting at 10"));
+    const MailResult result =
+        program.core->paging.send_mail(QStringLiteral("Reminder"), QStringLiteral("Meeting at 10"));
     QTRY_VERIFY_WITH_TIMEOUT(bystanders.phones.size() == 3, 5000);
     bystanders.exchangeOver = true;
     QCOMPARE(result.outcome, MailResult::Failed);

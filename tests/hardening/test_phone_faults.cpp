@@ -129,7 +129,8 @@ void TestPhoneFaults::phoneThatStopsReading()
     auto stalled = openPhone(program.port);
     stalled->setReadBufferSize(4096);
     stalled->write(ProgramHarness::getRequest("/big.wml"));
-    QVERIFY(QTest::qWaitFor([&] { return program.loggedCount(QStringLiteral("WOULDBLOCK error occurred")) > 0; }, 5000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return program.loggedCount(QStringLiteral("WOULDBLOCK error occurred")) > 0; }, 5000));
     requireOthersServed(program, 5);
     program.env.clock.advance(59);
     requireOthersServed(program, 1);
@@ -191,7 +192,8 @@ void TestPhoneFaults::storeChangesBetweenListAndDetail()
     else if (change == QLatin1String("read"))
         QVERIFY(QFile::rename(changed, program.store(QStringLiteral("inbox/cur/")) + files.first() + ":2,S"));
     else
-        program.writeFile(changed, change == QLatin1String("garbled") ? QByteArray("\x01\xff garbage\r\n\r\n") : QByteArray());
+        program.writeFile(changed,
+                          change == QLatin1String("garbled") ? QByteArray("\x01\xff garbage\r\n\r\n") : QByteArray());
     QMap<QString, QByteArray> before = program.storeContent();
 
     for (const QByteArray& path : {detail, QByteArray(detail).replace("contp=", "contp=9"), detail})
@@ -237,12 +239,14 @@ void TestPhoneFaults::pageFileCannotBeWritten()
 void TestPhoneFaults::pageDirectoryNotWritable()
 {
     if (::geteuid() == 0)
-        QSKIP("running as root: a folder's permissions do not stop root from writing (pageFileCannotBeWritten covers it)");
+        QSKIP("running as root: a folder's permissions do not stop root from writing (pageFileCannotBeWritten covers "
+              "it)");
     ProgramHarness program;
     QVERIFY(QFile::setPermissions(program.site(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QVERIFY(program.get("/ocal?caltp=D&dat=12/17").startsWith("HTTP/1.1 404 Not found\r\n"));
     QVERIFY(isDeck(program.get("/index.wml")));
-    QVERIFY(QFile::setPermissions(program.site(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(program.site(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     requireOthersServed(program, 1);
 }
 

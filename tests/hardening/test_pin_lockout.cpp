@@ -10,7 +10,8 @@
 namespace {
 
 const QString phone = QStringLiteral("127.0.0.1");
-const QString lockLine = QStringLiteral("5 wrong PINs from 127.0.0.1: every PIN from this address is refused for 10 minutes");
+const QString lockLine =
+    QStringLiteral("5 wrong PINs from 127.0.0.1: every PIN from this address is refused for 10 minutes");
 
 } // namespace
 

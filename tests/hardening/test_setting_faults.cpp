@@ -4,8 +4,8 @@
 // stays readable in the file once the program has written it.
 #include "launch/launch_commands.h"
 #include "mail/mailbox_accounts.h"
-#include "program_harness.h"
 #include "platform/secret_protection.h"
+#include "program_harness.h"
 #include "server/settings.h"
 
 #include <QtTest>

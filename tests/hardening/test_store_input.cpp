@@ -47,8 +47,8 @@ void TestStoreInput::seriesOrSingle_data()
         << QByteArray(":20261201T100000") << QByteArray("FREQ=MINUTELY;INTERVAL=15") << true;
     QTest::newRow("daily at every half hour")
         << QByteArray(":20261201T100000") << QByteArray("FREQ=DAILY;BYHOUR=8,9,10,11;BYMINUTE=0,30") << true;
-    QTest::newRow("start not readable")
-        << QByteArray(";TZID=Europe/Berlin:20261217T100000\xfd") << QByteArray("FREQ=DAILY;COUNT=5") << false;
+    QTest::newRow("start not readable") << QByteArray(";TZID=Europe/Berlin:20261217T100000\xfd")
+                                        << QByteArray("FREQ=DAILY;COUNT=5") << false;
     QTest::newRow("every minute") << QByteArray(":20261201T100000") << QByteArray("FREQ=MINUTELY") << false;
     QTest::newRow("every second") << QByteArray(":20261201T100000") << QByteArray("FREQ=SECONDLY") << false;
     QTest::newRow("fifty times a minute") << QByteArray(":20261201T100000") << everySecondOfMinute() << false;
