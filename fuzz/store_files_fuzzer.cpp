@@ -5,7 +5,6 @@
 #include "app/program_core.h"
 #include "fuzz_support.h"
 #include "platform/file_table.h"
-#include "platform/pim_store.h"
 #include "server/settings.h"
 
 #include <QDir>
@@ -100,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         requireThat(out.open(QIODevice::WriteOnly), "the store file cannot be written");
         out.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
     }
-    PimStore::shared().clear();
     const QString one = QStringLiteral("1");
     WmlPages& pages = bench.pages;
     ProgramCore& core = bench.core;

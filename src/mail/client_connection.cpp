@@ -21,7 +21,6 @@ constexpr int recheckMs = 250;
 constexpr int wokenCode = 0x4d41;
 
 constexpr uchar telnetIac = 255;
-constexpr uchar telnetSe = 240;
 constexpr uchar telnetSb = 250;
 constexpr uchar telnetWill = 251;
 constexpr uchar telnetWont = 252;
