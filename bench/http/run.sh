@@ -9,11 +9,8 @@
 # QUILLMOOR_PROGRAM may name the program; by default build/bin/quillmoor_wap.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/lib/ensure_packages.sh"
 source "$root/bench/lib/common.sh"
-ensure_packages build bench
-program="${QUILLMOOR_PROGRAM:-$root/build/bin/quillmoor_wap}"
-[ -x "$program" ] || build_project
+prepare
 seconds="${1:-10}"
 
 work="$(mktemp -d)"
@@ -54,7 +51,7 @@ CONF
 nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
 nginx_pid=$!
 
-wait_until_listening "$quillmoor_port"
+wait_until_listening "$quillmoor_port" "$work/server.log"
 wait_until_listening "$nginx_port"
 
 # Requests per second and failed requests of one measurement: "rate failed requests".
