@@ -12,11 +12,8 @@
 # QUILLMOOR_PROGRAM may name the program; by default build/bin/quillmoor_wap.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/lib/ensure_packages.sh"
 source "$root/bench/lib/common.sh"
-ensure_packages build bench
-program="${QUILLMOOR_PROGRAM:-$root/build/bin/quillmoor_wap}"
-[ -x "$program" ] && [ -x "$root/build/bin/quillmoor_calendar_years" ] || build_project
+prepare "$root/build/bin/quillmoor_demo_store" "$root/build/bin/quillmoor_calendar_years"
 seconds="${1:-5}"
 letters="${2:-SC}"
 
@@ -70,8 +67,8 @@ port="$(free_port)"
 long_port="$(free_port)"
 start_server short "$work/store/calendar" "$port"
 start_server long "$work/long/calendar" "$long_port"
-wait_until_listening "$port"
-wait_until_listening "$long_port"
+wait_until_listening "$port" "$work/short/server.log"
+wait_until_listening "$long_port" "$work/long/server.log"
 
 today="$(date +%F)"
 phone_date="$(date +%m)%2F$(date +%d)"

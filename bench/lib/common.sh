@@ -1,24 +1,41 @@
-# Shared by the benchmark scripts: free ports, waiting for a server, the
-# generated benchmark store with khal's and khard's configurations, and timing
-# the peers. Source it after setting `root` to the project folder.
+# Shared by the benchmark scripts: the packages and the build, free ports,
+# waiting for a server, the generated benchmark store with khal's and khard's
+# configurations, and timing the peers. Source it after setting `root` to the
+# project folder.
+source "$root/scripts/lib/ensure_packages.sh"
 
-# A port of 127.0.0.1 that nothing listens on.
+# prepare [PROGRAM...]: installs the benchmarks' packages, sets `program` to the
+# server (QUILLMOOR_PROGRAM, or build/bin/quillmoor_wap) and builds the project
+# when it or another of the named programs is missing.
+prepare() {
+    ensure_packages build bench
+    program="${QUILLMOOR_PROGRAM:-$root/build/bin/quillmoor_wap}"
+    local needed
+    for needed in "$program" "$@"; do
+        [ -x "$needed" ] || { build_project; return; }
+    done
+}
+
+# A port of 127.0.0.1 that nothing listens on, below the range the system
+# hands out to outgoing connections (which a busy machine may hold anywhere).
 free_port() {
     local port
     for _ in $(seq 1 100); do
-        port=$((20000 + RANDOM % 40000))
+        port=$((20000 + RANDOM % 12000))
         (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
     done
     echo "no free port found" >&2
     exit 1
 }
 
+# wait_until_listening PORT [LOG]: fails after 20 seconds, showing the server's log when one is named.
 wait_until_listening() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 200); do
         curl -s -o /dev/null "http://127.0.0.1:$1/" && return
         sleep 0.1
     done
     echo "nothing answers on port $1" >&2
+    [ -n "${2:-}" ] && tail -n 20 "$2" >&2
     exit 1
 }
 

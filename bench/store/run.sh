@@ -6,10 +6,8 @@
 # Usage: bench/store/run.sh [rounds of each warm measurement, default 20] [two letters, default SC]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/lib/ensure_packages.sh"
 source "$root/bench/lib/common.sh"
-ensure_packages build bench
-[ -x "$root/build/bin/quillmoor_store_bench" ] || build_project
+prepare "$root/build/bin/quillmoor_demo_store" "$root/build/bin/quillmoor_store_bench"
 rounds="${1:-20}"
 letters="${2:-SC}"
 
