@@ -44,9 +44,10 @@ CalendarFileEvents::Series makeSeries(const KCalendarCore::Event::Ptr& event, in
     return series;
 }
 
-// More occurrences a day than any calendar view can show: KCalendarCore spends
-// about a minute listing a month of a rule that recurs every second.
-constexpr double denseOccurrencesPerDay = 100;
+// More occurrences at one moment than any calendar view can show: KCalendarCore
+// spends about a minute listing a month of a rule that recurs every second,
+// and a weekly event lasting centuries overlaps each day tens of thousands of times.
+constexpr double denseOccurrences = 100;
 
 // The most occurrences a day that the rule's frequency and BYHOUR, BYMINUTE
 // and BYSECOND lists allow.
@@ -71,8 +72,9 @@ double occurrencesPerDay(const KCalendarCore::RecurrenceRule& rule)
 
 // A recurring master event that is expanded into its occurrences. One without
 // a valid start cannot recur (asked for its times, the recurrence walks from
-// nowhere for seconds), and one denser than the views can show would hold the
-// server for minutes: each stays a single item, its first occurrence.
+// nowhere for seconds), and one with more occurrences at a time than the views
+// can show would hold the server for minutes: each stays a single item, its
+// first occurrence.
 bool isSeries(const KCalendarCore::Event::Ptr& event)
 {
     if (event->hasRecurrenceId() || !event->recurs() || !event->dtStart().isValid())
@@ -80,7 +82,9 @@ bool isSeries(const KCalendarCore::Event::Ptr& event)
     double perDay = 0;
     for (const KCalendarCore::RecurrenceRule* rule : event->recurrence()->rRules())
         perDay += occurrencesPerDay(*rule);
-    return perDay <= denseOccurrencesPerDay;
+    const qint64 span = event->dtEnd().isValid() ? event->dtStart().msecsTo(event->dtEnd()) : 0;
+    const double days = std::max(1.0, double(span) / double(dayMs));
+    return perDay * days <= denseOccurrences;
 }
 
 } // namespace

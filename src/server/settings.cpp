@@ -3,7 +3,6 @@
 #include "platform/profile_store.h"
 #include "platform/secret_protection.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -17,13 +16,17 @@ QString& currentPath()
 // A value comes back through a buffer of 255 characters.
 constexpr int maxValueLength = 254;
 
-QStringList secretKeys()
+// PIN_Code, CMD_PIN_n, POP3_Pass_n and POP3_PIN_n (n from 0 to 7) of the section "Main".
+const QStringList& secretKeys()
 {
-    QStringList keys{QStringLiteral("PIN_Code")};
-    for (int n = 0; n < 8; ++n) {
-        for (const char* name : {"CMD_PIN_", "POP3_Pass_", "POP3_PIN_"})
-            keys << QLatin1String(name) + QString::number(n);
-    }
+    static const QStringList keys = [] {
+        QStringList all{QStringLiteral("PIN_Code")};
+        for (int n = 0; n < 8; ++n) {
+            for (const char* name : {"CMD_PIN_", "POP3_Pass_", "POP3_PIN_"})
+                all << QLatin1String(name) + QString::number(n);
+        }
+        return all;
+    }();
     return keys;
 }
 
@@ -56,9 +59,8 @@ void setSettingsFilePath(const QString& path)
 
 bool isSecretKey(const QString& section, const QString& key)
 {
-    static const QRegularExpression secret(QStringLiteral("^(PIN_Code|CMD_PIN_[0-7]|POP3_Pass_[0-7]|POP3_PIN_[0-7])$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return section.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0 && secret.match(key).hasMatch();
+    return section.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0 &&
+           secretKeys().contains(key, Qt::CaseInsensitive);
 }
 
 QString ReadSetting(const QString& section, const QString& key)

@@ -9,11 +9,11 @@
 
 namespace {
 
-QByteArray eventFile(const QByteArray& start, const QByteArray& rule)
+QByteArray eventFile(const QByteArray& start, const QByteArray& rule, const QByteArray& end = "20261201T100500")
 {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//hardening//EN\r\nBEGIN:VEVENT\r\nUID:odd-1\r\n"
            "DTSTAMP:20261201T000000Z\r\nDTSTART" +
-           start + "\r\nDTEND:20261201T100500\r\nSUMMARY:Odd series\r\nRRULE:" + rule +
+           start + "\r\nDTEND:" + end + "\r\nSUMMARY:Odd series\r\nRRULE:" + rule +
            "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
@@ -41,31 +41,35 @@ void TestStoreInput::seriesOrSingle_data()
 {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<QByteArray>("rule");
+    QTest::addColumn<QByteArray>("end");
     QTest::addColumn<bool>("series");
-    QTest::newRow("hourly") << QByteArray(":20261201T100000") << QByteArray("FREQ=HOURLY") << true;
-    QTest::newRow("every quarter of an hour")
-        << QByteArray(":20261201T100000") << QByteArray("FREQ=MINUTELY;INTERVAL=15") << true;
-    QTest::newRow("daily at every half hour")
-        << QByteArray(":20261201T100000") << QByteArray("FREQ=DAILY;BYHOUR=8,9,10,11;BYMINUTE=0,30") << true;
-    QTest::newRow("start not readable") << QByteArray(";TZID=Europe/Berlin:20261217T100000\xfd")
-                                        << QByteArray("FREQ=DAILY;COUNT=5") << false;
-    QTest::newRow("every minute") << QByteArray(":20261201T100000") << QByteArray("FREQ=MINUTELY") << false;
-    QTest::newRow("every second") << QByteArray(":20261201T100000") << QByteArray("FREQ=SECONDLY") << false;
-    QTest::newRow("fifty times a minute") << QByteArray(":20261201T100000") << everySecondOfMinute() << false;
-    QTest::newRow("daily at every minute")
-        << QByteArray(":20261201T100000")
-        << QByteArray("FREQ=DAILY;BYMINUTE=0,5,10,15,20,25,30,35,40,45,50,55;BYHOUR=0,2,4,6,8,10,12,14,16,18") << false;
+    const auto row = [](const char* name, const QByteArray& start, const QByteArray& rule, bool series,
+                        const QByteArray& end = "20261201T100500") {
+        QTest::newRow(name) << start << rule << end << series;
+    };
+    row("hourly", ":20261201T100000", "FREQ=HOURLY", true);
+    row("every quarter of an hour", ":20261201T100000", "FREQ=MINUTELY;INTERVAL=15", true);
+    row("daily at every half hour", ":20261201T100000", "FREQ=DAILY;BYHOUR=8,9,10,11;BYMINUTE=0,30", true);
+    row("weekly, three days long", ":20261201T100000", "FREQ=WEEKLY", true, "20261204T100000");
+    row("start not readable", ";TZID=Europe/Berlin:20261217T100000\xfd", "FREQ=DAILY;COUNT=5", false);
+    row("weekly, a thousand years long", ":10261201T100000", "FREQ=WEEKLY", false, "20261201T100000");
+    row("every minute", ":20261201T100000", "FREQ=MINUTELY", false);
+    row("every second", ":20261201T100000", "FREQ=SECONDLY", false);
+    row("fifty times a minute", ":20261201T100000", everySecondOfMinute(), false);
+    row("daily at every five minutes of even hours", ":20261201T100000",
+        "FREQ=DAILY;BYMINUTE=0,5,10,15,20,25,30,35,40,45,50,55;BYHOUR=0,2,4,6,8,10,12,14,16,18", false);
 }
 
 void TestStoreInput::seriesOrSingle()
 {
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, rule);
+    QFETCH(QByteArray, end);
     QFETCH(bool, series);
     TestEnvironment env;
     QFile file(env.path(QStringLiteral("odd.ics")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(eventFile(start, rule));
+    file.write(eventFile(start, rule, end));
     file.close();
     const auto events = CalendarFileEvents::read(file.fileName());
     QVERIFY(events);
