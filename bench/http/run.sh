@@ -10,22 +10,15 @@
 # QUILLMOOR_PROGRAM may name the program; by default build/bin/quillmoor_wap.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/bench/lib/common.sh"
+source "$root/bench/lib/servers.sh"
 prepare
 seconds="${1:-5}"
 rounds="${2:-3}"
 
 work="$(mktemp -d)"
-server_pid=""
-nginx_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_servers EXIT
 
-mkdir -p "$work/site" "$work/nginx" "$work/config"
+mkdir -p "$work/site" "$work/config"
 # nginx's worker runs as an unprivileged user when started as root.
 chmod 755 "$work" "$work/site"
 printf '<?xml version="1.0"?>\r\n<!DOCTYPE wml PUBLIC "-//WAPFORUM//DTD WML 1.1//EN" "http://www.wapforum.org/DTD/wml_1.1.xml">\r\n<wml>\r\n<card id="main" title="Bench">\r\n<p>A small deck.<br/>\r\n<a href="/">Main</a></p>\r\n</card>\r\n</wml>\r\n' >"$work/site/deck.wml"
@@ -37,21 +30,7 @@ XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$program" --headless 
 server_pid=$!
 
 nginx_port="$(free_port)"
-cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes 1;
-daemon off;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 4096; }
-http {
-    access_log $work/nginx/access.log;
-    keepalive_timeout 0;
-    types { text/vnd.wap.wml wml; }
-    server { listen 127.0.0.1:$nginx_port; root $work/site; }
-}
-CONF
-nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-nginx_pid=$!
+start_nginx "$work" "$work/site" "$nginx_port"
 
 wait_until_listening "$quillmoor_port" "$work/server.log"
 wait_until_listening "$nginx_port"

@@ -1,26 +1,6 @@
-# Helpers of the benchmark scripts for the servers they start on 127.0.0.1.
-
-# A port of 127.0.0.1 that nothing listens on, below the range that the
-# system gives to outgoing connections (from 32768 on).
-free_port() {
-    local port
-    for _ in $(seq 1 100); do
-        port=$((20000 + RANDOM % 12000))
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-    done
-    echo "no free port found" >&2
-    exit 1
-}
-
-# Waits (at most 10 seconds) until something accepts connections on the port.
-wait_until_listening() {
-    for _ in $(seq 1 100); do
-        (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return
-        sleep 0.1
-    done
-    echo "nothing answers on port $1" >&2
-    exit 1
-}
+# Helpers of the benchmark scripts for the servers they start on 127.0.0.1
+# (free ports and the wait for a server come from common.sh).
+source "$root/bench/lib/common.sh"
 
 # A value of /proc/PID/status in kB, and the open descriptors of a process.
 status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
