@@ -1,6 +1,6 @@
 #include "mail/mail_text.h"
 
-#include <QTextCodec>
+#include "platform/byte_text.h"
 
 namespace {
 
@@ -32,12 +32,6 @@ QString xmlSafe(QString text)
             text[i] = QChar::ReplacementCharacter;
     }
     return text;
-}
-
-QString windows1252(const QByteArray& bytes)
-{
-    static QTextCodec* codec = QTextCodec::codecForName("windows-1252");
-    return codec->toUnicode(bytes);
 }
 
 // The length of the piece of deck text that starts at `at` and must not be split.
@@ -85,17 +79,12 @@ QByteArray decodeQuotedPrintable(const QByteArray& text)
 
 QString fromMailBytes(const QByteArray& bytes)
 {
-    static QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state;
-    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0)
-        return xmlSafe(text);
-    return xmlSafe(windows1252(bytes));
+    return xmlSafe(ByteText::fromUtf8OrWindows1252(bytes));
 }
 
 QString fromLatinBytes(const QByteArray& bytes)
 {
-    return xmlSafe(windows1252(bytes));
+    return xmlSafe(ByteText::fromWindows1252(bytes));
 }
 
 QString cutAtBoundary(const QString& text, int limit, bool* cut)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Text from bytes that name no character set of their own: a phone's request,
+// an old file, a mail without a charset.
+namespace ByteText {
+
+// The bytes as UTF-8 when they are valid UTF-8 (a sequence cut off at the
+// very end is dropped), else as Windows-1252.
+QString fromUtf8OrWindows1252(const QByteArray& bytes);
+
+// The bytes as Windows-1252.
+QString fromWindows1252(const QByteArray& bytes);
+
+} // namespace ByteText
