@@ -8,9 +8,10 @@ if(IS_ABSOLUTE "${QUILLMOOR_BINDIR}")
 else()
     set(QUILLMOOR_PROGRAM "${CMAKE_INSTALL_PREFIX}/${QUILLMOOR_BINDIR}/quillmoor_wap")
 endif()
-# One unit file per destination, so that installs into different places at
-# the same time do not share one.
+# A folder of its own for each destination, so that installs into different
+# places at the same time do not share one file; removed once installed.
 string(MD5 destination "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
-set(unit "${QUILLMOOR_UNIT_FOLDER}/${destination}/quillmoor_wap.service")
-configure_file("${QUILLMOOR_UNIT_TEMPLATE}" "${unit}" @ONLY)
-file(INSTALL "${unit}" DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/systemd/user")
+set(folder "${QUILLMOOR_UNIT_FOLDER}/${destination}")
+configure_file("${QUILLMOOR_UNIT_TEMPLATE}" "${folder}/quillmoor_wap.service" @ONLY)
+file(INSTALL "${folder}/quillmoor_wap.service" DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/systemd/user")
+file(REMOVE_RECURSE "${folder}")
