@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -51,6 +52,16 @@ void fixLocalTimeZone()
 {
     if (!std::getenv("TZ"))
         setenv("TZ", ":/etc/localtime", 0);
+}
+
+// The windows need a display; Qt would abort without one. A platform chosen
+// in the environment (offscreen, say) is taken as it is.
+bool displayAvailable()
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
 }
 
 int runHeadless(QCoreApplication& app, const ProgramOptions& options)
@@ -136,6 +147,12 @@ int main(int argc, char** argv)
         nameApplication();
         prepareSettings(options);
         return runHeadless(app, options);
+    }
+    if (!displayAvailable()) {
+        std::fputs("quillmoor_wap: There is no display to show the windows on; start it with --headless to run it "
+                   "without windows.\n",
+                   stderr);
+        return 1;
     }
     QApplication app(argc, argv);
     nameApplication();

@@ -43,6 +43,10 @@ void CommandLineTest::endsAtOnceWithoutDisplay_data()
         << QByteArray("quillmoor_wap: --max-clients takes a whole number from 0 to 999.\n");
     QTest::newRow("stray argument") << QStringList{"start"} << 2 << QByteArray()
                                     << QByteArray("quillmoor_wap: Unexpected argument 'start'.\n");
+    QTest::newRow("windows without a display")
+        << QStringList{} << 1 << QByteArray()
+        << QByteArray("quillmoor_wap: There is no display to show the windows on; start it with --headless to run "
+                      "it without windows.\n");
 }
 
 void CommandLineTest::endsAtOnceWithoutDisplay()
@@ -64,6 +68,9 @@ void CommandLineTest::endsAtOnceWithoutDisplay()
     QVERIFY2(printed.startsWith(output), printed.constData());
     if (exitCode == 0) {
         QVERIFY2(complained.isEmpty(), complained.constData());
+    } else if (exitCode == 1) {
+        QCOMPARE(complained, errors);
+        QVERIFY(printed.isEmpty());
     } else {
         // The reason, then the usage, on standard error only.
         QVERIFY2(complained.startsWith(errors + "\nUsage: "), complained.constData());
