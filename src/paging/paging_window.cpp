@@ -1,6 +1,8 @@
 #include "paging/paging_window.h"
 
 #include "paging/paging_server.h"
+#include "platform/box_widths_gui.h"
+#include "server/settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -50,6 +52,8 @@ Form2::Form2(PagingServer& server, QWidget* parent) : QWidget(parent, Qt::Window
     list1 = named(new QComboBox(this), "list1");
     list1->setEditable(true);
     list1->addItems(PagingSettings::intervalEntries());
+    // A missing setting shows as "blank", the longest text the box holds.
+    fitToShow(list1, blankValue);
     auto* interval = new QHBoxLayout;
     interval->addWidget(labelFor(QStringLiteral("Timer interval to check meeting alerts (minutes):"), list1, this));
     interval->addWidget(list1);
