@@ -2,6 +2,7 @@
 
 #include "platform/app_identity.h"
 #include "platform/box_widths_gui.h"
+#include "platform/message_boxes.h"
 #include "server/box_filters_gui.h"
 #include "server/log_box_gui.h"
 #include "server/wap_server.h"
@@ -229,8 +230,14 @@ void frmMain::bindToServer()
     connect(&m_server, &WapServer::maxClientsFocusRequested, editMaxClients, [this] { editMaxClients->setFocus(); });
     connect(&m_server, &WapServer::portFocusRequested, editLocalPort, [this] { editLocalPort->setFocus(); });
 
-    connect(cmdListen, &QPushButton::clicked, &m_server, &WapServer::cmdListen_Click);
-    connect(cmdDisconnect, &QPushButton::clicked, &m_server, &WapServer::cmdDisconnect_Click);
+    connect(cmdListen, &QPushButton::clicked, &m_server, [this] {
+        const MessageOwnerScope owner(this);
+        m_server.cmdListen_Click();
+    });
+    connect(cmdDisconnect, &QPushButton::clicked, &m_server, [this] {
+        const MessageOwnerScope owner(this);
+        m_server.cmdDisconnect_Click();
+    });
     connect(cmdClearLog, &QPushButton::clicked, &m_server.log(), &EventLog::clear);
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     connect(Command4, &QPushButton::clicked, this, &frmMain::Command4_Click);
