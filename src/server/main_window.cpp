@@ -51,7 +51,8 @@ void showText(QLineEdit* box, const QString& text)
 } // namespace
 
 frmMain::frmMain(WapServer& server, QWidget* parent)
-    : QMainWindow(parent), m_server(server), m_statePacer(stateRefreshIntervalMs, [this] { showServerState(); }, this)
+    : QMainWindow(parent), m_server(server), m_statePacer(
+                                                 stateRefreshIntervalMs, [this] { showServerState(); }, this)
 {
     setObjectName(QStringLiteral("frmMain"));
     auto* mnuTrace = menuBar()->addAction(QStringLiteral("Trace"));
@@ -205,10 +206,10 @@ void frmMain::fitBoxes()
 // The keyboard walks the window row by row, as it reads.
 void frmMain::orderTabs()
 {
-    const QList<QWidget*> order = {editLocalAddress, editLocalPort, editMaxClients, editPageDirectory, Command1,
-                                   txtimage,         Command4,      Text1,          Check1,            Command2,
-                                   Command5,         paging_check,  cmdListen,      cmdDisconnect,     cmdClearLog,
-                                   Command3,         pager,         txtLogError};
+    const QList<QWidget*> order = {
+        editLocalAddress, editLocalPort, editMaxClients, editPageDirectory, Command1, txtimage,
+        Command4,         Text1,         Check1,         Command2,          Command5, paging_check,
+        cmdListen,        cmdDisconnect, cmdClearLog,    Command3,          pager,    txtLogError};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -5,6 +5,7 @@
 #include "test_support.h"
 #include "ui/about_window.h"
 #include "ui/trace_options_window.h"
+#include "whole_text_gui.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -36,6 +37,8 @@ private slots:
     void layoutFollowsAMaximisedWindow();
     void closingTheMainWindowClosesItsOtherWindows();
     void setUpMessagesBelongToTheMainWindow();
+    void boxesShowTheirWholeValuesAtTheSmallestSize_data();
+    void boxesShowTheirWholeValuesAtTheSmallestSize();
     void traceCancelRestoresAndOkSendsToListener();
     void aboutShowsVersionLine();
 };
@@ -212,8 +215,13 @@ const FilteredBox filteredBoxes[] = {
     {"Text1", &ServerSetup::setPinCode, "1234", "Check1", "Command4", "56", true},
 };
 
-const char* const editingActions[] = {"Tab",   "Backtab",           "Delete",   "arrows, Home and End",
-                                      "undo",  "paste of good text", "paste of bad text",
+const char* const editingActions[] = {"Tab",
+                                      "Backtab",
+                                      "Delete",
+                                      "arrows, Home and End",
+                                      "undo",
+                                      "paste of good text",
+                                      "paste of bad text",
                                       "refused key over a selection"};
 
 // The focus widget's name, or "none".
@@ -439,6 +447,37 @@ void MainWindowTest::aboutShowsVersionLine()
     about.show();
     QCOMPARE(about.windowTitle(), QString("About Quillmoor WAP Server"));
     QCOMPARE(about.labelmain->text(), QString("QUILLMOOR WAP SERVER version 1.7.1"));
+}
+
+void MainWindowTest::boxesShowTheirWholeValuesAtTheSmallestSize_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("the longest address") << "editLocalAddress"
+                                         << "255.255.255.255";
+    QTest::newRow("a port of five digits") << "editLocalPort"
+                                           << "18577";
+    QTest::newRow("the highest port") << "editLocalPort"
+                                      << "65535";
+    QTest::newRow("the most clients") << "editMaxClients"
+                                      << "999";
+    QTest::newRow("a PIN of eight digits") << "Text1"
+                                           << "12345678";
+    QTest::newRow("an installed page directory") << "editPageDirectory"
+                                                 << "/home/me/.local/share/quillmoor_wap/site/";
+}
+
+void MainWindowTest::boxesShowTheirWholeValuesAtTheSmallestSize()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    TestEnvironment env;
+    Window w(env);
+    w.window.resize(w.window.minimumSize());
+    QTRY_COMPARE(w.window.size(), w.window.minimumSize());
+    auto* edit = w.window.findChild<QLineEdit*>(box);
+    edit->setText(value);
+    QVERIFY2(showsWholeText(edit), qPrintable(edit->displayText()));
 }
 
 QTEST_MAIN(MainWindowTest)
