@@ -8,14 +8,14 @@
 # answer a click (xdotool on the menu "Trace", until the trace window shows),
 # idle and under a load of 20 connections.
 #
-# Usage: bench/gui/run.sh [seconds per measurement, default 5] [rounds, default 3] [clicks, default 10]
+# Usage: bench/gui/run.sh [seconds per measurement, default 5] [rounds, default 5] [clicks, default 10]
 # QUILLMOOR_PROGRAM may name the program; by default build/bin/quillmoor_wap.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/bench/lib/servers.sh"
 prepare
 seconds="${1:-5}"
-rounds="${2:-3}"
+rounds="${2:-5}"
 clicks="${3:-10}"
 
 work="$(mktemp -d)"

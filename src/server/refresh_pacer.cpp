@@ -26,9 +26,10 @@ void RefreshPacer::runIfDue()
         return;
     }
     // A clock set by hand wakes the pacer when it moves; the real one by the timer.
-    connect(&appClock(), &Clock::moved, this, &RefreshPacer::runIfDue, Qt::UniqueConnection);
-    if (!m_timer.isActive())
+    if (!m_timer.isActive()) {
+        connect(&appClock(), &Clock::moved, this, &RefreshPacer::runIfDue, Qt::UniqueConnection);
         m_timer.start(int(m_intervalMs - elapsed));
+    }
 }
 
 void RefreshPacer::run()
