@@ -25,10 +25,9 @@ QMessageBox::Icon iconOf(MsgIcon icon)
 
 QWidget* WidgetMessageBoxes::owner() const
 {
-    auto* raising = qobject_cast<QWidget*>(MessageOwnerScope::current());
-    if (raising && raising->window()->isVisible())
-        return raising->window();
-    return m_mainWindow;
+    const auto* raising = qobject_cast<QWidget*>(MessageOwnerScope::current());
+    QWidget* window = raising ? raising->window() : nullptr;
+    return window && window->isVisible() && !window->isMinimized() ? window : m_mainWindow;
 }
 
 MsgAnswer WidgetMessageBoxes::ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)

@@ -5,8 +5,8 @@
 class QWidget;
 
 // Message boxes as dialogs of the windowed program, each over the window that
-// raised it (MessageOwnerScope) while that window is shown, else over the
-// main window.
+// raised it (MessageOwnerScope) while that window is shown and not
+// minimised, else over the main window.
 class WidgetMessageBoxes : public MessageBoxes
 {
 public:

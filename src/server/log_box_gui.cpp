@@ -12,8 +12,7 @@
 #include <algorithm>
 
 EventLogBox::EventLogBox(EventLog& log, QPlainTextEdit* box)
-    : QObject(box), m_log(log), m_box(box), m_pacer(
-                                                refreshIntervalMs, [this] { refresh(); }, this)
+    : QObject(box), m_log(log), m_box(box), m_pacer(refreshIntervalMs, [this] { refresh(); })
 {
     // The box only shows the log; an undo history would keep every line ever shown.
     m_box->setUndoRedoEnabled(false);

@@ -51,8 +51,7 @@ void showText(QLineEdit* box, const QString& text)
 } // namespace
 
 frmMain::frmMain(WapServer& server, QWidget* parent)
-    : QMainWindow(parent), m_server(server), m_statePacer(
-                                                 stateRefreshIntervalMs, [this] { showServerState(); }, this)
+    : QMainWindow(parent), m_server(server), m_statePacer(stateRefreshIntervalMs, [this] { showServerState(); })
 {
     setObjectName(QStringLiteral("frmMain"));
     auto* mnuTrace = menuBar()->addAction(QStringLiteral("Trace"));

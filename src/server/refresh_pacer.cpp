@@ -2,8 +2,8 @@
 
 #include "platform/clock.h"
 
-RefreshPacer::RefreshPacer(int intervalMs, std::function<void()> refresh, QObject* parent)
-    : QObject(parent), m_intervalMs(intervalMs), m_refresh(std::move(refresh))
+RefreshPacer::RefreshPacer(int intervalMs, std::function<void()> refresh)
+    : m_intervalMs(intervalMs), m_refresh(std::move(refresh))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &RefreshPacer::run);

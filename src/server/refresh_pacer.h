@@ -14,7 +14,7 @@ class RefreshPacer : public QObject
 {
     Q_OBJECT
 public:
-    RefreshPacer(int intervalMs, std::function<void()> refresh, QObject* parent = nullptr);
+    RefreshPacer(int intervalMs, std::function<void()> refresh);
 
     // There is something new to show.
     void request();

@@ -88,6 +88,8 @@ void MessageBoxesTest::boxBelongsToTheWindowThatRaisedIt_data()
                                        << "other";
     QTest::newRow("a hidden window: the main window") << "hidden"
                                                       << "main";
+    QTest::newRow("a minimised window: the main window") << "minimised"
+                                                         << "main";
 }
 
 void MessageBoxesTest::boxBelongsToTheWindowThatRaisedIt()
@@ -103,6 +105,9 @@ void MessageBoxesTest::boxBelongsToTheWindowThatRaisedIt()
         raising = windows.field;
     else if (raisedBy == "hidden") {
         windows.other.hide();
+        raising = &windows.other;
+    } else if (raisedBy == "minimised") {
+        windows.other.showMinimized();
         raising = &windows.other;
     }
     const MessageOwnerScope scope(raising);
