@@ -75,9 +75,11 @@ main_window="$(xdotool search --onlyvisible --name '^Quillmoor Wap Server' | hea
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# load PORT CONNECTIONS SECONDS: ab's output for the menu deck.
+# load PORT CONNECTIONS SECONDS: ab's output for the menu deck. Always run in a
+# subshell of its own (a command substitution or in the background), where ab
+# takes the subshell's place, so that a background load's pid is ab's.
 load() {
-    ab -q -r -t "$3" -n 100000000 -c "$2" -H 'Accept: text/vnd.wap.wml' "http://127.0.0.1:$1/"
+    exec ab -q -r -t "$3" -n 100000000 -c "$2" -H 'Accept: text/vnd.wap.wml' "http://127.0.0.1:$1/"
 }
 
 # One measurement: "rate failed requests program-ticks x-ticks".
