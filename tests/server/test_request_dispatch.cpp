@@ -220,9 +220,27 @@ void RequestDispatchTest::getRoutes_data()
     QTest::newRow("contacts without slash") << QByteArray("ocon") << "Get_ocon_main"
                                             << ""
                                             << "/ocon1.tmp";
-    QTest::newRow("contacts list") << QByteArray("/ocon?caltp=ab%20c") << "Get_ocon_mainB"
-                                   << "/ocon?caltp=ab%20c"
-                                   << "/ocon1.tmp";
+    QTest::newRow("contacts list decoded") << QByteArray("/ocon?caltp=ab%20c") << "Get_ocon_mainB"
+                                           << "/ocon?caltp=ab c"
+                                           << "/ocon1.tmp";
+    QTest::newRow("contacts list in UTF-8") << QByteArray("/ocon?caltp=str%C3%B6m") << "Get_ocon_mainB"
+                                            << "/ocon?caltp=ström"
+                                            << "/ocon1.tmp";
+    QTest::newRow("contacts list raw UTF-8") << QByteArray("/ocon?caltp=\xE5\xB1\xB1+") << "Get_ocon_mainB"
+                                             << "/ocon?caltp=山+"
+                                             << "/ocon1.tmp";
+    QTest::newRow("add contact in UTF-8") << QByteArray("/acon?caltp=Zed&dat=Caf%C3%A9&pin=1") << "ServeAddContact"
+                                          << "caltp=Zed&dat=Café&pin=1"
+                                          << "/acon1.tmp";
+    QTest::newRow("add task raw UTF-8") << QByteArray("/atsk?caltp=K\xC3\xA4se&dat=%80&pin=1") << "ServeAddTask"
+                                        << "caltp=Käse&dat=€&pin=1"
+                                        << "/atsk1.tmp";
+    QTest::newRow("launch parameter") << QByteArray("/comd?caltp=1&par=M%C3%BCller&pin=1") << "ServeLaunchCommand"
+                                      << "caltp=1&par=Müller&pin=1"
+                                      << "/comd1.tmp";
+    QTest::newRow("mailbox account") << QByteArray("/pop3?caltp=%C3%A91&pin=1") << "ServeMailbox"
+                                     << "caltp=é1&pin=1"
+                                     << "/pop31.tmp";
     QTest::newRow("contact detail") << QByteArray("/ocon?contp=123") << "ServeContactDetail"
                                     << "contp=123"
                                     << "/ocon1.tmp";
@@ -277,9 +295,16 @@ void RequestDispatchTest::postRoutes_data()
     QTest::newRow("add meeting decoded") << QByteArray("/acal") << "ServeAddMeeting"
                                          << "caltp=M&dat=261224"
                                          << "/acal1.tmp" << QByteArray("caltp=M&dat=261224");
-    QTest::newRow("contacts list as sent") << QByteArray("/ocon") << "Get_ocon_mainB"
-                                           << "caltp=ab%20"
+    QTest::newRow("contacts list decoded") << QByteArray("/ocon") << "Get_ocon_mainB"
+                                           << "caltp=ab "
                                            << "/ocon1.tmp" << QByteArray("caltp=ab%20");
+    QTest::newRow("add task in Windows-1252") << QByteArray("/atsk") << "ServeAddTask"
+                                              << "caltp=Käse&dat=5€&pin=1"
+                                              << "/atsk1.tmp" << QByteArray("caltp=K%E4se&dat=5\x80&pin=1");
+    QTest::newRow("add note in UTF-8") << QByteArray("/anot") << "ServeAddNote"
+                                       << "caltp=山田&dat=Ångström"
+                                       << "/anot1.tmp"
+                                       << QByteArray("caltp=%E5%B1%B1%E7%94%B0&dat=\xC3\x85ngstr\xC3\xB6m");
     QTest::newRow("note detail as sent") << QByteArray("/onot?x") << "ServeNoteDetail"
                                          << "caltp=01"
                                          << "/onot1.tmp" << QByteArray("caltp=01");
