@@ -9,6 +9,7 @@
 #include <functional>
 
 class PinGuard;
+struct PageFailure;
 class WapServer;
 struct ClientSlot;
 
@@ -72,6 +73,8 @@ private:
     // The module routines, or an error when there are none.
     PageRoutines& routines() const;
     void logPageError(const QString& pageFile, const QString& reason);
+    // Logs why the page was not completed and puts a whole card in its place.
+    void answerFailure(const QString& pageFile, const QString& path, const PageFailure& failure);
     ClientSlot* slotAt(qint16 index);
 
     // Creates the page file anew, writes the opening and lets the body write
