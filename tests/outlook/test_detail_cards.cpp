@@ -91,7 +91,8 @@ void TestDetailCards::contactFragments_data()
         << "<b>Smith</b><br/><b>John</b><br/>Title: Manager &amp; &lt;Chief&gt;<br/>Title: Dr.<br/>"
            "Company: Acme $$ Co<br/>BN:111<br/>BFX:222<br/>HN:333<br/>H2N:444<br/>MN:555<br/>Page:666<br/>"
            "Web:http://example.org/<br/>";
-    QTest::newRow("nothing but a name") << QStringList{"FN:Anna"} << "";
+    QTest::newRow("nothing but a full name") << QStringList{"FN:Anna"} << "<b>Anna</b><br/>";
+    QTest::newRow("an empty name") << QStringList{"FN:Anna", "N:;;;;"} << "";
 }
 
 void TestDetailCards::contactFragments()
