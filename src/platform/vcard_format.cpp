@@ -49,7 +49,7 @@ void readNumbers(const KContacts::Addressee& card, ContactItem& contact)
             field = &business;
         else if (type & PhoneNumber::Home)
             home << number;
-        else if (!(type & ~(PhoneNumber::Voice | PhoneNumber::Pref)))
+        else if (!(type & ~(PhoneNumber::Voice | PhoneNumber::Pref | PhoneNumber::Undefined)))
             untyped << number;
         if (field && field->isEmpty())
             *field = number;

@@ -105,7 +105,6 @@ namespace VCardText {
 QByteArray readable(const QByteArray& file)
 {
     const QByteArray text = file.startsWith(byteOrderMark) ? file.mid(byteOrderMark.size()) : file;
-    const bool utf8 = ByteText::isUtf8(text);
     QByteArrayList lines;
     bool named = false;
     for (Property& property : properties(text)) {
@@ -116,8 +115,7 @@ QByteArray readable(const QByteArray& file)
         named = named || name == "N";
         if (name == "END" && !named)
             lines << "X-" + markApp.toLatin1() + '-' + noNameMark.toLatin1() + ":1\r";
-        if (!utf8)
-            markWindows1252(property);
+        markWindows1252(property);
         lines += property;
     }
     return lines.join('\n');

@@ -18,16 +18,15 @@ PimPeers::PimPeers(const QString& workFolder, const QString& calendar, const QSt
                                "\ntype = calendar\n[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
                                "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
                                "longdatetimeformat = %Y-%m-%d %H:%M\nlocal_timezone = " +
-                               zone + "\ndefault_timezone = " + zone + "\n[sqlite]\npath = " +
-                               path("khal.db").toUtf8() + "\n");
+                               zone + "\ndefault_timezone = " + zone +
+                               "\n[sqlite]\npath = " + path("khal.db").toUtf8() + "\n");
     writeFile("khard.conf", "[addressbooks]\n[[store]]\npath = " + contacts.toUtf8() +
                                 "\n[general]\neditor = /bin/false\nmerge_editor = /bin/false\n"
                                 "[contact table]\ndisplay = last_name\nsort = last_name\n"
                                 "[vcard]\npreferred_version = 3.0\n");
     writeFile("todoman.py", "path = \"" + tasks.toUtf8() + "\"\ndate_format = \"%Y-%m-%d\"\n" +
                                 "time_format = \"%H:%M\"\ndefault_list = \"" + QDir(tasks).dirName().toUtf8() +
-                                "\"\ndefault_due = 0\n" + "cache_path = \"" + path("todoman.sqlite").toUtf8() +
-                                "\"\n");
+                                "\"\ndefault_due = 0\n" + "cache_path = \"" + path("todoman.sqlite").toUtf8() + "\"\n");
 }
 
 QString PimPeers::path(const QString& name) const
@@ -46,7 +45,8 @@ QString PimPeers::run(const QString& program, const QStringList& arguments, cons
 {
     const QString executable = QStandardPaths::findExecutable(program);
     if (executable.isEmpty())
-        throw std::runtime_error(program.toStdString() + " is not installed (scripts/packages/test-store.txt lists it)");
+        throw std::runtime_error(program.toStdString() +
+                                 " is not installed (scripts/packages/test-store.txt lists it)");
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
