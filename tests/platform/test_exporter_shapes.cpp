@@ -12,11 +12,10 @@
 #include "server/pin_check.h"
 #include "server/server_setup.h"
 #include "store_test_support.h"
+#include "zone_scope.h"
 
 #include <QDirIterator>
 #include <QFile>
-
-#include <ctime>
 
 namespace {
 
@@ -24,27 +23,6 @@ QString shapesFolder(const QString& kind)
 {
     return fixturesFolder() + QStringLiteral("/exporters/") + kind;
 }
-
-// The process's time zone for as long as the scope lasts.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const QByteArray& zone) : m_previous(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        qputenv("TZ", m_previous);
-        tzset();
-    }
-    ZoneScope(const ZoneScope&) = delete;
-    ZoneScope& operator=(const ZoneScope&) = delete;
-
-private:
-    QByteArray m_previous;
-};
 
 // A card's text as the card files hold it.
 QStringList cardLines(const QString& card)
