@@ -1,12 +1,17 @@
 #include "deck_check.h"
 
+#include "platform/byte_text.h"
+
 #include <QXmlStreamReader>
 
-QString deckProblem(const QByteArray& deck)
+namespace {
+
+// Reads the whole text; its first element's name and the number of cards.
+QString readXml(const QByteArray& text, QString& root, int& cards)
 {
-    QXmlStreamReader xml(deck);
-    QString root;
-    int cards = 0;
+    if (!ByteText::isUtf8(text))
+        return QStringLiteral("not UTF-8");
+    QXmlStreamReader xml(text);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -17,6 +22,25 @@ QString deckProblem(const QByteArray& deck)
     }
     if (xml.hasError())
         return QStringLiteral("not well-formed at line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    return QString();
+}
+
+} // namespace
+
+QString xmlProblem(const QByteArray& text)
+{
+    QString root;
+    int cards = 0;
+    return readXml(text, root, cards);
+}
+
+QString deckProblem(const QByteArray& deck)
+{
+    QString root;
+    int cards = 0;
+    const QString problem = readXml(deck, root, cards);
+    if (!problem.isEmpty())
+        return problem;
     if (root != QLatin1String("wml"))
         return QStringLiteral("the root element is not <wml> but <%1>").arg(root);
     if (cards == 0)

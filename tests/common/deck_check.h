@@ -9,6 +9,8 @@
 // accepts, with <wml> as its root and at least one card), or the empty text
 // when they are one.
 QString deckProblem(const QByteArray& deck);
+// The part of that check that any XML text passes: UTF-8, well-formed.
+QString xmlProblem(const QByteArray& text);
 
 // Fails the test, showing the deck, unless the bytes are a well-formed deck.
 #define QVERIFY_WELL_FORMED_DECK(deck)                                                                                 \

@@ -233,7 +233,7 @@ void TestCalendarViews::badDate()
         QCOMPARE(error.card().line, QStringLiteral("<p>Invalid date/time.<br/>"));
         QCOMPARE(error.card().backTarget, QStringLiteral("/ocal"));
     }
-    QCOMPARE(m_store->pageLines(), opening + QStringList{dayHeading});
+    QCOMPARE(m_store->rawPageLines(), opening + QStringList{dayHeading});
     QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocal("W", "12/17/26", 0, m_store->pagePath()), std::exception);
     QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocal("M", "ab/cd/2026", 0, m_store->pagePath()), std::exception);
     QCOMPARE(body("X", "ab/cd/2026"), QStringList{"<p>"});

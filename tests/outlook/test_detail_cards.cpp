@@ -282,13 +282,14 @@ void TestDetailCards::everyCardCompiles()
     }
 }
 
-// A folder that is gone ends the card after its heading; the page file is
-// closed as far as it was written.
+// A folder that is gone ends the card after its heading with an error for
+// the page handler, which answers the error card in its place; the page
+// file is closed as far as it was written.
 void TestDetailCards::storeNotAvailable()
 {
     WriteSetting("Store", "Contacts", m_store->storePath("gone"));
     QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocon("01", QString(), 0, m_store->pagePath()), std::exception);
-    const QStringList lines = m_store->pageLines();
+    const QStringList lines = m_store->rawPageLines();
     QCOMPARE(lines.size(), 8);
     QCOMPARE(lines.last(), QStringLiteral("Contact detail:<br/>"));
 }

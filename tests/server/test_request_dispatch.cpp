@@ -1,5 +1,6 @@
 // The GET and POST route tables and the life of a page file, with recording
 // card builders and page handlers behind the real listening server.
+#include "deck_check.h"
 #include "engine_harness.h"
 
 #include "platform/socket_component.h"
@@ -60,7 +61,10 @@ public:
     }
     bool ServeMailDetail(qint16 i, QString& f, const QString& q) override { return serve("ServeMailDetail", i, f, q); }
 
-    static QByteArray deckOf(const QString& routine) { return "<wml>" + routine.toLatin1() + "</wml>\r\n"; }
+    static QByteArray deckOf(const QString& routine)
+    {
+        return "<wml><card id=\"r\"><p>" + routine.toLatin1() + "</p></card></wml>\r\n";
+    }
 
     std::vector<BuilderCall> calls;
     bool writes = true;
@@ -265,6 +269,7 @@ void RequestDispatchTest::getRoutes()
     QFETCH(QString, pageFile);
     DispatchHarness harness;
     QCOMPARE(harness.request("GET " + path + " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n"), deckAnswer(routine));
+    QVERIFY_WELL_FORMED_DECK(RecordingBuilders::deckOf(routine));
     QCOMPARE(harness.builders.calls.size(), size_t(1));
     const BuilderCall& call = harness.builders.calls.front();
     QCOMPARE(call.routine, routine);
