@@ -10,12 +10,7 @@ class QFile;
 // page file share one handle: a number names one open file until it is closed.
 namespace FileTable {
 
-enum class Mode
-{
-    Read,
-    WriteNew,
-    Append
-};
+enum class Mode { Read, WriteNew, Append };
 
 // 0 when the file could not be opened.
 qint16 open(const QString& path, Mode mode);

@@ -42,8 +42,8 @@ public:
     virtual void addnot(const RequestContext& request, const QString& title, const QString& text, qint16 fileNumber,
                         const QString& pagePath, const QString& pin) = 0;
     virtual void add_cal(const RequestContext& request, const QString& title, const QString& date, qint16 fileNumber,
-                         const QString& pagePath, const QString& time, const QString& duration, const QString& reminder,
-                         const QString& pin) = 0;
+                         const QString& pagePath, const QString& time, const QString& duration,
+                         const QString& reminder, const QString& pin) = 0;
     virtual void add_con(const RequestContext& request, const QString& name, const QString& company, qint16 fileNumber,
                          const QString& pagePath, const QString& email, const QString& home, const QString& business,
                          const QString& pager, const QString& pin) = 0;
