@@ -223,7 +223,7 @@ void TestPeerFaults::smtpServerFails()
     const QByteArray settings = program.env.settingsText();
     ClockDriver driver(program.env.clock, 2, 10);
     Bystanders bystanders;
-    QTimer::singleShot(50, [&] { startBystanders(program, bystanders); });
+    QTimer::singleShot(50, &program.core->server, [&] { startBystanders(program, bystanders); });
 
     const MailResult result =
         program.core->paging.send_mail(QStringLiteral("Reminder"), QStringLiteral("Meeting at 10"));

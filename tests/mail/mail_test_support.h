@@ -24,9 +24,9 @@ public:
     ScriptedPeer()
     {
         m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, [this] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] {
                 received += socket->readAll();
                 if (onReceived)
                     onReceived();
@@ -96,7 +96,8 @@ public:
     ClockDriver(FakeClock& clock, int secondsPerTick, int intervalMs = 10)
     {
         m_timer.setInterval(intervalMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [&clock, secondsPerTick] { clock.advance(secondsPerTick); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
+                         [&clock, secondsPerTick] { clock.advance(secondsPerTick); });
         m_timer.start();
     }
 
@@ -188,7 +189,8 @@ private:
             return;
         peer.send(m_pending.left(pieceSize));
         m_pending.remove(0, pieceSize);
-        QTimer::singleShot(2, [this] { sendPiece(); });
+        // The socket is the context: no piece is sent after the peer is gone.
+        QTimer::singleShot(2, peer.socket, [this] { sendPiece(); });
     }
 
     QByteArray m_pending;

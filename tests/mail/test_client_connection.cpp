@@ -160,9 +160,9 @@ void TestClientConnection::replyInPiecesSatisfiesTheWaitOnceComplete()
 {
     ScriptedPeer peer;
     connectTo(peer);
-    QTimer::singleShot(20, [&peer] { peer.send("+O"); });
-    QTimer::singleShot(60, [&peer] { peer.send("K ready\r"); });
-    QTimer::singleShot(100, [&peer] { peer.send("\nnext"); });
+    QTimer::singleShot(20, peer.socket, [&peer] { peer.send("+O"); });
+    QTimer::singleShot(60, peer.socket, [&peer] { peer.send("K ready\r"); });
+    QTimer::singleShot(100, peer.socket, [&peer] { peer.send("\nnext"); });
     QVERIFY(m_client->WaitForReply("+OK", 1));
     QCOMPARE(m_client->ReplyBuffer, QByteArray("next"));
 }
@@ -220,7 +220,7 @@ void TestClientConnection::waitInsideAWaitReturnsAtOnce()
     ScriptedPeer peer;
     connectTo(peer);
     int inner = 0;
-    QTimer::singleShot(10, [this, &inner, &peer] {
+    QTimer::singleShot(10, peer.socket, [this, &inner, &peer] {
         m_client->ReplyBuffer = "250 inner\r\n";
         inner = m_client->WaitForReply("250", 1) ? 1 : -1;
         peer.send("+OK outer\r\n");

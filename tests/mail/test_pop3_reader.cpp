@@ -321,7 +321,7 @@ void TestPop3Reader::phoneThatLeftGetsNoPage()
     ScriptedPop3 pop3(threeMails);
     ClockDriver guard(m_env->clock, 1, 200);
     // The phone hangs up and a new connection takes its slot while the dialogue runs.
-    QTimer::singleShot(0, [this] { m_server->ClientSlots[2].Serial = m_request.serial + 1; });
+    QTimer::singleShot(0, m_server.get(), [this] { m_server->ClientSlots[2].Serial = m_request.serial + 1; });
     list(pop3.address());
     QVERIFY(!QFile::exists(pagePath()));
     QCOMPARE(pop3.commands.value(pop3.commands.size() - 1), QByteArray("QUIT"));
