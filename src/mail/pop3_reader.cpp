@@ -6,6 +6,8 @@
 #include "platform/file_table.h"
 #include "server/settings.h"
 #include "server/wap_server.h"
+#include "wml/handler_values.h"
+#include "wml/mailbox_access.h"
 #include "wml/wml_framing.h"
 
 #include <QCoreApplication>
@@ -406,10 +408,8 @@ void Pop3Reader::finish()
 
 QString Pop3Reader::linkPin(const QString& account) const
 {
-    const QString key = QStringLiteral("POP3_PIN_") + QString::number(leadingNumber(account.toUtf8()));
-    const QString stored = ReadSetting(QStringLiteral("Main"), key).trimmed();
-    // An account without a PIN of its own is opened with the main PIN code.
-    return stored == blankValue ? m_server.setup().pinCode() : stored;
+    const MailboxAccount stored = ReadMailboxAccount(HandlerValues::accountNumber(account));
+    return MailboxOpeningPin(stored.pin, m_server.setup().pinCode());
 }
 
 void Pop3Reader::deliver(const RequestContext& request, const QString& pagePath, const QStringList& lines) const
