@@ -1,7 +1,9 @@
 #include "platform/mail_message_format.h"
 
+#include "platform/byte_text.h"
 #include "platform/store_text.h"
 
+#include <KCodecs>
 #include <KMime/Message>
 
 #include <QFile>
@@ -56,6 +58,22 @@ KMime::Content* plainText(KMime::Content* content)
     return nullptr;
 }
 
+// Whether a part's own Content-Type header names its charset; KMime takes
+// us-ascii or ISO-8859-1 for one that does not.
+bool namesCharset(KMime::Content* part)
+{
+    KMime::Headers::ContentType type;
+    type.from7BitString(KMime::extractHeader(part->head(), "Content-Type"));
+    return type.hasParameter(QStringLiteral("charset"));
+}
+
+QString decodedText(KMime::Content* part)
+{
+    if (namesCharset(part))
+        return part->decodedText();
+    return ByteText::fromUtf8OrWindows1252(part->decodedContent());
+}
+
 QString htmlAsText(QString html)
 {
     html.remove(
@@ -87,8 +105,7 @@ std::optional<Head> readHead(const QString& path)
     KMime::Message message;
     message.setHead(KMime::CRLFtoLF(head));
     message.parse();
-    const KMime::Headers::Subject* subject = message.subject(false);
-    return Head{subject ? subject->asUnicodeString() : QString(), receivedDate(message)};
+    return Head{headerText(KMime::extractHeader(message.head(), "Subject")), receivedDate(message)};
 }
 
 std::optional<QString> readBody(const QString& path)
@@ -96,16 +113,26 @@ std::optional<QString> readBody(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    return readText(file.readAll());
+}
+
+QString readText(const QByteArray& bytes)
+{
     KMime::Message message;
-    message.setContent(KMime::CRLFtoLF(file.readAll()));
+    message.setContent(KMime::CRLFtoLF(bytes));
     message.parse();
     if (KMime::Content* text = plainText(&message))
-        return StoreText::outlookLines(text->decodedText());
+        return StoreText::outlookLines(decodedText(text));
     KMime::Content* text = message.textContent();
     if (!text)
         return QString();
-    const QString decoded = text->decodedText();
+    const QString decoded = decodedText(text);
     return StoreText::outlookLines(text->contentType()->isHTMLText() ? htmlAsText(decoded) : decoded);
+}
+
+QString headerText(const QByteArray& rawValue)
+{
+    return KCodecs::decodeRFC2047String(ByteText::fromUtf8OrWindows1252(rawValue));
 }
 
 } // namespace MailMessageFormat

@@ -197,7 +197,7 @@ void TestPop3Dovecot::listEscapesSendersAndSubjects()
                        QStringLiteral("1"));
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
-    QCOMPARE(body.value(15), QStringLiteral(" From: tom&amp;jerry&lt;x@example.org<br/>"));
+    QCOMPARE(body.value(15), QStringLiteral(" From: Tom &lt;tom&amp;jerry&lt;x@example.org&gt;<br/>"));
     QCOMPARE(body.value(16), QStringLiteral("  Sjt:Tom &amp; Jerry&apos;s &lt;b&gt; $$5<br/>"));
     QCOMPARE(body.value(22), QStringLiteral("  Sjt:Gr\u00fc\u00dfe<br/>"));
 }
@@ -207,23 +207,22 @@ void TestPop3Dovecot::singleMail_data()
     QTest::addColumn<QString>("position");
     QTest::addColumn<QString>("line");
     QTest::newRow("encoded subject") << QStringLiteral("1")
-                                     << QStringLiteral(
-                                            " From: eve@example.org<br/>  Sjt:Caf\u00e9<br/>Hello<br/><br/>");
+                                     << QStringLiteral(" From: eve@example.org<br/>  Sjt:Caf\u00e9<br/>Hello<br/>");
     QTest::newRow("quoted-printable") << QStringLiteral("2")
                                       << QStringLiteral(" From: bob@example.org<br/>  Sjt:Quoted<br/>"
-                                                        "a=b and joined<br/>three empty lines above<br/><br/>");
+                                                        "a=b and joined<br/>three empty lines above<br/>");
     QTest::newRow("multipart/related") << QStringLiteral("3")
                                        << QStringLiteral(" From: mia@example.org<br/>  Sjt:Related<br/>"
-                                                         "<br/>Plain part = shown<br/><br/>");
+                                                         "Plain part = shown<br/>");
     QTest::newRow("markup escaped") << QStringLiteral("5")
-                                    << QStringLiteral(" From: tom&amp;jerry&lt;x@example.org<br/>"
+                                    << QStringLiteral(" From: Tom &lt;tom&amp;jerry&lt;x@example.org&gt;<br/>"
                                                       "  Sjt:Tom &amp; Jerry&apos;s &lt;b&gt; $$5<br/>"
-                                                      "1 &lt; 2 &gt; 0 &amp; done<br/><br/>");
-    QTest::newRow("other capitals not decoded")
-        << QStringLiteral("6") << QStringLiteral(" From: cy@example.org<br/>  Sjt:Capitals<br/>x=3Dy<br/><br/>");
+                                                      "1 &lt; 2 &gt; 0 &amp; done<br/>");
+    QTest::newRow("usual capitals decoded")
+        << QStringLiteral("6") << QStringLiteral(" From: cy@example.org<br/>  Sjt:Capitals<br/>x=y<br/>");
     QTest::newRow("any bytes") << QStringLiteral("7")
                                << QStringLiteral(" From: ute@example.org<br/>  Sjt:Gr\u00fc\u00dfe<br/>"
-                                                 "Latin \u00e9t\u00e9 and a control \ufffd byte<br/><br/>");
+                                                 "Latin \u00e9t\u00e9 and a control \ufffd byte<br/>");
 }
 
 void TestPop3Dovecot::singleMail()
