@@ -134,6 +134,7 @@ public:
     ScriptedPeer peer;
     QList<QByteArray> mails;
     QByteArray password = "right";
+    QByteArray quitAnswer = "+OK Logging out.\r\n";
     QList<QByteArray> commands;
     int pieceSize = 0;
 
@@ -159,7 +160,7 @@ private:
         if (command == "STAT")
             return "+OK " + QByteArray::number(mails.size()) + " 4242\r\n";
         if (command == "QUIT")
-            return "+OK Logging out.\r\n";
+            return quitAnswer;
         if (words.value(0) == "TOP" && words.size() == 3) {
             const int index = words.value(1).toInt() - 1;
             if (index < 0 || index >= mails.size())

@@ -38,6 +38,7 @@ private slots:
     void mailDoesNotDependOnHowTheAnswerArrives_data();
     void mailDoesNotDependOnHowTheAnswerArrives();
     void wrongPasswordIsRefusedAtOnce();
+    void rejectedQuitEndsItsWaitAtOnce();
     void positionBeyondTheCountShowsTheHeadingOnly();
     void phoneThatLeftGetsNoPage();
     void missingPageDirectoryFailsBeforeAnyDialogue();
@@ -339,6 +340,18 @@ void TestPop3Reader::wrongPasswordIsRefusedAtOnce()
                           QStringLiteral(" <a href=\"/\">Main</a> ")}
               << closing));
     QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS wrong", "QUIT"}));
+}
+
+void TestPop3Reader::rejectedQuitEndsItsWaitAtOnce()
+{
+    ScriptedPop3 pop3(threeMails);
+    pop3.quitAnswer = "-ERR Not now.\r\n";
+    const QDateTime start = m_env->clock.now();
+    ClockDriver guard(m_env->clock, 1, 20);
+    list(pop3.address());
+    QVERIFY2(start.secsTo(m_env->clock.now()) < 10, qPrintable(QString::number(start.secsTo(m_env->clock.now()))));
+    QCOMPARE(pop3.commands.last(), QByteArray("QUIT"));
+    QCOMPARE(deckBody().value(1), QStringLiteral("3 e-mail(s):<br/>"));
 }
 
 void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
