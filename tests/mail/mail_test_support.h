@@ -88,23 +88,6 @@ private:
     int m_port = 0;
 };
 
-// Moves a fake clock on by some seconds every few real milliseconds, so that
-// the 60-second limits pass in a fraction of a second.
-class ClockDriver
-{
-public:
-    ClockDriver(FakeClock& clock, int secondsPerTick, int intervalMs = 10)
-    {
-        m_timer.setInterval(intervalMs);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
-                         [&clock, secondsPerTick] { clock.advance(secondsPerTick); });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
-
 // Records the message boxes and counts those that would wait for a person.
 class CountingBoxes : public RecordingMessageBoxes
 {

@@ -1,12 +1,12 @@
 // The paging server inside the headless program, on a clock set just before
 // the daily minute (faketime) and a real SMTP server on 127.0.0.1.
+#include "process_group.h"
+#include "smtp_recorder.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
-
-#include <csignal>
 
 namespace {
 
@@ -26,42 +26,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-
-// A recording SMTP server; every accepted message lands in folder/NNN.eml.
-struct SmtpRecorder
-{
-    explicit SmtpRecorder(const QString& folder) : folder(folder)
-    {
-        port = freeLocalPort();
-        QDir().mkpath(folder);
-        process.start(QStringLiteral("/usr/bin/python3"),
-                      {qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/tests/paging/smtp_recorder.py"),
-                       QString::number(port), folder});
-    }
-    ~SmtpRecorder()
-    {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(3000))
-            process.kill();
-    }
-    bool ready()
-    {
-        for (int i = 0; i < 50 && !process.readAllStandardOutput().contains("ready"); ++i)
-            process.waitForReadyRead(100);
-        return process.state() == QProcess::Running;
-    }
-    QStringList messages() const { return QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name); }
-    QByteArray message(const QString& name) const
-    {
-        QFile file(folder + QLatin1Char('/') + name);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-
-    QString folder;
-    int port = 0;
-    QProcess process;
-};
 
 // The headless program on a clock that starts at 07:59:30 and runs twenty times as fast.
 struct PagingProgram
@@ -85,14 +49,7 @@ struct PagingProgram
                        QStringLiteral("--headless"), QStringLiteral("--settings"), env.settingsFile(),
                        QStringLiteral("--address"), QStringLiteral("127.0.0.1")});
     }
-    ~PagingProgram()
-    {
-        if (process.state() == QProcess::Running) {
-            ::kill(pid_t(process.processId()), SIGTERM);
-            if (!process.waitForFinished(5000))
-                process.kill();
-        }
-    }
+    ~PagingProgram() { process.stopGroup(); }
     // Waits (at most 20 seconds) until the log shows the line.
     bool logged(const QByteArray& line)
     {
@@ -103,7 +60,8 @@ struct PagingProgram
         return output.contains(line);
     }
 
-    QProcess process;
+    // faketime runs the program as its child: the two end together.
+    ProcessGroup process;
     QByteArray output;
 };
 
@@ -120,17 +78,18 @@ private slots:
 void PagingHeadlessTest::dailyMailThenReminderReachTheSmtpServer()
 {
     TestEnvironment env;
-    SmtpRecorder smtp(env.path("mail"));
-    QVERIFY(smtp.ready());
+    SmtpRecorder smtp;
+    const QString failure = smtp.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     PagingProgram program(env, smtp.port, "me@example.org");
     QVERIFY2(program.logged("Today's schedule sent."), program.output.constData());
     QVERIFY2(program.logged("Page sent"), program.output.constData());
 
-    const QStringList messages = smtp.messages();
+    const QByteArrayList messages = smtp.messages();
     QCOMPARE(messages.size(), 3);
-    const QByteArray tasks = smtp.message(messages[0]);
-    const QByteArray schedule = smtp.message(messages[1]);
-    const QByteArray page = smtp.message(messages[2]);
+    const QByteArray tasks = messages[0];
+    const QByteArray schedule = messages[1];
+    const QByteArray page = messages[2];
     QVERIFY(tasks.contains("Subject: Tasks\r\n"));
     QVERIFY(tasks.contains("Renew passport"));
     QVERIFY(schedule.contains("Subject: My today's schedule\r\n"));
@@ -146,8 +105,9 @@ void PagingHeadlessTest::dailyMailThenReminderReachTheSmtpServer()
 void PagingHeadlessTest::refusedMailIsReportedNotSent()
 {
     TestEnvironment env;
-    SmtpRecorder smtp(env.path("mail"));
-    QVERIFY(smtp.ready());
+    SmtpRecorder smtp;
+    const QString failure = smtp.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     PagingProgram program(env, smtp.port, "refused@example.org");
     QVERIFY2(program.logged("Task list not sent"), program.output.constData());
     QVERIFY(program.output.contains("550"));
