@@ -204,6 +204,7 @@ void PagingServer::CheckReminders()
     if (m_uncheckedFrom)
         m_uncheckedFrom = toMinute(now).addSecs(60);
     m_paged.forgetStartedBefore(today.startOfDay());
+    m_heldBack.forgetStartedBefore(today.startOfDay());
     sendOutbox();
     setStatus(m_problem.isEmpty() ? QStringLiteral("Completed.") : m_problem);
 }
@@ -231,6 +232,10 @@ std::vector<OutgoingMail> PagingServer::duePages(const std::vector<AgendaAppoint
         if (m_paged.contains(page.reminder) || m_outbox.holds(page.reminder))
             continue;
         if (m_settings.screenSaverOnly() && !m_screenSaver.isActive()) {
+            // Said once: the page may still go while its time is ahead.
+            if (!m_heldBack.contains(page.reminder))
+                LogEvent(QStringLiteral("Page held back while the screen saver is off: ") + pageName(page));
+            m_heldBack.insert(page.reminder);
             letEventsRun();
             continue;
         }

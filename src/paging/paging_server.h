@@ -102,5 +102,7 @@ private:
     // The first minute the next tick's reminder check covers; unset while stopped.
     std::optional<QDateTime> m_uncheckedFrom;
     ReminderLedger m_paged;
+    // The reminders the screen-saver rule held back (each said once in the log).
+    ReminderLedger m_heldBack;
     MailOutbox m_outbox;
 };

@@ -361,6 +361,9 @@ void PagingServerTest::screenSaverFlagHoldsPagesBack()
     f.tickAt("2026-12-17 09:40:00");
     QCOMPARE(!f.mail.sent.empty(), paged);
     QCOMPARE(f.saver.questions > 0, asked);
+    f.tickAt("2026-12-17 09:41:00");
+    const int heldBack = f.log.text().count("Page held back while the screen saver is off: Review, reminder at 09:45");
+    QCOMPARE(heldBack, flag == "1" && !active ? 1 : 0);
 }
 
 void PagingServerTest::tickDuringEarlierWorkIsSkipped()
