@@ -7,7 +7,6 @@
 #include "paging/paging_window.h"
 #include "platform/app_paths.h"
 #include "platform/console_message_boxes.h"
-#include "platform/host_address.h"
 #include "platform/termination_signals.h"
 #include "platform/widget_message_boxes_gui.h"
 #include "server/main_window.h"
@@ -20,19 +19,23 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
 
-bool wantsHeadless(int argc, char** argv)
+QStringList argumentsOf(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "-headless") == 0)
-            return true;
-    }
-    return false;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("quillmoor_wap"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION_TEXT));
 }
 
 void prepareSettings(const ProgramOptions& options)
@@ -41,8 +44,6 @@ void prepareSettings(const ProgramOptions& options)
                                                         : QFileInfo(options.settingsFile).absoluteFilePath();
     QDir().mkpath(QFileInfo(file).absolutePath());
     setSettingsFilePath(file);
-    if (!options.address.isEmpty())
-        HostAddress::setOverride(options.address);
 }
 
 // Every log line reads the local time; naming the zone file once spares the C
@@ -51,6 +52,16 @@ void fixLocalTimeZone()
 {
     if (!std::getenv("TZ"))
         setenv("TZ", ":/etc/localtime", 0);
+}
+
+// The windows need a display; Qt would abort without one. A platform chosen
+// in the environment (offscreen, say) is taken as it is.
+bool displayAvailable()
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
 }
 
 int runHeadless(QCoreApplication& app, const ProgramOptions& options)
@@ -62,16 +73,14 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
     ConsoleMessageBoxes boxes([&server](const QString& line) { server.log().LogEvent(line); });
     setMessageBoxes(&boxes);
     server.setInitialMaxClients(options.maxClients);
+    server.setup().setRunAddress(options.address);
+    server.setListenAtStart(true);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
     QObject::connect(&server, &WapServer::pagingAutoStartRequested, &app, [&core] { core.startPagingHeadless(); });
 
     server.LoadSettings();
-    if (!server.isListening())
-        server.cmdListen_Click();
-    if (!server.isListening())
-        return 1;
-    const int status = app.exec();
+    const int status = server.isListening() ? app.exec() : 1;
     setMessageBoxes(nullptr);
     setEventLog(nullptr);
     return status;
@@ -87,6 +96,7 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
     WidgetMessageBoxes boxes;
     setMessageBoxes(&boxes);
     server.setInitialMaxClients(options.maxClients);
+    server.setup().setRunAddress(options.address);
 
     LaunchCommands launchCommands;
     frmMain window(server);
@@ -124,17 +134,28 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
 int main(int argc, char** argv)
 {
     fixLocalTimeZone();
-    const bool headless = wantsHeadless(argc, argv);
-    std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
-    QCoreApplication::setApplicationName(QStringLiteral("quillmoor_wap"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION_TEXT));
-
-    ProgramOptions options;
-    int exitCode = 0;
-    if (!parseProgramOptions(QCoreApplication::arguments(), options, &exitCode))
-        return exitCode;
+    ProgramCommandLine commandLine;
+    const ProgramCommandLine::Verdict verdict = commandLine.read(argumentsOf(argc, argv));
+    if (verdict != ProgramCommandLine::Verdict::Run) {
+        const QCoreApplication app(argc, argv);
+        nameApplication();
+        return commandLine.report(verdict);
+    }
+    const ProgramOptions& options = commandLine.options();
+    if (options.headless) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        prepareSettings(options);
+        return runHeadless(app, options);
+    }
+    if (!displayAvailable()) {
+        std::fputs("quillmoor_wap: There is no display to show the windows on; start it with --headless to run it "
+                   "without windows.\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    nameApplication();
     prepareSettings(options);
-    if (headless)
-        return runHeadless(*app, options);
-    return runWindowed(static_cast<QApplication&>(*app), options);
+    return runWindowed(app, options);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,39 @@ struct ProgramOptions
     int maxClients = 10;
 };
 
-// Parses the arguments; prints help, version or an error and gives the exit
-// status in *exitCode when the program is to end at once.
-bool parseProgramOptions(const QStringList& arguments, ProgramOptions& options, int* exitCode);
+// The program's command line. It is read before any application object
+// exists, so that help, the version and a mistyped option never need a
+// display; only printing the usage needs a QCoreApplication.
+class ProgramCommandLine
+{
+public:
+    enum class Verdict
+    {
+        Run,
+        ShowHelp,
+        ShowVersion,
+        Invalid
+    };
+
+    ProgramCommandLine();
+
+    Verdict read(const QStringList& arguments);
+    // Valid after read() answered Run.
+    const ProgramOptions& options() const { return m_options; }
+    // Prints what a verdict other than Run asks for and gives the exit
+    // status: 0 for help and version, 2 for an invalid command line.
+    int report(Verdict verdict) const;
+
+private:
+    Verdict invalid(const QString& reason);
+
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+    QCommandLineOption m_settings;
+    QCommandLineOption m_headless;
+    QCommandLineOption m_address;
+    QCommandLineOption m_maxClients;
+    ProgramOptions m_options;
+    QString m_problem;
+};

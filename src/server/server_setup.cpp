@@ -26,6 +26,11 @@ void ServerSetup::store(const QString& key, QString& field, const QString& text)
 
 void ServerSetup::setLocalAddress(const QString& text)
 {
+    if (!m_runAddress.isEmpty() && text == m_runAddress) {
+        m_localAddress = text;
+        emit changed();
+        return;
+    }
     store(QStringLiteral("Local_Address"), m_localAddress, text);
 }
 

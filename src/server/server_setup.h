@@ -21,7 +21,12 @@ public:
     bool autoStart() const { return m_autoStart; }
     bool autoStartPaging() const { return m_autoStartPaging; }
 
+    // Shows the address and stores it, unless it is the address of this run.
     void setLocalAddress(const QString& text);
+    // An address given on the command line serves this run only: the start-up
+    // shows it in place of the detected one, and it is never stored.
+    void setRunAddress(const QString& address) { m_runAddress = address; }
+    QString runAddress() const { return m_runAddress; }
     void setLocalPort(const QString& text);
     void setMaxClients(const QString& text);
     void setPageDirectory(const QString& text);
@@ -48,6 +53,7 @@ private:
     void store(const QString& key, QString& field, const QString& text);
 
     QString m_localAddress;
+    QString m_runAddress;
     QString m_localPort = QStringLiteral("81");
     QString m_maxClients = QStringLiteral("10");
     QString m_pageDirectory;

@@ -6,9 +6,7 @@
 
 WapServer::WapServer(QObject* parent) : QObject(parent)
 {
-    m_log.setTraceFileSource([this] {
-        return sockServer.empty() ? QString() : sockServer[0]->trace().file();
-    });
+    m_log.setTraceFileSource([this] { return sockServer.empty() ? QString() : sockServer[0]->trace().file(); });
     connect(&m_setup, &ServerSetup::changed, this, &WapServer::RefreshServerControls);
     createClientTable();
 }
@@ -50,10 +48,10 @@ void WapServer::LoadSettings()
     ActiveClients = 0;
     m_setup.showDefaults(m_initialMaxClients);
     m_setup.load();
-    m_setup.setLocalAddress(GetLocalAddress());
+    m_setup.setLocalAddress(m_setup.runAddress().isEmpty() ? GetLocalAddress() : m_setup.runAddress());
     createClientTable();
     RefreshServerControls();
-    if (m_setup.autoStart() && !isListening())
+    if ((m_setup.autoStart() || m_listenAtStart) && !isListening())
         cmdListen_Click();
     if (m_setup.autoStartPaging())
         emit pagingAutoStartRequested();

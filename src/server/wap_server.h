@@ -55,6 +55,8 @@ public:
     QString GetLocalAddress();
     // The maximum number of clients that the start-up puts into its box (--max-clients).
     void setInitialMaxClients(int count) { m_initialMaxClients = count; }
+    // The start-up listens as with Auto_Start set, whatever the setting says (headless mode).
+    void setListenAtStart(bool on) { m_listenAtStart = on; }
 
     // Ends a connection, logs it, closes the slot's file, deletes its page file and resets the slot.
     void DropClient(int index, const QString& reason, int errorNumber = 0);
@@ -136,6 +138,7 @@ private:
     ServerControls m_controls;
     quint32 m_nextSerial = 0;
     int m_initialMaxClients = 10;
+    bool m_listenAtStart = false;
     PageBuilders* m_builders = nullptr;
     QTimer* m_idleTimer = nullptr;
     QPointer<Clock> m_watchedClock;

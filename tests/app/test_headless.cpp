@@ -29,7 +29,7 @@ void HeadlessTest::listensStoresValuesAndEndsOnSigterm()
     TestEnvironment env;
     const int port = freeLocalPort();
     QDir().mkpath(env.path("site"));
-    env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) +
+    env.writeSettings("[Main]\r\nLocal_Address=192.0.2.77\r\nLocal_Port=" + QByteArray::number(port) +
                       "\r\nWAP_Directory=" + env.path("site/").toUtf8() + "\r\nPIN_Code=2468\r\n");
     QProcess server;
     server.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
@@ -48,7 +48,9 @@ void HeadlessTest::listensStoresValuesAndEndsOnSigterm()
     phone.disconnectFromHost();
 
     const QByteArray settings = env.settingsText();
-    QVERIFY(settings.contains("Local_Address=127.0.0.1"));
+    // The address of the command line serves this run; the stored one stays.
+    QVERIFY(settings.contains("Local_Address=192.0.2.77"));
+    QVERIFY(!settings.contains("127.0.0.1"));
     QVERIFY(settings.contains("PIN_Code=qwsec1:"));
     QVERIFY(!settings.contains("2468"));
 

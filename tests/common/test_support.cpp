@@ -1,9 +1,11 @@
 #include "test_support.h"
 
+#include "platform/app_paths.h"
 #include "platform/host_address.h"
 #include "server/event_log.h"
 #include "server/settings.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <arpa/inet.h>
@@ -52,11 +54,15 @@ TestEnvironment::TestEnvironment()
     setClock(&clock);
     setMessageBoxes(&boxes);
     HostAddress::setOverride(QStringLiteral("127.0.0.1"));
+    // The test's folder stands for the program's, set up as a portable copy.
+    QDir().mkpath(path(QStringLiteral("site")));
+    AppPaths::setProgramFolder(m_dir.path());
 }
 
 TestEnvironment::~TestEnvironment()
 {
     HostAddress::setOverride(QString());
+    AppPaths::setProgramFolder(QString());
     setMessageBoxes(nullptr);
     setClock(nullptr);
     setSettingsFilePath(QString());

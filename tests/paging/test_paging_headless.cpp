@@ -1,6 +1,6 @@
 // The paging server inside the headless program, on a clock set just before
 // the daily minute (faketime) and a real SMTP server on 127.0.0.1.
-#include "process_group.h"
+#include "child_process.h"
 #include "smtp_recorder.h"
 #include "test_support.h"
 
@@ -43,13 +43,14 @@ struct PagingProgram
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         process.setProcessEnvironment(environment);
+        // faketime passes no signal on to the program it runs: the group ends both.
+        process.runInOwnGroup();
         process.start(QStringLiteral("faketime"),
                       {QStringLiteral("-f"), QStringLiteral("@2026-12-18 07:59:30 x20"),
                        qEnvironmentVariable("QUILLMOOR_BIN_DIR") + QStringLiteral("/quillmoor_wap"),
                        QStringLiteral("--headless"), QStringLiteral("--settings"), env.settingsFile(),
                        QStringLiteral("--address"), QStringLiteral("127.0.0.1")});
     }
-    ~PagingProgram() { process.stopGroup(); }
     // Waits (at most 20 seconds) until the log shows the line.
     bool logged(const QByteArray& line)
     {
@@ -60,8 +61,7 @@ struct PagingProgram
         return output.contains(line);
     }
 
-    // faketime runs the program as its child: the two end together.
-    ProcessGroup process;
+    ChildProcess process;
     QByteArray output;
 };
 

@@ -42,6 +42,7 @@ private slots:
     void listensAndStops();
     void secondListenOnSamePortIsRefused();
     void addressNotOfThisPcOffersDetected();
+    void addressOfTheRunIsShownNeverStored();
     void privilegedPortGivesUnexpectedError();
     void pageDirectoryMustExistAndNotBeRoot();
     void autoStartListens();
@@ -201,6 +202,28 @@ void ListenerTest::addressNotOfThisPcOffersDetected()
     QCOMPARE(env.boxes.texts(), QStringList{"IP address not used by this PC.   Detected IP address is:127.0.0.1"});
     QCOMPARE(loaded.server.setup().localAddress(), QString("127.0.0.1"));
     QCOMPARE(ReadSetting("Main", "Local_Address"), QString("127.0.0.1"));
+}
+
+// An address of the command line replaces the detected one for this run; no
+// load, focus change or start stores it, while a different address typed into
+// the box is stored as always.
+void ListenerTest::addressOfTheRunIsShownNeverStored()
+{
+    TestEnvironment env;
+    QDir().mkpath(env.path("site"));
+    env.writeSettings("[Main]\r\nLocal_Address=192.0.2.77\r\nLocal_Port=" + QByteArray::number(freeLocalPort()) +
+                      "\r\nWAP_Directory=" + env.path("site/").toUtf8() + "\r\nAuto_Start=1\r\n");
+    WapServer server;
+    server.setup().setRunAddress("127.0.0.1");
+    server.LoadSettings();
+    QVERIFY(server.isListening());
+    QCOMPARE(server.setup().localAddress(), QString("127.0.0.1"));
+    server.setup().setLocalAddress("127.0.0.1");
+    QCOMPARE(ReadSetting("Main", "Local_Address"), QString("192.0.2.77"));
+
+    server.cmdListen_Click();
+    server.setup().setLocalAddress("127.0.0.2");
+    QCOMPARE(ReadSetting("Main", "Local_Address"), QString("127.0.0.2"));
 }
 
 void ListenerTest::privilegedPortGivesUnexpectedError()

@@ -1,0 +1,109 @@
+#include "program_session.h"
+
+#include "child_process.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+#include <QtTest>
+
+QString builtProgram()
+{
+    return qEnvironmentVariable("QUILLMOOR_BIN_DIR") + QStringLiteral("/quillmoor_wap");
+}
+
+QProcessEnvironment sessionWithoutDisplay(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    const QDir folder(home);
+    environment.insert(QStringLiteral("HOME"), folder.absolutePath());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), folder.filePath(QStringLiteral("etc/xdg")));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), folder.filePath(QStringLiteral("usr/share")));
+    return environment;
+}
+
+CommandRun runCommand(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                      const QString& folder, int timeoutMs)
+{
+    ChildProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    CommandRun run;
+    run.finished = process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.output = process.readAllStandardOutput();
+    run.errors = process.readAllStandardError();
+    run.report = (QStringList{program} + arguments).join(QLatin1Char(' ')).toUtf8() + "\n" + run.output + run.errors;
+    return run;
+}
+
+namespace {
+
+bool writeSettings(const QString& file, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile settings(file);
+    return settings.open(QIODevice::WriteOnly) && settings.write(text) == text.size();
+}
+
+// The menu deck as a phone asks for it, once the server listens; nothing
+// when the server ends before or does not finish its answer.
+QByteArray fetchMenu(const QProcess& server, int port)
+{
+    QTcpSocket phone;
+    for (int attempt = 0;
+         attempt < 100 && phone.state() != QAbstractSocket::ConnectedState && server.state() != QProcess::NotRunning;
+         ++attempt) {
+        phone.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (!phone.waitForConnected(100)) {
+            phone.abort();
+            QTest::qWait(50);
+        }
+    }
+    if (phone.state() != QAbstractSocket::ConnectedState)
+        return {};
+    phone.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/vnd.wap.wml\r\n\r\n");
+    QByteArray answer;
+    const bool closed = QTest::qWaitFor(
+        [&] {
+            answer += phone.readAll();
+            return phone.state() == QAbstractSocket::UnconnectedState;
+        },
+        10000);
+    return closed ? answer + phone.readAll() : QByteArray();
+}
+
+} // namespace
+
+MenuAnswer askForMenu(const HeadlessStart& start)
+{
+    const int port = freeLocalPort();
+    const QString settings = start.settingsFile.isEmpty()
+                                 ? QDir(start.home).filePath(QStringLiteral(".config/quillmoor_wap/quillmoor_wap.ini"))
+                                 : start.settingsFile;
+    MenuAnswer menu;
+    if (!writeSettings(settings, "[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\n" + start.mainSettings)) {
+        menu.failure = "cannot write " + settings.toUtf8();
+        return menu;
+    }
+    QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--address"), QStringLiteral("127.0.0.1")};
+    if (start.namedSettings)
+        arguments << QStringLiteral("--settings") << settings;
+    ChildProcess server;
+    server.setProcessEnvironment(sessionWithoutDisplay(start.home));
+    server.start(start.program, arguments);
+    menu.answer = fetchMenu(server, port);
+    server.stop();
+    if (menu.answer.isEmpty())
+        menu.failure = "no complete answer from " + start.program.toUtf8() + ":\n" + server.readAllStandardOutput() +
+                       server.readAllStandardError();
+    else if (server.exitStatus() != QProcess::NormalExit || server.exitCode() != 0)
+        menu.failure = "the program did not end cleanly:\n" + server.readAllStandardError();
+    return menu;
+}
