@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static RunningServer server;
     static int pageErrors = 0;
     static const bool counting = [] {
-        QObject::connect(&server.core.server.log(), &EventLog::lineAdded, [](const QString& line) {
+        QObject::connect(&server.core.server.log(), &EventLog::lineAdded, &server.core.server, [](const QString& line) {
             if (line.contains(QLatin1String(" not completed: ")) || line.contains(QLatin1String("could not be built")))
                 ++pageErrors;
         });

@@ -68,7 +68,7 @@ public:
     }
     void countErrors()
     {
-        QObject::connect(&core.server.log(), &EventLog::lineAdded, [this](const QString& line) {
+        QObject::connect(&core.server.log(), &EventLog::lineAdded, &core.server, [this](const QString& line) {
             if (line.contains(QLatin1String(" not completed: ")))
                 ++m_errors;
         });

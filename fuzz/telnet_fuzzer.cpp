@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ClientConnection connection;
     static int reads = 0;
     static const bool counting = [] {
-        QObject::connect(&connection.sockTelnet, &SocketComponent::readable, [] { ++reads; });
+        QObject::connect(&connection.sockTelnet, &SocketComponent::readable, &connection, [] { ++reads; });
         return true;
     }();
     Q_UNUSED(counting);

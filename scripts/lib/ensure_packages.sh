@@ -18,10 +18,12 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds the project into build/.
+# Configures and builds the project into build/. It is a Release build: the
+# one the program and the benchmarks run, and the one whose optimiser shows
+# faults (a dangling timer, say) that a less optimised build can hide.
 build_project() {
     local root
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$root/build" -j"$(nproc)"
 }

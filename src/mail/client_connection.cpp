@@ -78,6 +78,7 @@ void ClientConnection::load()
     m_host = ClientHost;
     m_loaded = true;
     m_abandoned = false;
+    m_failure = {};
     emit showRequested();
     refreshMenu();
     menuConnect_Click();
@@ -124,6 +125,7 @@ void ClientConnection::menuConnect_Click()
 {
     sockTelnet.setBlocking(false);
     if (!validTarget()) {
+        fail(LineFailure::invalidTarget());
         ShowClientMessage(QStringLiteral("The specified service name is invalid"));
         return;
     }
@@ -131,6 +133,7 @@ void ClientConnection::menuConnect_Click()
     sockTelnet.setRemotePort(ClientPort);
     const int result = sockTelnet.connectToHost();
     if (result != 0) {
+        fail(LineFailure::connectError(result));
         ShowClientMessage(QStringLiteral("Unable to connect to ") + m_host + QStringLiteral(".  Error ") +
                           QString::number(result));
         return;
@@ -200,6 +203,7 @@ void ClientConnection::checkConnectTimeout()
         return;
     stopConnectWatch();
     sockTelnet.disconnect();
+    fail(LineFailure::timedOut(connectTimeoutMs / 1000));
     ShowClientMessage(QStringLiteral("Unable to connect to ") + m_host);
     refreshMenu();
     emit activity();
@@ -216,6 +220,7 @@ void ClientConnection::onConnected()
 void ClientConnection::onConnectFailed(int error)
 {
     stopConnectWatch();
+    fail(LineFailure::connectError(error));
     ShowClientMessage(QStringLiteral("Unable to connect to ") + m_host + QStringLiteral(".  Error ") +
                       QString::number(error));
     refreshMenu();
@@ -225,6 +230,7 @@ void ClientConnection::onConnectFailed(int error)
 void ClientConnection::onClosedByPeer()
 {
     stopConnectWatch();
+    fail(LineFailure::closed());
     const int result = sockTelnet.disconnect();
     if (result != 0) {
         ShowClientMessage(QStringLiteral("Unable to disconnect.  Error ") + QString::number(result));
@@ -235,10 +241,17 @@ void ClientConnection::onClosedByPeer()
     emit activity();
 }
 
+void ClientConnection::fail(const LineFailure& failure)
+{
+    if (!m_failure)
+        m_failure = failure;
+}
+
 bool ClientConnection::writeTelnetAnswer(const QByteArray& answer)
 {
     if (sockTelnet.write(answer) >= 0)
         return true;
+    fail(LineFailure::broken(sockTelnet.lastError()));
     ShowClientMessage(QStringLiteral("An error occurred during the write.  Error ") +
                       QString::number(sockTelnet.lastError()));
     sockTelnet.disconnect();
@@ -255,17 +268,40 @@ void ClientConnection::onReadable()
                           QStringLiteral(" while reading data"));
         return;
     }
-    const auto byteAt = [&buffer](qint64 at) { return uchar(buffer[at]); };
+    receive(buffer, count);
+    emit activity();
+}
+
+void ClientConnection::receive(const char* bytes, qint64 count)
+{
     QString display;
+    if (m_exchange) {
+        for (qint64 i = 0; i < count; ++i)
+            receiveByte(uchar(bytes[i]), display);
+    } else if (!receiveTelnet(bytes, count, display)) {
+        return;
+    }
+    if (!display.isEmpty())
+        appendToViewport(display);
+}
+
+void ClientConnection::receiveByte(uchar byte, QString& display)
+{
+    ReplyBuffer.append(char(byte));
+    if (byte == 7)
+        emit bell();
+    else
+        display += displayOf(byte);
+}
+
+bool ClientConnection::receiveTelnet(const char* bytes, qint64 count, QString& display)
+{
+    const auto byteAt = [bytes](qint64 at) { return uchar(bytes[at]); };
     // A command cut off by the end of the read is dropped: nothing beyond it is read.
     for (qint64 i = 0; i < count; ++i) {
         const uchar byte = byteAt(i);
         if (byte != telnetIac) {
-            ReplyBuffer.append(char(byte));
-            if (byte == 7)
-                emit bell();
-            else
-                display += displayOf(byte);
+            receiveByte(byte, display);
             continue;
         }
         if (++i >= count)
@@ -290,14 +326,10 @@ void ClientConnection::onReadable()
         } else if (command == telnetWill) {
             answer = telnetCommand(acceptedOption(option) ? telnetDo : telnetDont, option);
         }
-        if (!answer.isEmpty() && !writeTelnetAnswer(answer)) {
-            emit activity();
-            return;
-        }
+        if (!answer.isEmpty() && !writeTelnetAnswer(answer))
+            return false;
     }
-    if (!display.isEmpty())
-        appendToViewport(display);
-    emit activity();
+    return true;
 }
 
 void ClientConnection::appendToViewport(const QString& text)
@@ -313,6 +345,7 @@ bool ClientConnection::ClientWrite(const QByteArray& text)
 {
     if (sockTelnet.write(text) >= 0)
         return true;
+    fail(LineFailure::broken(sockTelnet.lastError()));
     ShowClientMessage(QStringLiteral("An error occurred during the write.  Error ") +
                       QString::number(sockTelnet.lastError()));
     sockTelnet.disconnect();
@@ -347,7 +380,7 @@ int ClientConnection::WaitForAnyReply(const QList<QByteArray>& expected, int lin
                 at = position;
             }
         }
-        if (found >= 0 || expired() || !waitForActivity())
+        if (found >= 0 || expired() || !canReceive() || !waitForActivity())
             break;
     }
     if (found < 0 || expired()) {
@@ -357,7 +390,7 @@ int ClientConnection::WaitForAnyReply(const QList<QByteArray>& expected, int lin
     if (lineMode == 1) {
         int end;
         while ((end = ReplyBuffer.indexOf('\n', at)) < 0) {
-            if (expired() || !waitForActivity()) {
+            if (expired() || !canReceive() || !waitForActivity()) {
                 QCoreApplication::processEvents();
                 return -1;
             }

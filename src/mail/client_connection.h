@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/line_failure.h"
 #include "platform/socket_component.h"
 
 #include <QByteArray>
@@ -18,6 +19,11 @@ class QTimer;
 // beginExchange() (false while another exchange holds it) and gives it back
 // with endExchange(). The waits let events run, so a second routine can only
 // ever start inside the first one's wait; it must not wait there.
+//
+// The POP3 and SMTP dialogues of an exchange are 8-bit clean: every byte
+// received goes to ReplyBuffer as it is, and nothing is written that the
+// dialogue did not write. Telnet option negotiation belongs to the window's
+// interactive use, outside any exchange.
 class ClientConnection : public QObject
 {
     Q_OBJECT
@@ -25,7 +31,7 @@ public:
     explicit ClientConnection(QObject* parent = nullptr);
     ~ClientConnection() override;
 
-    // Everything received except telnet commands, one character per byte.
+    // Everything received (except telnet commands outside an exchange), one character per byte.
     QByteArray ReplyBuffer;
     // Where the next connection goes; the window copies the host at load.
     QString ClientHost;
@@ -51,7 +57,8 @@ public:
     // The main window's name for ClientWrite.
     bool Send(const QByteArray& text) { return ClientWrite(text); }
     // Waits until ReplyBuffer holds the expected text; line mode 1 also waits
-    // for the end of that line and consumes the buffer up to it.
+    // for the end of that line and consumes the buffer up to it. A wait ends
+    // at once when no more can arrive: the connection failed or ended.
     bool WaitForReply(const QByteArray& expected, int lineMode);
     // As WaitForReply for whichever expected text comes first in the buffer:
     // its index, or -1 when the limit passed. In line mode the consumed line
@@ -65,6 +72,10 @@ public:
     bool isBusy() const { return m_exchange; }
 
     bool isConnected() const { return sockTelnet.isConnected(); }
+    // Why the connection of this load failed or ended; none while it works.
+    const LineFailure& failure() const { return m_failure; }
+    // "host:port" of this load, as the card and the log name the server.
+    QString serverName() const { return m_host + QLatin1Char(':') + ClientPort; }
     QString host() const { return m_host; }
     QString status() const { return m_status; }
     QString viewport() const { return m_viewport; }
@@ -101,7 +112,16 @@ private:
     void checkConnectTimeout();
     void stopConnectWatch();
     void appendToViewport(const QString& text);
+    void fail(const LineFailure& failure);
+    // Adds the bytes of one read to ReplyBuffer and the viewport; outside an
+    // exchange telnet commands are taken out and answered.
+    void receive(const char* bytes, qint64 count);
+    // False when a telnet answer could not be written (the connection is dropped).
+    bool receiveTelnet(const char* bytes, qint64 count, QString& display);
+    void receiveByte(uchar byte, QString& display);
     bool writeTelnetAnswer(const QByteArray& answer);
+    // Something may still arrive: the connection is being made or is up.
+    bool canReceive() const { return m_connecting || isConnected(); }
     // Runs the event loop until something may have changed; false when the
     // loop was ended from outside (the program is closing).
     bool waitForActivity();
@@ -118,5 +138,6 @@ private:
     QString m_host;
     QString m_status;
     QString m_viewport;
+    LineFailure m_failure;
     QTimer* m_connectWatch;
 };

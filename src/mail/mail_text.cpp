@@ -4,36 +4,6 @@
 
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// Characters that XML 1.0 does not allow become the replacement character.
-QString xmlSafe(QString text)
-{
-    for (QChar& c : text) {
-        const ushort code = c.unicode();
-        const bool control = code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D;
-        if (control || code == 0xFFFE || code == 0xFFFF)
-            c = QChar::ReplacementCharacter;
-    }
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
-    }
-    return text;
-}
-
 // The length of the piece of deck text that starts at `at` and must not be split.
 int pieceLength(const QString& text, int at)
 {
@@ -53,38 +23,27 @@ int pieceLength(const QString& text, int at)
 
 namespace MailText {
 
-QByteArray decodeQuotedPrintable(const QByteArray& text)
+QString xmlSafe(QString text)
 {
-    QByteArray decoded;
-    decoded.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c == '=' && i + 2 < text.size()) {
-            if (text.at(i + 1) == '\r' && text.at(i + 2) == '\n') {
-                i += 2;
-                continue;
-            }
-            const int high = hexValue(text.at(i + 1));
-            const int low = hexValue(text.at(i + 2));
-            if (high >= 0 && low >= 0) {
-                decoded.append(char(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        decoded.append(c);
+    for (QChar& c : text) {
+        const ushort code = c.unicode();
+        const bool control = code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D;
+        if (control || code == 0xFFFE || code == 0xFFFF)
+            c = QChar::ReplacementCharacter;
     }
-    return decoded;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
 }
 
 QString fromMailBytes(const QByteArray& bytes)
 {
     return xmlSafe(ByteText::fromUtf8OrWindows1252(bytes));
-}
-
-QString fromLatinBytes(const QByteArray& bytes)
-{
-    return xmlSafe(ByteText::fromWindows1252(bytes));
 }
 
 QString cutAtBoundary(const QString& text, int limit, bool* cut)

@@ -3,9 +3,12 @@
 #include "mail/client_connection.h"
 #include "mail/mail_server_address.h"
 #include "mail/mail_text.h"
+#include "mail/pop3_message.h"
 #include "platform/file_table.h"
 #include "server/settings.h"
 #include "server/wap_server.h"
+#include "wml/handler_values.h"
+#include "wml/mailbox_access.h"
 #include "wml/wml_framing.h"
 
 #include <QCoreApplication>
@@ -29,13 +32,6 @@ const QByteArray okMarker = QByteArrayLiteral("+OK");
 const QByteArray errMarker = QByteArrayLiteral("-ERR");
 // The line holding only "." that ends a multi-line answer.
 const QByteArray multilineEnd = QByteArrayLiteral("\r\n.\r\n");
-const QByteArray subjectMarker = QByteArrayLiteral("Subject: ");
-const QByteArray encodedWordStart = QByteArrayLiteral("=?iso-8859-1?q?");
-const QByteArray multipartRelated = QByteArrayLiteral("Content-type: multipart/related;");
-const QByteArray textPlainPart = QByteArrayLiteral("Content-type: text/plain;");
-const QByteArray encodingHeader = QByteArrayLiteral("Content-transfer-encoding:");
-const QByteArray quotedPrintableHeader = QByteArrayLiteral("Content-transfer-encoding: quoted-printable");
-
 // The numeric value of a text's leading decimal number, 0 when it has none.
 qint64 leadingNumber(const QByteArray& text)
 {
@@ -115,91 +111,20 @@ QByteArray messageOf(const QByteArray& answer)
     return message;
 }
 
-QByteArray senderOf(const QByteArray& message)
+// The one deck line of a shown mail: sender, subject and text, cut at the
+// limit by characters once decoded; every cut is marked.
+QString mailLine(const QByteArray& mail)
 {
-    const int open = message.indexOf('<');
-    const int close = open < 0 ? -1 : message.indexOf('>', open + 1);
-    return close < 0 ? QByteArray() : message.mid(open + 1, close - open - 1);
-}
-
-QByteArray subjectOf(const QByteArray& message)
-{
-    const int at = message.indexOf(subjectMarker);
-    if (at < 0)
-        return {};
-    const int start = at + subjectMarker.size();
-    const int end = message.indexOf(crlf, start);
-    return end < 0 ? message.mid(start) : message.mid(start, end - start);
-}
-
-// A subject holding an ISO-8859-1 quoted-printable word shows that word decoded, alone.
-QString subjectText(const QByteArray& subject)
-{
-    const int marker = subject.indexOf(encodedWordStart);
-    if (marker < 0)
-        return MailText::fromMailBytes(subject);
-    QByteArray word = subject.mid(marker + encodedWordStart.size());
-    const int end = word.indexOf("?=");
-    if (end >= 0)
-        word.truncate(end);
-    return MailText::fromLatinBytes(MailText::decodeQuotedPrintable(word));
-}
-
-// The text part of a multipart/related mail, from the text after its "Subject: ".
-QByteArray relatedTextPart(const QByteArray& rest, bool* quotedPrintable)
-{
-    const int part = rest.indexOf(textPlainPart);
-    QByteArray boundary;
-    if (part >= 2) {
-        const int dashes = rest.lastIndexOf("--", part - 2);
-        if (dashes >= 0)
-            boundary = rest.mid(dashes + 2, part - dashes - 2);
-    }
-    QByteArray text = rest.mid(part >= 0 ? part + textPlainPart.size() + 1 : textPlainPart.size());
-    const int next = text.indexOf("--" + boundary);
-    if (next >= 0)
-        text.truncate(next);
-    const int typeEnd = text.indexOf(crlf);
-    text = typeEnd < 0 ? QByteArray() : text.mid(typeEnd + crlf.size());
-    *quotedPrintable = text.contains(quotedPrintableHeader);
-    const int header = text.indexOf(encodingHeader);
-    if (header >= 0 && header < 9) {
-        const int headerEnd = text.indexOf(crlf, header);
-        text = headerEnd < 0 ? QByteArray() : text.mid(headerEnd + crlf.size());
-    }
-    return text;
-}
-
-// The text of a mail to show, from the text after its "Subject: ".
-QByteArray bodyOf(const QByteArray& rest)
-{
-    bool quotedPrintable = false;
-    QByteArray text;
-    if (rest.contains(multipartRelated)) {
-        text = relatedTextPart(rest, &quotedPrintable);
-    } else {
-        quotedPrintable = rest.contains(quotedPrintableHeader);
-        const int empty = rest.indexOf("\r\n\r\n");
-        text = empty < 0 ? QByteArray() : rest.mid(empty + 4, Pop3Reader::textLimit);
-    }
-    return quotedPrintable ? MailText::decodeQuotedPrintable(text) : text;
-}
-
-// The one deck line of a shown mail: sender, subject and text, cut at the limit.
-QString mailLine(const QByteArray& message)
-{
-    QString text =
-        QStringLiteral(" From: ") + WmlEscape(MailText::fromMailBytes(senderOf(message))) + QStringLiteral("<br/>");
-    text += QStringLiteral("  Sjt:") + WmlEscape(subjectText(subjectOf(message))) + QStringLiteral("<br/>");
-    const int subjectAt = message.indexOf(subjectMarker);
-    const QByteArray rest = subjectAt < 0 ? message : message.mid(subjectAt + subjectMarker.size());
-    QString body = WmlEscape(MailText::fromMailBytes(bodyOf(rest)));
+    const Pop3Message message = Pop3Message::read(mail, Pop3Reader::textLines);
+    QString text = QStringLiteral(" From: ") + WmlEscape(message.sender) + QStringLiteral("<br/>");
+    text += QStringLiteral("  Sjt:") + WmlEscape(message.subject) + QStringLiteral("<br/>");
+    QString body = WmlEscape(message.text);
     for (int pass = 0; pass < 2; ++pass)
         body.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n"));
     body.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
     bool cut = false;
     text = MailText::cutAtBoundary(text + body, Pop3Reader::textLimit, &cut);
-    if (cut)
+    if (cut || message.cutByServer)
         text += QStringLiteral(" ...");
     return text + QStringLiteral("<br/>");
 }
@@ -241,11 +166,10 @@ void Pop3Reader::get_pop3(const RequestContext& request, const QString& server, 
     {
         const auto release = qScopeGuard([this] { m_connection.endExchange(); });
         const Opening opening = openMailbox(mailbox);
-        if (opening.result == Login::Refused)
-            deck << opening.refusal;
-        else if (opening.result == Login::Ready)
+        deck << opening.lines;
+        if (opening.result == Login::Ready)
             listMails(opening.count, account, pin, deck);
-        if (opening.result != Login::NotWritten)
+        if (opening.result != Login::NotWritten && opening.result != Login::Lost)
             quit(true);
         deck << QStringLiteral(" ") + mainLink << deckEnd;
         finish();
@@ -270,13 +194,12 @@ void Pop3Reader::get_pop3_mail(const RequestContext& request, const QString& ser
     {
         const auto release = qScopeGuard([this] { m_connection.endExchange(); });
         const Opening opening = openMailbox(mailbox);
+        deck << opening.lines;
         if (opening.result == Login::StatNotWritten)
             deck << QStringLiteral("E-mail not in mailbox anymore.<br/>");
-        else if (opening.result == Login::Refused)
-            deck << opening.refusal;
         else if (opening.result == Login::Ready)
             showMail(position, opening.count, deck);
-        if (opening.result != Login::NotWritten)
+        if (opening.result != Login::NotWritten && opening.result != Login::Lost)
             quit(false);
         deck << mainLink << deckEnd;
         finish();
@@ -291,9 +214,20 @@ Pop3Reader::Status Pop3Reader::awaitStatus(QByteArray* line)
     return found == 1 ? Status::Refused : found == 0 ? Status::Ok : Status::Missing;
 }
 
-Pop3Reader::Opening Pop3Reader::openMailbox(const Mailbox& mailbox)
+QString Pop3Reader::failureLine() const
 {
-    const MailServerAddress address = MailServerAddress::parse(mailbox.server, pop3Port);
+    return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) + QLatin1Char(' ') +
+           WmlEscape(m_connection.failure().text) + QStringLiteral(".<br/>");
+}
+
+Pop3Reader::Opening Pop3Reader::lost() const
+{
+    return {Login::Lost, {}, {failureLine()}};
+}
+
+void Pop3Reader::connectTo(const QString& server)
+{
+    const MailServerAddress address = MailServerAddress::parse(server, pop3Port);
     m_connection.ClientPort = address.port;
     m_connection.ClientHost = address.host;
     // An answer that came after an earlier exchange emptied the buffer (the
@@ -301,31 +235,49 @@ Pop3Reader::Opening Pop3Reader::openMailbox(const Mailbox& mailbox)
     // server's greeting: every later answer would be read one step late.
     m_connection.ReplyBuffer.clear();
     m_connection.load();
+}
 
+std::optional<Pop3Reader::Opening> Pop3Reader::command(const QByteArray& text, const QString& what, Login notWritten)
+{
+    if (!m_connection.Send(text + crlf))
+        return Opening{notWritten, {}, {}};
+    QByteArray line;
+    const Status status = awaitStatus(&line);
+    if (status == Status::Refused)
+        return Opening{Login::Refused, {}, {refusalLine(what, line)}};
+    if (status == Status::Missing && m_connection.failure())
+        return lost();
+    return std::nullopt;
+}
+
+Pop3Reader::Opening Pop3Reader::openMailbox(const Mailbox& mailbox)
+{
+    connectTo(mailbox.server);
     QByteArray line;
     if (awaitStatus(&line) == Status::Refused)
-        return {Login::Refused, {}, refusalLine(QStringLiteral("the connection"), line)};
+        return {Login::Refused, {}, {refusalLine(QStringLiteral("the connection"), line)}};
     if (!m_connection.isConnected()) {
         m_connection.show();
         QCoreApplication::processEvents();
-        m_connection.WaitForReply(okMarker, 1);
+        m_connection.WaitForAnyReply({okMarker, errMarker}, 1);
         m_connection.ReplyBuffer.clear();
     }
-    if (!m_connection.Send("USER " + mailbox.user.toUtf8() + crlf))
-        return {Login::NotWritten, {}, {}};
-    if (awaitStatus(&line) == Status::Refused)
-        return {Login::Refused, {}, refusalLine(QStringLiteral("USER"), line)};
-    if (!m_connection.Send("PASS " + mailbox.password.toUtf8() + crlf))
-        return {Login::NotWritten, {}, {}};
-    if (awaitStatus(&line) == Status::Refused)
-        return {Login::Refused, {}, refusalLine(QStringLiteral("PASS"), line)};
+    // A connection that failed is known at once: no command is written to it.
+    if (m_connection.failure())
+        return lost();
+    if (auto ended = command("USER " + mailbox.user.toUtf8(), QStringLiteral("USER"), Login::NotWritten))
+        return *ended;
+    if (auto ended = command("PASS " + mailbox.password.toUtf8(), QStringLiteral("PASS"), Login::NotWritten))
+        return *ended;
     if (!m_connection.Send("STAT" + crlf))
         return {Login::StatNotWritten, {}, {}};
     const Status stat = awaitStatus(&line);
     const QByteArray count = countOf(stat == Status::Ok ? line : m_connection.ReplyBuffer);
     m_connection.ReplyBuffer.clear();
     if (stat == Status::Refused)
-        return {Login::Refused, {}, refusalLine(QStringLiteral("STAT"), line)};
+        return {Login::Refused, {}, {refusalLine(QStringLiteral("STAT"), line)}};
+    if (stat == Status::Missing && m_connection.failure())
+        return lost();
     return {Login::Ready, count, {}};
 }
 
@@ -337,11 +289,12 @@ Pop3Reader::Answer Pop3Reader::readMultiline()
         QByteArray line;
         if (m_connection.WaitForAnyReply({errMarker}, 1, &line) < 0)
             line = buffer.mid(buffer.indexOf(errMarker));
-        return {true, line};
+        return {Answer::Refused, line};
     }
-    if (found == 0)
-        m_connection.WaitForReply(multilineEnd, 0);
-    return {false, messageOf(buffer)};
+    const bool complete = found == 0 && m_connection.WaitForReply(multilineEnd, 0);
+    if (!complete && m_connection.failure())
+        return {Answer::Lost, {}};
+    return {Answer::Mail, messageOf(buffer)};
 }
 
 void Pop3Reader::listMails(const QByteArray& count, const QString& account, const QString& pin, QStringList& deck)
@@ -359,15 +312,15 @@ void Pop3Reader::listMails(const QByteArray& count, const QString& account, cons
         }
         const Answer top = readMultiline();
         m_connection.ReplyBuffer.clear();
-        if (top.refused) {
-            deck << refusalLine(QStringLiteral("TOP ") + number, top.text);
+        if (top.kind != Answer::Mail) {
+            deck << (top.kind == Answer::Refused ? refusalLine(QStringLiteral("TOP ") + number, top.text)
+                                                 : failureLine());
             return;
         }
+        const Pop3Message mail = Pop3Message::readHead(top.text);
         deck << link + number + QStringLiteral("\">#") + number + QStringLiteral("</a>");
-        deck << QStringLiteral(" From: ") + WmlEscape(MailText::fromMailBytes(senderOf(top.text))) +
-                    QStringLiteral("<br/>");
-        deck << QStringLiteral("  Sjt:") + WmlEscape(MailText::fromMailBytes(subjectOf(top.text))) +
-                    QStringLiteral("<br/>");
+        deck << QStringLiteral(" From: ") + WmlEscape(mail.sender) + QStringLiteral("<br/>");
+        deck << QStringLiteral("  Sjt:") + WmlEscape(mail.subject) + QStringLiteral("<br/>");
     }
 }
 
@@ -375,13 +328,17 @@ void Pop3Reader::showMail(const QString& position, const QByteArray& count, QStr
 {
     if (leadingNumber(position.toLatin1()) > leadingNumber(count))
         return;
-    if (!m_connection.Send("TOP " + position.toLatin1() + " 150" + crlf)) {
+    const QByteArray lines = QByteArray::number(textLines);
+    if (!m_connection.Send("TOP " + position.toLatin1() + ' ' + lines + crlf)) {
         m_connection.ReplyBuffer.clear();
         return;
     }
     const Answer top = readMultiline();
     m_connection.ReplyBuffer.clear();
-    deck << (top.refused ? refusalLine(QStringLiteral("TOP ") + position, top.text) : mailLine(top.text));
+    if (top.kind == Answer::Refused)
+        deck << refusalLine(QStringLiteral("TOP ") + position, top.text);
+    else
+        deck << (top.kind == Answer::Lost ? failureLine() : mailLine(top.text));
 }
 
 void Pop3Reader::quit(bool waitForAnswer)
@@ -389,7 +346,7 @@ void Pop3Reader::quit(bool waitForAnswer)
     // A server that has closed the connection is not written to again.
     if (m_connection.isConnected() && m_connection.Send("QUIT" + crlf)) {
         if (waitForAnswer)
-            m_connection.WaitForReply(okMarker, 0);
+            m_connection.WaitForAnyReply({okMarker, errMarker}, 0);
         else
             QCoreApplication::processEvents();
     }
@@ -406,10 +363,8 @@ void Pop3Reader::finish()
 
 QString Pop3Reader::linkPin(const QString& account) const
 {
-    const QString key = QStringLiteral("POP3_PIN_") + QString::number(leadingNumber(account.toUtf8()));
-    const QString stored = ReadSetting(QStringLiteral("Main"), key).trimmed();
-    // An account without a PIN of its own is opened with the main PIN code.
-    return stored == blankValue ? m_server.setup().pinCode() : stored;
+    const MailboxAccount stored = ReadMailboxAccount(HandlerValues::accountNumber(account));
+    return MailboxOpeningPin(stored.pin, m_server.setup().pinCode());
 }
 
 void Pop3Reader::deliver(const RequestContext& request, const QString& pagePath, const QStringList& lines) const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class ClientConnection;
 class WapServer;
 
@@ -27,6 +29,8 @@ public:
                        const QString& position);
 
     static constexpr int listLimit = 50;
+    // The body lines asked for a shown mail, and the characters its card line keeps.
+    static constexpr int textLines = 150;
     static constexpr int textLimit = 1950;
 
 private:
@@ -40,6 +44,8 @@ private:
     {
         NotWritten,
         Refused,
+        // The connection failed or ended: nothing more is written to it.
+        Lost,
         StatNotWritten,
         Ready
     };
@@ -47,7 +53,8 @@ private:
     {
         Login result;
         QByteArray count;
-        QString refusal;
+        // What the card says about a refusal or a lost connection.
+        QStringList lines;
     };
     enum class Status
     {
@@ -57,7 +64,13 @@ private:
     };
     struct Answer
     {
-        bool refused;
+        enum Kind
+        {
+            Mail,
+            Refused,
+            Lost
+        };
+        Kind kind;
         QByteArray text;
     };
 
@@ -65,7 +78,14 @@ private:
     bool answeredAtOnce(const Mailbox& mailbox, const QString& pagePath);
     // Takes the client connection for this request, or answers that it is busy.
     bool takeConnection(const QString& pagePath);
+    void connectTo(const QString& server);
     Opening openMailbox(const Mailbox& mailbox);
+    // Writes a command and reads its status line; the opening's end when the
+    // command was refused, could not be written or lost the connection.
+    std::optional<Opening> command(const QByteArray& text, const QString& what, Login notWritten);
+    Opening lost() const;
+    // "The mail server host:port refused the connection.<br/>"
+    QString failureLine() const;
     Status awaitStatus(QByteArray* line);
     Answer readMultiline();
     void listMails(const QByteArray& count, const QString& account, const QString& pin, QStringList& deck);

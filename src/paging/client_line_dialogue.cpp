@@ -11,6 +11,7 @@ bool ClientLineDialogue::open(const QString& host, quint16 port)
 {
     if (!m_holding && !m_connection.beginExchange()) {
         m_error = QStringLiteral("the mail client is busy");
+        m_errorLasts = false;
         return false;
     }
     m_holding = true;
@@ -21,18 +22,25 @@ bool ClientLineDialogue::open(const QString& host, quint16 port)
     return true;
 }
 
+void ClientLineDialogue::noteError(const QString& otherwise)
+{
+    const LineFailure& failure = m_connection.failure();
+    m_error = failure ? failure.text : otherwise;
+    m_errorLasts = failure.lasting();
+}
+
 bool ClientLineDialogue::write(const QByteArray& bytes)
 {
     if (m_connection.ClientWrite(bytes))
         return true;
-    m_error = QStringLiteral("the connection to ") + m_connection.ClientHost + QStringLiteral(" could not be written");
+    noteError(QStringLiteral("could not be written to"));
     return false;
 }
 
 std::optional<QByteArray> ClientLineDialogue::readLine()
 {
     if (!m_connection.WaitForReply(QByteArrayLiteral("\n"), 0)) {
-        m_error = QStringLiteral("no reply from ") + m_connection.ClientHost + QStringLiteral(" within 60 seconds");
+        noteError(QStringLiteral("did not answer within %1 seconds").arg(ClientConnection::replyLimitSeconds));
         return std::nullopt;
     }
     QByteArray& buffer = m_connection.ReplyBuffer;

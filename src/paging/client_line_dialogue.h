@@ -18,9 +18,14 @@ public:
     std::optional<QByteArray> readLine() override;
     void close() override;
     QString errorText() const override { return m_error; }
+    bool errorLasts() const override { return m_errorLasts; }
 
 private:
+    // The connection's own failure when it has one, else `otherwise`.
+    void noteError(const QString& otherwise);
+
     ClientConnection& m_connection;
     bool m_holding = false;
     QString m_error;
+    bool m_errorLasts = false;
 };

@@ -26,6 +26,9 @@ public:
     virtual std::optional<QByteArray> readLine() = 0;
     // Disconnects and ends the exchange; the connection is free again.
     virtual void close() = 0;
-    // Why the last open, write or readLine failed.
+    // Why the last open, write or readLine failed: "refused the connection",
+    // "did not answer within 60 seconds" (to follow the server's name).
     virtual QString errorText() const = 0;
+    // The failure will come again at every try until the settings change.
+    virtual bool errorLasts() const = 0;
 };

@@ -17,9 +17,10 @@ struct MailResult
 {
     enum Outcome
     {
-        Sent,   // the server accepted the message
-        Failed, // not sent; `failure` says why
-        Busy    // the mail connection is in use: nothing was tried
+        Sent,     // the server accepted the message
+        Failed,   // not sent, and trying again cannot help (a 5xx reply, a wrong setting); `failure` says why
+        TryLater, // not sent for now (a 4xx reply, no connection, no reply); `failure` says why
+        Busy      // the mail connection is in use: nothing was tried
     };
     Outcome outcome = Failed;
     QString failure;

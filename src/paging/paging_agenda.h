@@ -10,6 +10,8 @@
 // meeting are items of their own). Multi-line texts have CR LF line ends.
 struct AgendaAppointment
 {
+    // The item's identity in the store (its UID); every occurrence shares it.
+    QString EntryID;
     QDateTime Start;
     QDateTime End;
     bool AllDayEvent = false;

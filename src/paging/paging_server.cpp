@@ -36,6 +36,17 @@ bool isWeekEnd(const QDate& day)
     return day.dayOfWeek() == Qt::Saturday || day.dayOfWeek() == Qt::Sunday;
 }
 
+QString clockTime(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("HH:mm"));
+}
+
+// "Review, reminder at 09:45": which page a log line speaks of.
+QString pageName(const OutgoingMail& mail)
+{
+    return mail.itemSubject + QStringLiteral(", reminder at ") + clockTime(mail.reminder.reminder);
+}
+
 } // namespace
 
 PagingServer::PagingServer(PagingAgenda& agenda, MailSender& mail, ScreenSaverQuery& screenSaver, QObject* parent)
@@ -57,7 +68,8 @@ void PagingServer::unload()
 {
     m_timer.stop();
     m_started = false;
-    m_leftPages.clear();
+    m_uncheckedFrom.reset();
+    m_outbox.clear();
     setStatus(stoppedText);
     emit stateChanged();
 }
@@ -73,11 +85,11 @@ void PagingServer::setStatus(const QString& text)
     emit statusChanged();
 }
 
-void PagingServer::reportProblem(const QString& text)
+void PagingServer::reportProblem(const QString& status, const QString& logLine)
 {
-    m_problem = text;
-    setStatus(text);
-    LogEvent(text);
+    m_problem = status;
+    setStatus(status);
+    LogEvent(logLine);
 }
 
 void PagingServer::setWorking(bool on)
@@ -91,6 +103,7 @@ void PagingServer::Command2_Click()
     if (m_started) {
         m_timer.stop();
         m_started = false;
+        m_uncheckedFrom.reset();
         setStatus(stoppedText);
         emit stateChanged();
         return;
@@ -100,6 +113,7 @@ void PagingServer::Command2_Click()
     const std::optional<QTime> minute = m_settings.dailyMinute();
     const QDate done = minute && toMinute(now).time() >= *minute ? now.date() : QDate();
     m_taskListDay = m_scheduleDay = done;
+    m_uncheckedFrom = toMinute(now);
     m_started = true;
     m_timer.start();
     setStatus(QStringLiteral("Waiting for next interval (in %1 minutes)").arg(m_settings.lookAheadShown()));
@@ -152,18 +166,12 @@ void PagingServer::sendDailyMail()
         return;
     const QDate today = now.date();
     if (m_settings.sendTask() && m_taskListDay != today) {
-        if (m_mail.isBusy() || !MailTaskList()) {
-            leaveForNextTick();
-            return;
-        }
         m_taskListDay = today;
+        MailTaskList();
     }
     if (m_settings.sendSchedule() && m_scheduleDay != today) {
-        if (m_mail.isBusy() || !MailTodaysSchedule()) {
-            leaveForNextTick();
-            return;
-        }
         m_scheduleDay = today;
+        MailTodaysSchedule();
     }
 }
 
@@ -178,66 +186,134 @@ void PagingServer::CheckReminders()
     const int lookAhead = m_settings.lookAheadMinutes();
     setStatus(QStringLiteral("Connecting to database..."));
     letEventsRun();
-    const QDate today = appClock().now().date();
+    const QDateTime now = appClock().now();
+    const QDate today = now.date();
     std::vector<AgendaAppointment> appointments;
     try {
         appointments = m_agenda.appointmentsStarting(today, today.addDays(lookAheadDays));
     } catch (const std::exception& error) {
-        reportProblem(QStringLiteral("Reminders not checked: ") + QString::fromUtf8(error.what()));
+        const QString text = QStringLiteral("Reminders not checked: ") + QString::fromUtf8(error.what());
+        reportProblem(text, text);
         return;
     }
     letEventsRun();
     setStatus(QStringLiteral("Getting reminders..."));
-    sendPages(duePages(appointments, lookAhead));
+    for (const OutgoingMail& page : duePages(appointments, lookAhead))
+        m_outbox.add(page);
+    // The next tick looks from the minute after this check on.
+    if (m_uncheckedFrom)
+        m_uncheckedFrom = toMinute(now).addSecs(60);
+    m_paged.forgetStartedBefore(today.startOfDay());
+    m_heldBack.forgetStartedBefore(today.startOfDay());
+    sendOutbox();
     setStatus(m_problem.isEmpty() ? QStringLiteral("Completed.") : m_problem);
 }
 
-std::vector<PagingServer::Page> PagingServer::duePages(const std::vector<AgendaAppointment>& appointments,
-                                                       int lookAhead)
+std::vector<OutgoingMail> PagingServer::duePages(const std::vector<AgendaAppointment>& appointments, int lookAhead)
 {
-    // Pages an earlier check could not send come first, each reminder once.
-    std::vector<Page> pages;
-    pages.swap(m_leftPages);
+    const QDateTime now = appClock().now();
+    // While the timer runs, the minutes since the previous check count as well.
+    const qint64 earliest = m_uncheckedFrom ? qMin<qint64>(0, minutesAhead(now, *m_uncheckedFrom)) : 0;
+    std::vector<OutgoingMail> pages;
     for (const AgendaAppointment& appointment : appointments) {
         letEventsRun();
         if (!appointment.ReminderSet || !appointment.Start.isValid())
             continue;
-        const Page page{appointment.Subject, PagingTexts::reminderPage(appointment),
-                        appointment.Start.addSecs(-60 * qint64(appointment.ReminderMinutesBeforeStart))};
-        const qint64 ahead = minutesAhead(appClock().now(), page.reminder);
-        if (ahead < 0 || ahead > lookAhead - 1)
+        OutgoingMail page;
+        page.subject = m_settings.subject();
+        page.body = PagingTexts::reminderPage(appointment);
+        page.itemSubject = appointment.Subject;
+        const QString item = appointment.EntryID.isEmpty() ? appointment.Subject : appointment.EntryID;
+        page.reminder = {item, appointment.Start,
+                         appointment.Start.addSecs(-60 * qint64(appointment.ReminderMinutesBeforeStart))};
+        const qint64 ahead = minutesAhead(now, page.reminder.reminder);
+        if (ahead < earliest || ahead > lookAhead - 1)
+            continue;
+        if (m_paged.contains(page.reminder) || m_outbox.holds(page.reminder))
             continue;
         if (m_settings.screenSaverOnly() && !m_screenSaver.isActive()) {
+            // Said once: the page may still go while its time is ahead.
+            if (!m_heldBack.contains(page.reminder))
+                LogEvent(QStringLiteral("Page held back while the screen saver is off: ") + pageName(page));
+            m_heldBack.insert(page.reminder);
             letEventsRun();
             continue;
         }
-        if (std::find(pages.begin(), pages.end(), page) == pages.end())
+        if (std::none_of(pages.begin(), pages.end(),
+                         [&page](const OutgoingMail& other) { return other.reminder == page.reminder; }))
             pages.push_back(page);
     }
     return pages;
 }
 
-void PagingServer::sendPages(const std::vector<Page>& pages)
+void PagingServer::sendOutbox()
 {
-    for (auto page = pages.begin(); page != pages.end(); ++page) {
-        setStatus(QStringLiteral("Paging for ") + page->subject + QStringLiteral("..."));
-        const MailResult result = m_mail.isBusy() ? MailResult{MailResult::Busy, QString()} : send_page(page->body);
+    std::vector<OutgoingMail> due = m_outbox.takeDue(appClock().now());
+    for (auto mail = due.begin(); mail != due.end(); ++mail) {
+        if (mail->kind == OutgoingMail::Page)
+            setStatus(QStringLiteral("Paging for ") + mail->itemSubject + QStringLiteral("..."));
+        const MailResult result =
+            m_mail.isBusy() ? MailResult{MailResult::Busy, QString()} : send_mail(mail->subject, mail->body);
         if (result.outcome == MailResult::Busy) {
-            m_leftPages.assign(page, pages.end());
+            m_outbox.putBack({mail, due.end()});
             leaveForNextTick();
             return;
         }
-        if (result.outcome == MailResult::Sent) {
-            setStatus(QStringLiteral("Page sent."));
-            LogEvent(QStringLiteral("Page sent: ") + page->subject);
-        } else {
-            reportProblem(QStringLiteral("Page not sent: ") + result.failure);
-        }
+        report(*mail, result);
         letEventsRun();
     }
 }
 
-bool PagingServer::MailTodaysSchedule()
+void PagingServer::report(const OutgoingMail& mail, const MailResult& result)
+{
+    bool done = true;
+    QString retry;
+    if (result.outcome == MailResult::TryLater) {
+        QDateTime nextTry;
+        done = !m_outbox.retryLater(mail, appClock().now(), &nextTry);
+        retry = done ? QStringLiteral("; given up after %1 attempts").arg(MailOutbox::maxAttempts)
+                     : QStringLiteral("; next try at %1 (attempt %2 of %3)")
+                           .arg(clockTime(nextTry))
+                           .arg(mail.attempts + 2)
+                           .arg(MailOutbox::maxAttempts);
+    }
+    if (mail.kind != OutgoingMail::Page) {
+        reportDigest(mail, result, retry);
+        return;
+    }
+    // Sent, refused for good or given up: no later check pages it again.
+    if (done)
+        m_paged.insert(mail.reminder);
+    reportPage(mail, result, retry);
+}
+
+void PagingServer::reportPage(const OutgoingMail& mail, const MailResult& result, const QString& retry)
+{
+    if (result.outcome == MailResult::Sent) {
+        setStatus(QStringLiteral("Page sent."));
+        const bool late = minutesAhead(appClock().now(), mail.reminder.reminder) < 0;
+        LogEvent((late ? QStringLiteral("Page sent late: ") : QStringLiteral("Page sent: ")) + pageName(mail));
+        return;
+    }
+    reportProblem(QStringLiteral("Page not sent: ") + result.failure, QStringLiteral("Page not sent: ") +
+                                                                          result.failure + QStringLiteral(" (") +
+                                                                          pageName(mail) + QLatin1Char(')') + retry);
+}
+
+void PagingServer::reportDigest(const OutgoingMail& mail, const MailResult& result, const QString& retry)
+{
+    const bool tasks = mail.kind == OutgoingMail::TaskList;
+    if (result.outcome == MailResult::Sent) {
+        LogEvent(tasks ? QStringLiteral("Task list sent.") : QStringLiteral("Today's schedule sent."));
+        return;
+    }
+    const QString text =
+        (tasks ? QStringLiteral("Task list not sent: ") : QStringLiteral("Today's schedule not sent: ")) +
+        result.failure;
+    reportProblem(text, text + retry);
+}
+
+void PagingServer::MailTodaysSchedule()
 {
     m_settings.lookAheadMinutes();
     setStatus(QStringLiteral("Connecting to database..."));
@@ -249,43 +325,38 @@ bool PagingServer::MailTodaysSchedule()
     try {
         appointments = m_agenda.appointmentsStarting(today, today.addDays(1));
     } catch (const std::exception& error) {
-        reportProblem(QStringLiteral("Today's schedule not sent: ") + QString::fromUtf8(error.what()));
-        return true;
+        const QString text = QStringLiteral("Today's schedule not sent: ") + QString::fromUtf8(error.what());
+        reportProblem(text, text);
+        return;
     }
     letEventsRun();
-    const bool done =
-        deliverDigest(PagingTexts::scheduleSubject(format), PagingTexts::scheduleDigest(appointments, today, format),
-                      QStringLiteral("Today's schedule sent."), QStringLiteral("Today's schedule not sent: "));
-    if (done && m_problem.isEmpty())
+    OutgoingMail schedule;
+    schedule.kind = OutgoingMail::Schedule;
+    schedule.subject = PagingTexts::scheduleSubject(format);
+    schedule.body = PagingTexts::scheduleDigest(appointments, today, format);
+    m_outbox.add(schedule);
+    sendOutbox();
+    if (m_problem.isEmpty())
         setStatus(QStringLiteral("Completed."));
-    return done;
 }
 
-bool PagingServer::MailTaskList()
+void PagingServer::MailTaskList()
 {
     const PagingTexts::MailFormat format = m_settings.emailFormat();
     std::vector<AgendaTask> tasks;
     try {
         tasks = m_agenda.tasks();
     } catch (const std::exception& error) {
-        reportProblem(QStringLiteral("Task list not sent: ") + QString::fromUtf8(error.what()));
-        return true;
+        const QString text = QStringLiteral("Task list not sent: ") + QString::fromUtf8(error.what());
+        reportProblem(text, text);
+        return;
     }
-    return deliverDigest(PagingTexts::taskSubject(format), PagingTexts::taskDigest(tasks, appClock().now(), format),
-                         QStringLiteral("Task list sent."), QStringLiteral("Task list not sent: "));
-}
-
-bool PagingServer::deliverDigest(const QString& subject, const QString& body, const QString& sentText,
-                                 const QString& notSentText)
-{
-    const MailResult result = send_mail(subject, body);
-    if (result.outcome == MailResult::Busy)
-        return false;
-    if (result.outcome == MailResult::Sent)
-        LogEvent(sentText);
-    else
-        reportProblem(notSentText + result.failure);
-    return true;
+    OutgoingMail list;
+    list.kind = OutgoingMail::TaskList;
+    list.subject = PagingTexts::taskSubject(format);
+    list.body = PagingTexts::taskDigest(tasks, appClock().now(), format);
+    m_outbox.add(list);
+    sendOutbox();
 }
 
 MailResult PagingServer::send_mail(const QString& sujet, const QString& body)

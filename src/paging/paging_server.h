@@ -1,14 +1,17 @@
 #pragma once
 
+#include "paging/mail_outbox.h"
 #include "paging/mail_sender.h"
 #include "paging/paging_agenda.h"
 #include "paging/paging_settings.h"
+#include "paging/reminder_ledger.h"
 #include "paging/screen_saver_query.h"
 
 #include <QDate>
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 // The paging server behind the paging window: its settings, its timer and
@@ -18,8 +21,14 @@
 // A tick (every 60 s while started) sends the daily mail when it is due and
 // then checks the reminders. The daily mail of a day goes out at the first
 // tick at or after its minute, once; a server started after the minute skips
-// that day. A tick that comes while earlier work still runs is skipped. Mail
-// that finds the client connection busy waits for the next tick.
+// that day. A tick that comes while earlier work still runs is skipped.
+//
+// Each reminder is paged once, at the first check that finds its time within
+// the look-ahead. A check while the timer runs also takes the reminders whose
+// minute passed since the previous check (a tick that overran or was skipped),
+// late rather than never. Mail that finds the client connection busy waits for
+// the next tick; mail that fails for now is tried again (see MailOutbox); the
+// log says when each mail was sent, or why not.
 class PagingServer : public QObject
 {
     Q_OBJECT
@@ -53,9 +62,9 @@ public:
     // One tick of Timer1, evaluated on appClock().
     void Timer1_Timer();
     void CheckReminders();
-    // The daily digests; each answers false when it was left for the next tick.
-    bool MailTodaysSchedule();
-    bool MailTaskList();
+    // The daily digests: each is built and sent (or left for a later tick).
+    void MailTodaysSchedule();
+    void MailTaskList();
     MailResult send_mail(const QString& sujet, const QString& body);
     MailResult send_page(const QString& body);
 
@@ -64,23 +73,19 @@ signals:
     void stateChanged();
 
 private:
-    struct Page
-    {
-        QString subject;
-        QString body;
-        QDateTime reminder;
-        bool operator==(const Page& other) const { return body == other.body && reminder == other.reminder; }
-    };
-
     void setStatus(const QString& text);
-    void reportProblem(const QString& text);
+    // Shows a problem in the status line (until the next tick) and logs the line.
+    void reportProblem(const QString& status, const QString& logLine);
     void setWorking(bool on);
     void sendDailyMail();
     bool dailyMailDue(const QDateTime& now) const;
-    std::vector<Page> duePages(const std::vector<AgendaAppointment>& appointments, int lookAhead);
-    void sendPages(const std::vector<Page>& pages);
-    bool deliverDigest(const QString& subject, const QString& body, const QString& sentText,
-                       const QString& notSentText);
+    // The reminders due now that no check has dealt with yet.
+    std::vector<OutgoingMail> duePages(const std::vector<AgendaAppointment>& appointments, int lookAhead);
+    // Sends every mail whose time has come, oldest first.
+    void sendOutbox();
+    void report(const OutgoingMail& mail, const MailResult& result);
+    void reportPage(const OutgoingMail& mail, const MailResult& result, const QString& retry);
+    void reportDigest(const OutgoingMail& mail, const MailResult& result, const QString& retry);
     void leaveForNextTick();
 
     PagingSettings m_settings;
@@ -94,5 +99,10 @@ private:
     bool m_working = false;
     QDate m_taskListDay;
     QDate m_scheduleDay;
-    std::vector<Page> m_leftPages;
+    // The first minute the next tick's reminder check covers; unset while stopped.
+    std::optional<QDateTime> m_uncheckedFrom;
+    ReminderLedger m_paged;
+    // The reminders the screen-saver rule held back (each said once in the log).
+    ReminderLedger m_heldBack;
+    MailOutbox m_outbox;
 };

@@ -4,6 +4,7 @@
 #include "server/http_date.h"
 
 #include <KCodecs>
+#include <KMime/Headers>
 
 #include <QRegularExpression>
 
@@ -39,6 +40,28 @@ bool isAscii(const QString& text)
     return true;
 }
 
+// The address part of a sender or recipient setting ("Pager <pager@example.org>"
+// gives pager@example.org); a text that holds no address goes as it is.
+QByteArray envelopeAddress(const QString& setting)
+{
+    KMime::Headers::To header;
+    header.fromUnicodeString(setting.trimmed(), "utf-8");
+    if (header.mailboxes().isEmpty())
+        return setting.trimmed().toUtf8();
+    return header.mailboxes().first().address();
+}
+
+// A From or To header keeps the whole setting; text beyond ASCII is encoded.
+QByteArray addressHeader(const QString& setting)
+{
+    const QString text = setting.trimmed();
+    if (isAscii(text))
+        return text.toLatin1();
+    KMime::Headers::To header;
+    header.fromUnicodeString(text, "utf-8");
+    return header.isEmpty() ? KCodecs::encodeRFC2047String(text, "utf-8") : header.as7BitString(false);
+}
+
 // The body's lines, whatever their breaks (CR, LF or CR LF), joined by CR LF,
 // every line that begins with "." given one more in front (transparency).
 QByteArray wireBody(QByteArray text)
@@ -52,25 +75,36 @@ QByteArray wireBody(QByteArray text)
     return lines.join(crlf);
 }
 
+bool hasLongLine(const QByteArray& wire)
+{
+    for (const QByteArray& line : wire.split('\n')) {
+        if (line.size() - (line.endsWith('\r') ? 1 : 0) > SmtpSender::maxLineOctets)
+            return true;
+    }
+    return false;
+}
+
 // Headers, the empty line, the body followed by CR LF, and the final ".".
-// ASCII text goes as it is; other text as UTF-8, the subject as an encoded
-// word and the body quoted-printable, so that no server mangles it.
+// ASCII text in short lines goes as it is; other text goes as UTF-8, the
+// subject as an encoded word and the body quoted-printable with soft breaks,
+// so that no server mangles it and no line exceeds what SMTP allows.
 QByteArray messageData(const MailMessage& mail, const QString& subject)
 {
     QByteArray data = "Date:" + FormatHttpDate().toLatin1() + crlf;
-    data += "From: " + mail.from.trimmed().toUtf8() + crlf;
-    data += "To: " + mail.to.trimmed().toUtf8() + crlf;
-    QByteArray body = mail.body.toLatin1();
-    if (isAscii(subject) && isAscii(mail.body)) {
-        data += "Subject: " + subject.toLatin1() + crlf;
-    } else {
-        data += "Subject: " + KCodecs::encodeRFC2047String(subject, "utf-8") + crlf;
+    data += "From: " + addressHeader(mail.from) + crlf;
+    data += "To: " + addressHeader(mail.to) + crlf;
+    const QByteArray subjectText =
+        isAscii(subject) ? subject.toLatin1() : KCodecs::encodeRFC2047String(subject, "utf-8");
+    data += "Subject: " + subjectText + crlf;
+    QByteArray body = wireBody(mail.body.toLatin1());
+    if (!isAscii(mail.body) || hasLongLine(body)) {
         data += "MIME-Version: 1.0" + crlf;
         data += "Content-Type: text/plain; charset=utf-8" + crlf;
         data += "Content-Transfer-Encoding: quoted-printable" + crlf;
-        body = KCodecs::quotedPrintableEncode(mail.body.toUtf8().replace("\r\n", "\n").replace('\r', '\n'), true);
+        body = wireBody(
+            KCodecs::quotedPrintableEncode(mail.body.toUtf8().replace("\r\n", "\n").replace('\r', '\n'), true));
     }
-    return data + crlf + wireBody(body) + crlf + '.' + crlf;
+    return data + crlf + body + crlf + '.' + crlf;
 }
 
 } // namespace
@@ -83,11 +117,9 @@ MailResult SmtpSender::send(const MailMessage& mail)
     quint16 port = defaultPort;
     if (!splitServerName(mail.server, host, port))
         return failed(QStringLiteral("the SMTP server \"%1\" is not a host or host:port").arg(mail.server.trimmed()));
-    if (!m_link.open(host, port)) {
-        const QString why = m_link.errorText();
-        m_link.close();
-        return failed(QStringLiteral("cannot connect to %1:%2: %3").arg(host).arg(port).arg(why));
-    }
+    m_server = host + QLatin1Char(':') + QString::number(port);
+    if (!m_link.open(host, port))
+        return {MailResult::Busy, m_link.errorText()};
     const MailResult result = converse(mail);
     m_link.close();
     return result;
@@ -95,64 +127,72 @@ MailResult SmtpSender::send(const MailMessage& mail)
 
 MailResult SmtpSender::converse(const MailMessage& mail)
 {
-    QString failure;
+    MailResult failure;
     if (!expect('2', failure))
-        return failed(failure);
+        return failure;
     const QByteArray commands[] = {
         QByteArrayLiteral("helo Zorbel"),
-        "mail from: <" + mail.from.trimmed().toUtf8() + '>',
-        "rcpt to: <" + mail.to.trimmed().toUtf8() + '>',
+        "mail from: <" + envelopeAddress(mail.from) + '>',
+        "rcpt to: <" + envelopeAddress(mail.to) + '>',
         QByteArrayLiteral("data"),
     };
     for (const QByteArray& command : commands) {
         if (!write(command + crlf, failure) || !expect(command == "data" ? '3' : '2', failure))
-            return failed(failure);
+            return failure;
     }
     if (!write(messageData(mail, mail.subject.trimmed()), failure) || !expect('2', failure))
-        return failed(failure);
+        return failure;
     quit();
     return {MailResult::Sent, QString()};
 }
 
-bool SmtpSender::write(const QByteArray& bytes, QString& failure)
+MailResult SmtpSender::linkFailure() const
+{
+    const QString why = QStringLiteral("the SMTP server ") + m_server + QLatin1Char(' ') + m_link.errorText();
+    return {m_link.errorLasts() ? MailResult::Failed : MailResult::TryLater, why};
+}
+
+bool SmtpSender::write(const QByteArray& bytes, MailResult& failure)
 {
     if (m_link.write(bytes))
         return true;
-    failure = QStringLiteral("the connection to the SMTP server failed: ") + m_link.errorText();
+    failure = linkFailure();
     return false;
 }
 
-std::optional<QByteArray> SmtpSender::readReply(QString& failure)
+std::optional<QByteArray> SmtpSender::readReply(MailResult& failure)
 {
     static const QRegularExpression code(QStringLiteral("^[2-5][0-9][0-9]([ -]|$)"));
     for (int count = 0; count < maxReplyLines; ++count) {
         const std::optional<QByteArray> line = m_link.readLine();
         if (!line) {
-            failure = QStringLiteral("no reply from the SMTP server: ") + m_link.errorText();
+            failure = linkFailure();
             return std::nullopt;
         }
         QByteArray text = *line;
         while (text.endsWith('\r'))
             text.chop(1);
         if (!code.match(QString::fromLatin1(text)).hasMatch()) {
-            failure = QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(text);
+            failure = failed(QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(text));
             return std::nullopt;
         }
         if (text.size() < 4 || text.at(3) != '-')
             return text;
     }
-    failure = QStringLiteral("the SMTP server's reply does not end");
+    failure = failed(QStringLiteral("the SMTP server's reply does not end"));
     return std::nullopt;
 }
 
-bool SmtpSender::expect(char replyClass, QString& failure)
+bool SmtpSender::expect(char replyClass, MailResult& failure)
 {
     const std::optional<QByteArray> reply = readReply(failure);
     if (!reply)
         return false;
     if (reply->at(0) == replyClass)
         return true;
-    failure = QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(*reply);
+    // A 4xx reply is the server's own "try again later".
+    failure = {reply->at(0) == '4' ? MailResult::TryLater : MailResult::Failed,
+               QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(*reply)};
     quit();
     return false;
 }

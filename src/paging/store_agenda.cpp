@@ -28,8 +28,8 @@ std::vector<AgendaAppointment> StoreAgenda::appointmentsStarting(const QDate& fi
         std::vector<AgendaAppointment> found;
         for (ItemRef item = span.GetFirst(); item; item = span.GetNext()) {
             if (const auto* meeting = item->as<AppointmentItem>())
-                found.push_back({meeting->Start(), meeting->End(), meeting->AllDayEvent(), meeting->Subject(),
-                                 meeting->Location(), meeting->Body(), meeting->ReminderSet(),
+                found.push_back({meeting->uid(), meeting->Start(), meeting->End(), meeting->AllDayEvent(),
+                                 meeting->Subject(), meeting->Location(), meeting->Body(), meeting->ReminderSet(),
                                  meeting->ReminderMinutesBeforeStart()});
         }
         return found;

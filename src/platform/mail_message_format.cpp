@@ -4,6 +4,7 @@
 #include "platform/html_text.h"
 #include "platform/store_text.h"
 
+#include <KCodecs>
 #include <KMime/Message>
 
 #include <QFile>
@@ -84,8 +85,7 @@ std::optional<Head> readHead(const QString& path)
     KMime::Message message;
     message.setHead(KMime::CRLFtoLF(head));
     message.parse();
-    const KMime::Headers::Subject* subject = message.subject(false);
-    return Head{subject ? subject->asUnicodeString() : QString(), receivedDate(message)};
+    return Head{headerText(KMime::extractHeader(message.head(), "Subject")), receivedDate(message)};
 }
 
 std::optional<QString> readBody(const QString& path)
@@ -93,13 +93,23 @@ std::optional<QString> readBody(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    return readText(file.readAll());
+}
+
+QString readText(const QByteArray& bytes)
+{
     KMime::Message message;
-    message.setContent(KMime::CRLFtoLF(file.readAll()));
+    message.setContent(KMime::CRLFtoLF(bytes));
     message.parse();
     KMime::Content* text = plainText(&message);
     if (!text)
         text = message.textContent();
     return text ? StoreText::outlookLines(partText(*text)) : QString();
+}
+
+QString headerText(const QByteArray& rawValue)
+{
+    return KCodecs::decodeRFC2047String(ByteText::fromUtf8OrWindows1252(rawValue));
 }
 
 } // namespace MailMessageFormat

@@ -21,4 +21,12 @@ std::optional<Head> readHead(const QString& path);
 // file cannot be read.
 std::optional<QString> readBody(const QString& path);
 
+// The same for a message held in memory (a mail as a server sends it, which
+// may be cut short): the text/plain part, else the text of its HTML part.
+QString readText(const QByteArray& message);
+
+// A header value as a message holds it, decoded: encoded words in any charset,
+// and raw bytes that name no charset (UTF-8 when valid, else Windows-1252).
+QString headerText(const QByteArray& rawValue);
+
 } // namespace MailMessageFormat

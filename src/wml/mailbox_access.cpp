@@ -11,9 +11,18 @@ MailboxAccount ReadMailboxAccount(const QString& accountNumber)
             ReadSetting(section, QStringLiteral("POP3_PIN_") + accountNumber)};
 }
 
+bool MailboxHasOwnPin(const QString& storedPin)
+{
+    return storedPin != blankValue && !storedPin.isEmpty();
+}
+
+QString MailboxOpeningPin(const QString& storedPin, const QString& mainPin)
+{
+    return MailboxHasOwnPin(storedPin) ? storedPin : mainPin;
+}
+
 bool MailboxPinAccepted(const QString& storedPin, const QString& sentPin, const QString& mainPin,
                         const std::function<bool(const QString& expected, const QString& given)>& check)
 {
-    const bool ownPin = storedPin != blankValue && !storedPin.isEmpty();
-    return check(ownPin ? storedPin : mainPin, sentPin);
+    return check(MailboxOpeningPin(storedPin, mainPin), sentPin);
 }

@@ -17,9 +17,16 @@ struct MailboxAccount
 // number (section Main); a missing key reads as "blank".
 MailboxAccount ReadMailboxAccount(const QString& accountNumber);
 
-// An account with a PIN of its own takes exactly that PIN (case and length
-// included). An account without one ("blank", or an empty value) is guarded
-// by the main PIN code instead, so a mailbox is never open to anyone who
-// reaches the port.
+// Whether an account has a PIN of its own: a stored PIN of "blank" (no key)
+// or an empty value (as a hand-written settings file has it) is none.
+bool MailboxHasOwnPin(const QString& storedPin);
+
+// The PIN that opens an account: its own, else the main PIN code, so a
+// mailbox is never open to anyone who reaches the port. The list's links
+// carry this PIN, so they pass the same check.
+QString MailboxOpeningPin(const QString& storedPin, const QString& mainPin);
+
+// The sent PIN opens the account when it is exactly its opening PIN (case
+// and length included).
 bool MailboxPinAccepted(const QString& storedPin, const QString& sentPin, const QString& mainPin,
                         const std::function<bool(const QString& expected, const QString& given)>& check);

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <deque>
 
@@ -20,6 +21,23 @@ public:
 
 private:
     QDateTime m_now;
+};
+
+// Moves a fake clock on by some seconds every few real milliseconds, so that
+// the 60-second limits pass in a fraction of a second.
+class ClockDriver
+{
+public:
+    ClockDriver(FakeClock& clock, int secondsPerTick, int intervalMs = 10)
+    {
+        m_timer.setInterval(intervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
+                         [&clock, secondsPerTick] { clock.advance(secondsPerTick); });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
 };
 
 // Records every message box and answers questions from a queue (No when empty).

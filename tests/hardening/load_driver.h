@@ -148,8 +148,10 @@ private:
         Connection* raw = connection.get();
         raw->writable = std::make_unique<QSocketNotifier>(raw->fd, QSocketNotifier::Write);
         raw->readable = std::make_unique<QSocketNotifier>(raw->fd, QSocketNotifier::Read);
-        QObject::connect(raw->writable.get(), &QSocketNotifier::activated, [this, raw] { onWritable(raw); });
-        QObject::connect(raw->readable.get(), &QSocketNotifier::activated, [this, raw] { onReadable(raw); });
+        QObject::connect(raw->writable.get(), &QSocketNotifier::activated, raw->writable.get(),
+                         [this, raw] { onWritable(raw); });
+        QObject::connect(raw->readable.get(), &QSocketNotifier::activated, raw->readable.get(),
+                         [this, raw] { onReadable(raw); });
     }
 
     void onWritable(Connection* raw)

@@ -69,7 +69,7 @@ public:
         env.writeSettings(settings);
         core = std::make_unique<ProgramCore>();
         setEventLog(&core->server.log());
-        QObject::connect(&core->server.log(), &EventLog::lineAdded,
+        QObject::connect(&core->server.log(), &EventLog::lineAdded, &m_linesContext,
                          [this](const QString& line) { lines << line.mid(18); });
         core->server.setInitialMaxClients(maxClients);
         core->server.LoadSettings();
@@ -142,6 +142,10 @@ public:
     int port = 0;
     std::unique_ptr<ProgramCore> core;
     QStringList lines;
+
+private:
+    // Goes before the lines, so no line logged while the program ends reaches them.
+    QObject m_linesContext;
 };
 
 // Whether an answer is a 200 with a well-formed deck of that card title.

@@ -45,6 +45,8 @@ private slots:
     void displayedImageIsServed();
     void wrongPinChangesNothing_data();
     void wrongPinChangesNothing();
+    void mailboxListLinksOpenTheirMails_data();
+    void mailboxListLinksOpenTheirMails();
     void secretsStayOutOfLogTraceAndDecks();
     void secretsAreStoredProtected();
 };
@@ -158,6 +160,40 @@ void TestAccess::wrongPinChangesNothing()
     // The right PIN does change the store or start the program.
     QVERIFY(!isDeck(program.ask(right), QStringLiteral("Invalid PIN")));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker) || program.storeContent() != before, 5000);
+}
+
+void TestAccess::mailboxListLinksOpenTheirMails_data()
+{
+    QTest::addColumn<QByteArray>("pinSetting");
+    QTest::addColumn<QByteArray>("openingPin");
+    const QByteArray mainPin = ProgramHarness::mainPin.toUtf8();
+    QTest::newRow("own PIN") << QByteArray("POP3_PIN_0=5577\r\n") << QByteArray("5577");
+    QTest::newRow("empty, as written by hand") << QByteArray("POP3_PIN_0=\r\n") << mainPin;
+    QTest::newRow("blank") << QByteArray("POP3_PIN_0=blank\r\n") << mainPin;
+    QTest::newRow("no key") << QByteArray() << mainPin;
+}
+
+void TestAccess::mailboxListLinksOpenTheirMails()
+{
+    QFETCH(QByteArray, pinSetting);
+    QFETCH(QByteArray, openingPin);
+    ScriptedPop3 pop3({"From: Ann <ann@example.org>\r\nSubject: One\r\n\r\nFirst text\r\n",
+                       "From: Bo <bo@example.org>\r\nSubject: Two\r\n\r\nSecond text\r\n"});
+    pop3.password = "pw-5531";
+    ProgramHarness program("POP3_Title_0=Box\r\nPOP3_Server_0=" + pop3.address().toUtf8() +
+                           "\r\nPOP3_User_0=ann\r\nPOP3_Pass_0=pw-5531\r\n" + pinSetting);
+    const QByteArray list = program.get("/pop3?caltp=0&pin=" + openingPin);
+    QVERIFY2(isDeck(list, QStringLiteral("Mailbox content")), list.constData());
+    static const QRegularExpression link(QStringLiteral("href=\"(/pop3\\?[^\"]*)\""));
+    QStringList links;
+    for (QRegularExpressionMatchIterator found = link.globalMatch(QString::fromUtf8(list)); found.hasNext();)
+        links << found.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    QCOMPARE(links.size(), 2);
+    for (int i = 0; i < links.size(); ++i) {
+        const QByteArray mail = program.get(links.at(i).toUtf8());
+        QVERIFY2(isDeck(mail, QStringLiteral("Mailbox content")), mail.constData());
+        QVERIFY2(mail.contains(i == 0 ? "First text" : "Second text"), mail.constData());
+    }
 }
 
 void TestAccess::secretsStayOutOfLogTraceAndDecks()

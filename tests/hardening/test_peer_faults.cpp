@@ -223,13 +223,14 @@ void TestPeerFaults::smtpServerFails()
     const QByteArray settings = program.env.settingsText();
     ClockDriver driver(program.env.clock, 2, 10);
     Bystanders bystanders;
-    QTimer::singleShot(50, [&] { startBystanders(program, bystanders); });
+    QTimer::singleShot(50, &program.core->server, [&] { startBystanders(program, bystanders); });
 
     const MailResult result =
         program.core->paging.send_mail(QStringLiteral("Reminder"), QStringLiteral("Meeting at 10"));
     QTRY_VERIFY_WITH_TIMEOUT(bystanders.phones.size() == 3, 5000);
     bystanders.exchangeOver = true;
-    QCOMPARE(result.outcome, MailResult::Failed);
+    // A refusal is for good; a server that cannot be reached or hangs up is tried again later.
+    QCOMPARE(result.outcome, kind == QLatin1String("refuses") ? MailResult::Failed : MailResult::TryLater);
     QVERIFY(!result.failure.isEmpty());
     for (const auto& phone : bystanders.phones)
         QTRY_VERIFY_WITH_TIMEOUT(phone->done && isDeck(phone->answer), 5000);

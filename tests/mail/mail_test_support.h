@@ -24,9 +24,9 @@ public:
     ScriptedPeer()
     {
         m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, [this] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] {
                 received += socket->readAll();
                 if (onReceived)
                     onReceived();
@@ -88,22 +88,6 @@ private:
     int m_port = 0;
 };
 
-// Moves a fake clock on by some seconds every few real milliseconds, so that
-// the 60-second limits pass in a fraction of a second.
-class ClockDriver
-{
-public:
-    ClockDriver(FakeClock& clock, int secondsPerTick, int intervalMs = 10)
-    {
-        m_timer.setInterval(intervalMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [&clock, secondsPerTick] { clock.advance(secondsPerTick); });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
-
 // Records the message boxes and counts those that would wait for a person.
 class CountingBoxes : public RecordingMessageBoxes
 {
@@ -133,6 +117,7 @@ public:
     ScriptedPeer peer;
     QList<QByteArray> mails;
     QByteArray password = "right";
+    QByteArray quitAnswer = "+OK Logging out.\r\n";
     QList<QByteArray> commands;
     int pieceSize = 0;
 
@@ -158,7 +143,7 @@ private:
         if (command == "STAT")
             return "+OK " + QByteArray::number(mails.size()) + " 4242\r\n";
         if (command == "QUIT")
-            return "+OK Logging out.\r\n";
+            return quitAnswer;
         if (words.value(0) == "TOP" && words.size() == 3) {
             const int index = words.value(1).toInt() - 1;
             if (index < 0 || index >= mails.size())
@@ -188,7 +173,8 @@ private:
             return;
         peer.send(m_pending.left(pieceSize));
         m_pending.remove(0, pieceSize);
-        QTimer::singleShot(2, [this] { sendPiece(); });
+        // The socket is the context: no piece is sent after the peer is gone.
+        QTimer::singleShot(2, peer.socket, [this] { sendPiece(); });
     }
 
     QByteArray m_pending;

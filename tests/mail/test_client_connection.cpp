@@ -20,6 +20,9 @@ private slots:
     void telnetFilter_data();
     void telnetFilter();
     void commandCutByTheEndOfARead();
+    void mailExchangeIsEightBitClean();
+    void waitEndsAtOnceWhenNothingMoreCanArrive_data();
+    void waitEndsAtOnceWhenNothingMoreCanArrive();
     void replyInPiecesSatisfiesTheWaitOnceComplete();
     void lineModeConsumesTheMatchedLineOnly();
     void lineModeZeroLeavesTheBuffer();
@@ -156,13 +159,60 @@ void TestClientConnection::commandCutByTheEndOfARead()
     QCOMPARE(bells.count(), 1);
 }
 
+void TestClientConnection::mailExchangeIsEightBitClean()
+{
+    QVERIFY(m_client->beginExchange());
+    ScriptedPeer peer;
+    connectTo(peer);
+    const QByteArray bytes("L'Ha\xff"
+                           "a \xff\xfb\x01 \xff\xfd\x1f \xff\xfa\x18\x01\xff\xf0 \xff\xff end\xff",
+                           28);
+    deliver(peer, bytes);
+    QCOMPARE(m_client->ReplyBuffer, bytes);
+    QTest::qWait(20);
+    QCOMPARE(peer.received, QByteArray());
+    m_client->endExchange();
+}
+
+void TestClientConnection::waitEndsAtOnceWhenNothingMoreCanArrive_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("closed by the peer") << QStringLiteral("closed");
+    QTest::newRow("refused") << QStringLiteral("refused");
+    QTest::newRow("never loaded") << QStringLiteral("not loaded");
+}
+
+void TestClientConnection::waitEndsAtOnceWhenNothingMoreCanArrive()
+{
+    QFETCH(QString, how);
+    ScriptedPeer peer;
+    if (how == QLatin1String("closed")) {
+        connectTo(peer);
+        peer.send("+OK first\r\n");
+        peer.socket->disconnectFromHost();
+        QTRY_VERIFY(!m_client->isConnected());
+        QCOMPARE(m_client->failure().text, QStringLiteral("closed the connection"));
+    } else if (how == QLatin1String("refused")) {
+        m_client->ClientHost = QStringLiteral("127.0.0.1");
+        m_client->ClientPort = QString::number(freeLocalPort());
+        m_client->load();
+        QTRY_VERIFY(m_client->failure());
+        QCOMPARE(m_client->failure().text, QStringLiteral("refused the connection"));
+    }
+    const QDateTime start = m_env->clock.now();
+    ClockDriver driver(m_env->clock, 1, 50);
+    QVERIFY(!m_client->WaitForReply("250", 1));
+    QVERIFY(start.secsTo(m_env->clock.now()) < 5);
+    QCOMPARE(m_client->WaitForAnyReply({"+OK"}, 1), how == QLatin1String("closed") ? 0 : -1);
+}
+
 void TestClientConnection::replyInPiecesSatisfiesTheWaitOnceComplete()
 {
     ScriptedPeer peer;
     connectTo(peer);
-    QTimer::singleShot(20, [&peer] { peer.send("+O"); });
-    QTimer::singleShot(60, [&peer] { peer.send("K ready\r"); });
-    QTimer::singleShot(100, [&peer] { peer.send("\nnext"); });
+    QTimer::singleShot(20, peer.socket, [&peer] { peer.send("+O"); });
+    QTimer::singleShot(60, peer.socket, [&peer] { peer.send("K ready\r"); });
+    QTimer::singleShot(100, peer.socket, [&peer] { peer.send("\nnext"); });
     QVERIFY(m_client->WaitForReply("+OK", 1));
     QCOMPARE(m_client->ReplyBuffer, QByteArray("next"));
 }
@@ -220,7 +270,7 @@ void TestClientConnection::waitInsideAWaitReturnsAtOnce()
     ScriptedPeer peer;
     connectTo(peer);
     int inner = 0;
-    QTimer::singleShot(10, [this, &inner, &peer] {
+    QTimer::singleShot(10, peer.socket, [this, &inner, &peer] {
         m_client->ReplyBuffer = "250 inner\r\n";
         inner = m_client->WaitForReply("250", 1) ? 1 : -1;
         peer.send("+OK outer\r\n");

@@ -8,8 +8,6 @@ class TestMailText : public QObject
     Q_OBJECT
 
 private slots:
-    void quotedPrintable_data();
-    void quotedPrintable();
     void mailBytes_data();
     void mailBytes();
     void cutAtBoundary_data();
@@ -17,27 +15,6 @@ private slots:
     void serverAddress_data();
     void serverAddress();
 };
-
-void TestMailText::quotedPrintable_data()
-{
-    QTest::addColumn<QByteArray>("encoded");
-    QTest::addColumn<QByteArray>("decoded");
-    QTest::newRow("escape") << QByteArray("a=3Db") << QByteArray("a=b");
-    QTest::newRow("lower-case digits") << QByteArray("Caf=e9") << QByteArray("Caf\xe9");
-    QTest::newRow("soft line break") << QByteArray("one=\r\ntwo") << QByteArray("onetwo");
-    QTest::newRow("not decoded twice") << QByteArray("=3D41") << QByteArray("=41");
-    QTest::newRow("no digits") << QByteArray("a=zz b") << QByteArray("a=zz b");
-    QTest::newRow("equals at the end") << QByteArray("end=") << QByteArray("end=");
-    QTest::newRow("one digit at the end") << QByteArray("end=4") << QByteArray("end=4");
-    QTest::newRow("bare line feed kept") << QByteArray("a=\nb") << QByteArray("a=\nb");
-}
-
-void TestMailText::quotedPrintable()
-{
-    QFETCH(QByteArray, encoded);
-    QFETCH(QByteArray, decoded);
-    QCOMPARE(MailText::decodeQuotedPrintable(encoded), decoded);
-}
 
 void TestMailText::mailBytes_data()
 {

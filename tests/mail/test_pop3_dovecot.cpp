@@ -1,6 +1,7 @@
 #include "deck_check.h"
 #include "dovecot_server.h"
 #include "mail_test_support.h"
+#include "wire_recorder.h"
 
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
@@ -33,6 +34,46 @@ const QList<QByteArray> annsMails = {
     "e\n\nLatin \xe9t\xe9 and a control \x01 byte\n",
 };
 
+// Realistic mails of tests/mail/fixtures, in server order.
+const QStringList realFixtures = {QStringLiteral("delivered_alternative.eml"), QStringLiteral("outlook_latin1.eml"),
+                                  QStringLiteral("subject_ends_in_y.eml"), QStringLiteral("html_only.eml"),
+                                  QStringLiteral("base64_plain.eml")};
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/tests/mail/fixtures/") + name);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// 80 lines of 24 "é" in UTF-8: more than the card keeps once decoded.
+QByteArray longUtf8Mail()
+{
+    return "From: Len <len@example.org>\nSubject: Lang\nContent-Type: text/plain; charset=utf-8\n"
+           "Content-Transfer-Encoding: 8bit\n\n" +
+           QString(24, QChar(0xe9)).toUtf8().append('\n').repeated(80);
+}
+
+// 200 encoded lines of twelve "ü" joined by soft breaks: the server's line
+// limit cuts the text short of the card's limit.
+QByteArray longQuotedPrintableMail()
+{
+    return "From: Uli <uli@example.org>\nSubject: =?utf-8?q?=C3=9Cbung?=\nContent-Type: text/plain; charset=utf-8\n"
+           "Content-Transfer-Encoding: quoted-printable\n\n" +
+           QByteArray("=C3=BC").repeated(12).append("=\n").repeated(200) + "Ende\n";
+}
+
+// Mails whose subjects and first lines hold bytes that read as telnet commands.
+QList<QByteArray> telnetLikeMails()
+{
+    QList<QByteArray> mails;
+    for (int i = 1; i <= 60; ++i)
+        mails << "From: Sender " + QByteArray::number(i) + " <s" + QByteArray::number(i) +
+                     "@example.org>\nSubject: Mail \xff" + QByteArray::number(i) +
+                     "\n\n\xff\xfb\x01 and \xff\xfd\x1f\n";
+    return mails;
+}
+
 QByteArray longMail()
 {
     QByteArray text = "From: Len <len@example.org>\nSubject: Long\n\n";
@@ -63,6 +104,13 @@ private slots:
     void longTextIsCutAtTheLimit();
     void positionBeyondTheCount();
     void positionThatIsNotANumber();
+    void realisticMailShowsSenderSubjectAndText_data();
+    void realisticMailShowsSenderSubjectAndText();
+    void realisticMailsAreListedBySenderAndSubject();
+    void htmlOnlyMailShowsItsText();
+    void longTextsAreCutByCharactersAndMarked_data();
+    void longTextsAreCutByCharactersAndMarked();
+    void dialogueIsEightBitClean();
     // Dovecot slows down logins after a failure, so this one comes last.
     void wrongPasswordIsRefused();
 
@@ -90,7 +138,15 @@ void TestPop3Dovecot::initTestCase()
     for (int i = 1; i <= 73; ++i)
         many << "From: Sender " + QByteArray::number(i) + " <s" + QByteArray::number(i) +
                     "@example.org>\nSubject: Mail " + QByteArray::number(i) + "\n\nText\n";
-    m_dovecot.mailboxes = {{QStringLiteral("empty"), {}}, {QStringLiteral("many"), many}, {QStringLiteral("ann"), ann}};
+    QList<QByteArray> real;
+    for (const QString& name : realFixtures)
+        real << fixture(name);
+    real << longUtf8Mail() << longQuotedPrintableMail();
+    m_dovecot.mailboxes = {{QStringLiteral("empty"), {}},
+                           {QStringLiteral("many"), many},
+                           {QStringLiteral("ann"), ann},
+                           {QStringLiteral("real"), real},
+                           {QStringLiteral("telnet"), telnetLikeMails()}};
     const QString failure = m_dovecot.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
@@ -195,7 +251,7 @@ void TestPop3Dovecot::listEscapesSendersAndSubjects()
                        QStringLiteral("1"));
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
-    QCOMPARE(body.value(15), QStringLiteral(" From: tom&amp;jerry&lt;x@example.org<br/>"));
+    QCOMPARE(body.value(15), QStringLiteral(" From: Tom &lt;tom&amp;jerry&lt;x@example.org&gt;<br/>"));
     QCOMPARE(body.value(16), QStringLiteral("  Sjt:Tom &amp; Jerry&apos;s &lt;b&gt; $$5<br/>"));
     QCOMPARE(body.value(22), QStringLiteral("  Sjt:Gr\u00fc\u00dfe<br/>"));
 }
@@ -205,23 +261,22 @@ void TestPop3Dovecot::singleMail_data()
     QTest::addColumn<QString>("position");
     QTest::addColumn<QString>("line");
     QTest::newRow("encoded subject") << QStringLiteral("1")
-                                     << QStringLiteral(
-                                            " From: eve@example.org<br/>  Sjt:Caf\u00e9<br/>Hello<br/><br/>");
+                                     << QStringLiteral(" From: eve@example.org<br/>  Sjt:Caf\u00e9<br/>Hello<br/>");
     QTest::newRow("quoted-printable") << QStringLiteral("2")
                                       << QStringLiteral(" From: bob@example.org<br/>  Sjt:Quoted<br/>"
-                                                        "a=b and joined<br/>three empty lines above<br/><br/>");
+                                                        "a=b and joined<br/>three empty lines above<br/>");
     QTest::newRow("multipart/related") << QStringLiteral("3")
                                        << QStringLiteral(" From: mia@example.org<br/>  Sjt:Related<br/>"
-                                                         "<br/>Plain part = shown<br/><br/>");
+                                                         "Plain part = shown<br/>");
     QTest::newRow("markup escaped") << QStringLiteral("5")
-                                    << QStringLiteral(" From: tom&amp;jerry&lt;x@example.org<br/>"
+                                    << QStringLiteral(" From: Tom &lt;tom&amp;jerry&lt;x@example.org&gt;<br/>"
                                                       "  Sjt:Tom &amp; Jerry&apos;s &lt;b&gt; $$5<br/>"
-                                                      "1 &lt; 2 &gt; 0 &amp; done<br/><br/>");
-    QTest::newRow("other capitals not decoded")
-        << QStringLiteral("6") << QStringLiteral(" From: cy@example.org<br/>  Sjt:Capitals<br/>x=3Dy<br/><br/>");
+                                                      "1 &lt; 2 &gt; 0 &amp; done<br/>");
+    QTest::newRow("usual capitals decoded")
+        << QStringLiteral("6") << QStringLiteral(" From: cy@example.org<br/>  Sjt:Capitals<br/>x=y<br/>");
     QTest::newRow("any bytes") << QStringLiteral("7")
                                << QStringLiteral(" From: ute@example.org<br/>  Sjt:Gr\u00fc\u00dfe<br/>"
-                                                 "Latin \u00e9t\u00e9 and a control \ufffd byte<br/><br/>");
+                                                 "Latin \u00e9t\u00e9 and a control \ufffd byte<br/>");
 }
 
 void TestPop3Dovecot::singleMail()
@@ -258,6 +313,123 @@ void TestPop3Dovecot::positionThatIsNotANumber()
                             QStringLiteral("1"), QStringLiteral("1\r\nDELE 1"));
     QCOMPARE(deckBody().value(0), QStringLiteral("<p><i>E-mail #1"));
     QCOMPARE(m_dovecot.storedMails(QStringLiteral("ann")), annsMails.size());
+}
+
+void TestPop3Dovecot::realisticMailShowsSenderSubjectAndText_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("delivered, multipart/alternative, quoted-printable")
+        << QStringLiteral("1")
+        << QStringLiteral(" From: joerg@example.net<br/>  Sjt:Treffen in M\u00fcnchen<br/>Hallo Ann,<br/>"
+                          "wir treffen uns um 10:00 in M\u00fcnchen, Caf\u00e9 am Markt. Bitte bring die Unterlagen "
+                          "mit.<br/>Gr\u00fc\u00dfe<br/>J\u00f6rg<br/>");
+    QTest::newRow("Outlook boundary, Latin-1 8-bit with 0xFF bytes")
+        << QStringLiteral("2")
+        << QStringLiteral(" From: marie@example.fr<br/>  Sjt:Rendez-vous \u00e0 L&apos;Ha\u00ffa-les-Roses<br/>"
+                          "Rendez-vous \u00e0 L&apos;Ha\u00ffa-les-Roses, pr\u00e8s de la gare.<br/>"
+                          "Code: \u00ff\u00fb\ufffd puis \u00ff\u00fd\ufffd fin.<br/>");
+    QTest::newRow("subject ending in 0xFF")
+        << QStringLiteral("3")
+        << QStringLiteral(" From: luc@example.fr<br/>  Sjt:Merci pour le caf\u00e9 \u00ff<br/>"
+                          "Le texte reste visible.<br/>");
+    QTest::newRow("base64, encoded subject in UTF-8")
+        << QStringLiteral("5")
+        << QStringLiteral(" From: ann.lee@example.com<br/>  Sjt:\u041f\u0440\u0438\u0432\u0435\u0442<br/>"
+                          "\u041f\u0440\u0438\u0432\u0435\u0442, \u044d\u0442\u043e \u0442\u0435\u0441\u0442."
+                          "<br/>\u0412\u0442\u043e\u0440\u0430\u044f \u0441\u0442\u0440\u043e\u043a\u0430.<br/>");
+}
+
+void TestPop3Dovecot::realisticMailShowsSenderSubjectAndText()
+{
+    QFETCH(QString, position);
+    QFETCH(QString, line);
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, 1, pagePath(),
+                            QStringLiteral("1"), position);
+    QCOMPARE(deckBody(), mailDeck(position, {line}));
+}
+
+void TestPop3Dovecot::realisticMailsAreListedBySenderAndSubject()
+{
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("real"), password, 1, pagePath(),
+                       QStringLiteral("1"));
+    const QStringList body = deckBody();
+    QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
+    QStringList senders;
+    QStringList subjects;
+    for (int entry = 0; entry < 7; ++entry) {
+        senders << body.value(3 + 3 * entry);
+        subjects << body.value(4 + 3 * entry);
+    }
+    QCOMPARE(
+        senders,
+        (QStringList{QStringLiteral(" From: joerg@example.net<br/>"), QStringLiteral(" From: marie@example.fr<br/>"),
+                     QStringLiteral(" From: luc@example.fr<br/>"), QStringLiteral(" From: orders@shop.example<br/>"),
+                     QStringLiteral(" From: ann.lee@example.com<br/>"), QStringLiteral(" From: len@example.org<br/>"),
+                     QStringLiteral(" From: uli@example.org<br/>")}));
+    QCOMPARE(subjects, (QStringList{QStringLiteral("  Sjt:Treffen in M\u00fcnchen<br/>"),
+                                    QStringLiteral("  Sjt:Rendez-vous \u00e0 L&apos;Ha\u00ffa-les-Roses<br/>"),
+                                    QStringLiteral("  Sjt:Merci pour le caf\u00e9 \u00ff<br/>"),
+                                    QStringLiteral("  Sjt:Ihre Bestellung \u00fcber 12 \u20ac<br/>"),
+                                    QStringLiteral("  Sjt:\u041f\u0440\u0438\u0432\u0435\u0442<br/>"),
+                                    QStringLiteral("  Sjt:Lang<br/>"), QStringLiteral("  Sjt:\u00dcbung<br/>")}));
+}
+
+void TestPop3Dovecot::htmlOnlyMailShowsItsText()
+{
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, 1, pagePath(),
+                            QStringLiteral("1"), QStringLiteral("4"));
+    const QString line = deckBody().value(1);
+    QVERIFY2(line.startsWith(
+                 QStringLiteral(" From: orders@shop.example<br/>  Sjt:Ihre Bestellung \u00fcber 12 \u20ac<br/>")),
+             qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("Bestellung &amp; Rechnung")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("Danke sch\u00f6n")), qPrintable(line));
+    QVERIFY2(!line.contains(QStringLiteral("&lt;")) && !line.contains(QStringLiteral("html")), qPrintable(line));
+}
+
+void TestPop3Dovecot::longTextsAreCutByCharactersAndMarked_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+    // 1950 characters in all, the heading and the line breaks included.
+    QTest::newRow("UTF-8 text longer than the card") << QStringLiteral("6") << QChar(0xe9) << 1550 << 1600;
+    // The server sends 150 of the 200 encoded lines: 1800 letters, short of the card's limit.
+    QTest::newRow("quoted-printable text cut by the server") << QStringLiteral("7") << QChar(0xfc) << 1800 << 1800;
+}
+
+void TestPop3Dovecot::longTextsAreCutByCharactersAndMarked()
+{
+    QFETCH(QString, position);
+    QFETCH(QChar, letter);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, 1, pagePath(),
+                            QStringLiteral("1"), position);
+    const QString line = deckBody().value(1);
+    QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
+    QVERIFY2(line.size() - QStringLiteral(" ...<br/>").size() <= Pop3Reader::textLimit,
+             qPrintable(QString::number(line.size())));
+    const int letters = line.count(letter);
+    QVERIFY2(letters >= fewest && letters <= most, qPrintable(QString::number(letters)));
+}
+
+void TestPop3Dovecot::dialogueIsEightBitClean()
+{
+    WireRecorder wire(quint16(m_dovecot.port));
+    m_reader->get_pop3(m_request, QStringLiteral("127.0.0.1:") + QString::number(wire.port()), QStringLiteral("telnet"),
+                       password, 1, pagePath(), QStringLiteral("1"));
+    const QStringList body = deckBody();
+    QCOMPARE(body.value(1), QStringLiteral("60 e-mail(s):<br/>"));
+    QCOMPARE(body.value(2 + 3 * 49), QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=&amp;poppos=50\">#50</a>"));
+    QCOMPARE(body.value(4 + 3 * 49), QStringLiteral("  Sjt:Mail \u00ff50<br/>"));
+    QByteArray commands = "USER telnet\r\nPASS " + password.toUtf8() + "\r\nSTAT\r\n";
+    for (int i = 1; i <= 50; ++i)
+        commands += "TOP " + QByteArray::number(i) + " 1\r\n";
+    QCOMPARE(wire.fromClient(), commands + "QUIT\r\n");
+    QVERIFY(wire.sessions().front().fromServer.contains("\xff\xfb\x01 and \xff\xfd\x1f"));
 }
 
 void TestPop3Dovecot::wrongPasswordIsRefused()

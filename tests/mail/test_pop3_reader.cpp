@@ -30,13 +30,15 @@ private slots:
     void busyConnectionAnswersAtOnce();
     void positionThatIsNotANumberReachesNoServer_data();
     void positionThatIsNotANumberReachesNoServer();
-    void unreachableServerCompletesTheCardAfterTheWaits();
+    void failedConnectionEndsTheWaitsAndTheCardSaysWhy_data();
+    void failedConnectionEndsTheWaitsAndTheCardSaysWhy();
     void listDoesNotDependOnHowAnswersArrive_data();
     void listDoesNotDependOnHowAnswersArrive();
     void listLinksCarryTheMainPinForAnAccountWithoutOne();
     void mailDoesNotDependOnHowTheAnswerArrives_data();
     void mailDoesNotDependOnHowTheAnswerArrives();
     void wrongPasswordIsRefusedAtOnce();
+    void rejectedQuitEndsItsWaitAtOnce();
     void positionBeyondTheCountShowsTheHeadingOnly();
     void phoneThatLeftGetsNoPage();
     void missingPageDirectoryFailsBeforeAnyDialogue();
@@ -213,18 +215,52 @@ void TestPop3Reader::positionThatIsNotANumberReachesNoServer()
     QVERIFY(wmlCompilerErrors(pagePath()).isEmpty());
 }
 
-void TestPop3Reader::unreachableServerCompletesTheCardAfterTheWaits()
+void TestPop3Reader::failedConnectionEndsTheWaitsAndTheCardSaysWhy_data()
 {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("fromSeconds");
+    QTest::addColumn<int>("toSeconds");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << QStringLiteral("refused") << 0 << 10 << QStringLiteral("refused the connection")
+                             << QStringLiteral("Unable to connect to 127.0.0.1.  Error 24061");
+    QTest::newRow("no answer to the connection request")
+        << QStringLiteral("silent") << 60 << 70 << QStringLiteral("did not accept the connection within 60 seconds")
+        << QStringLiteral("Unable to connect to 127.0.0.1");
+    QTest::newRow("closed after the greeting")
+        << QStringLiteral("hangs up") << 0 << 10 << QStringLiteral("closed the connection") << QString();
+    QTest::newRow("no port to connect to")
+        << QStringLiteral("127.0.0.1:0") << 0 << 0 << QStringLiteral("is not a host and port a connection can go to")
+        << QStringLiteral("The specified service name is invalid");
+}
+
+void TestPop3Reader::failedConnectionEndsTheWaitsAndTheCardSaysWhy()
+{
+    QFETCH(QString, server);
+    QFETCH(int, fromSeconds);
+    QFETCH(int, toSeconds);
+    QFETCH(QString, why);
+    QFETCH(QString, message);
     SilentPort silent;
+    ScriptedPeer hangsUp;
+    hangsUp.onConnected = [&hangsUp] {
+        hangsUp.send("+OK ready\r\n");
+        hangsUp.socket->disconnectFromHost();
+    };
+    const QString port = server == QLatin1String("silent")     ? silent.port()
+                         : server == QLatin1String("hangs up") ? hangsUp.port()
+                                                               : QString::number(freeLocalPort());
+    const QString address = server.contains(QLatin1Char(':')) ? server : QStringLiteral("127.0.0.1:") + port;
     const QDateTime start = m_env->clock.now();
-    ClockDriver driver(m_env->clock, 5);
-    list(QStringLiteral("127.0.0.1:") + silent.port());
+    ClockDriver driver(m_env->clock, 1, 20);
+    list(address);
     const qint64 waited = start.secsTo(m_env->clock.now());
-    QVERIFY2(waited >= 120 && waited <= 130, qPrintable(QString::number(waited)));
-    QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>")}
-                             << QStringLiteral(" <a href=\"/\">Main</a> ") << closing);
-    QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("Unable to connect to 127.0.0.1"),
-                                            QStringLiteral("An error occurred during the write.  Error 24057")}));
+    QVERIFY2(waited >= fromSeconds && waited <= toSeconds, qPrintable(QString::number(waited)));
+    QCOMPARE(deckBody(),
+             QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>")}
+                 << QStringLiteral("The mail server ") + address + QLatin1Char(' ') + why + QStringLiteral(".<br/>")
+                 << QStringLiteral(" <a href=\"/\">Main</a> ") << closing);
+    QCOMPARE(m_boxes->texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestPop3Reader::listDoesNotDependOnHowAnswersArrive_data()
@@ -248,7 +284,7 @@ void TestPop3Reader::listDoesNotDependOnHowAnswersArrive()
                           link.arg(1), QStringLiteral(" From: ann@example.org<br/>"),
                           QStringLiteral("  Sjt:First &amp; &lt;best&gt;<br/>"), link.arg(2),
                           QStringLiteral(" From: bo@example.org<br/>"), QStringLiteral("  Sjt:Second<br/>"),
-                          link.arg(3), QStringLiteral(" From: <br/>"), QStringLiteral("  Sjt:<br/>"),
+                          link.arg(3), QStringLiteral(" From: carl@example.org<br/>"), QStringLiteral("  Sjt:<br/>"),
                           QStringLiteral(" <a href=\"/\">Main</a> ")}
               << closing));
     QCOMPARE(pop3.commands,
@@ -283,7 +319,7 @@ void TestPop3Reader::mailDoesNotDependOnHowTheAnswerArrives()
     mail(pop3.address(), QStringLiteral("2"));
     QCOMPARE(deckBody(), (QStringList{QStringLiteral("<p><i>E-mail #2:</i><br/>"),
                                       QStringLiteral(" From: bob@example.org<br/>  Sjt:Caf\u00e9<br/>"
-                                                     "a=b and joined<br/>.hidden dot<br/>end<br/><br/>"),
+                                                     "a=b and joined<br/>.hidden dot<br/>end<br/>"),
                                       QStringLiteral("<a href=\"/\">Main</a> ")}
                           << closing));
     QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS right", "STAT", "TOP 2 150", "QUIT"}));
@@ -304,6 +340,18 @@ void TestPop3Reader::wrongPasswordIsRefusedAtOnce()
     QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS wrong", "QUIT"}));
 }
 
+void TestPop3Reader::rejectedQuitEndsItsWaitAtOnce()
+{
+    ScriptedPop3 pop3(threeMails);
+    pop3.quitAnswer = "-ERR Not now.\r\n";
+    const QDateTime start = m_env->clock.now();
+    ClockDriver guard(m_env->clock, 1, 20);
+    list(pop3.address());
+    QVERIFY2(start.secsTo(m_env->clock.now()) < 10, qPrintable(QString::number(start.secsTo(m_env->clock.now()))));
+    QCOMPARE(pop3.commands.last(), QByteArray("QUIT"));
+    QCOMPARE(deckBody().value(1), QStringLiteral("3 e-mail(s):<br/>"));
+}
+
 void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
 {
     ScriptedPop3 pop3(threeMails);
@@ -319,7 +367,7 @@ void TestPop3Reader::phoneThatLeftGetsNoPage()
     ScriptedPop3 pop3(threeMails);
     ClockDriver guard(m_env->clock, 1, 200);
     // The phone hangs up and a new connection takes its slot while the dialogue runs.
-    QTimer::singleShot(0, [this] { m_server->ClientSlots[2].Serial = m_request.serial + 1; });
+    QTimer::singleShot(0, m_server.get(), [this] { m_server->ClientSlots[2].Serial = m_request.serial + 1; });
     list(pop3.address());
     QVERIFY(!QFile::exists(pagePath()));
     QCOMPARE(pop3.commands.value(pop3.commands.size() - 1), QByteArray("QUIT"));

@@ -3,7 +3,9 @@
 #include "paging/mail_sender.h"
 #include "paging/paging_agenda.h"
 #include "paging/screen_saver_query.h"
+#include "platform/clock.h"
 
+#include <deque>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -40,7 +42,8 @@ public:
     std::function<void()> duringAccess;
 };
 
-// Records every mail and answers with a chosen outcome.
+// Records every mail and answers with a chosen outcome: the queued answers
+// first, then `answer`.
 class RecordingMail : public MailSender
 {
 public:
@@ -50,9 +53,14 @@ public:
         if (busy)
             return {MailResult::Busy, QStringLiteral("busy")};
         sent.push_back(mail);
+        sentAt.push_back(appClock().now());
         if (duringSend)
             duringSend();
-        return answer;
+        if (answers.empty())
+            return answer;
+        const MailResult next = answers.front();
+        answers.pop_front();
+        return next;
     }
 
     QStringList subjects() const
@@ -64,6 +72,8 @@ public:
     }
 
     std::vector<MailMessage> sent;
+    std::vector<QDateTime> sentAt;
+    std::deque<MailResult> answers;
     MailResult answer{MailResult::Sent, QString()};
     bool busy = false;
     std::function<void()> duringSend;

@@ -1,6 +1,7 @@
 // The paging server inside the headless program, on a clock set just before
 // the daily minute (faketime) and a real SMTP server on 127.0.0.1.
 #include "child_process.h"
+#include "smtp_recorder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -25,42 +26,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-
-// A recording SMTP server; every accepted message lands in folder/NNN.eml.
-struct SmtpRecorder
-{
-    explicit SmtpRecorder(const QString& folder) : folder(folder)
-    {
-        port = freeLocalPort();
-        QDir().mkpath(folder);
-        process.start(QStringLiteral("/usr/bin/python3"),
-                      {qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/tests/paging/smtp_recorder.py"),
-                       QString::number(port), folder});
-    }
-    ~SmtpRecorder()
-    {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(3000))
-            process.kill();
-    }
-    bool ready()
-    {
-        for (int i = 0; i < 50 && !process.readAllStandardOutput().contains("ready"); ++i)
-            process.waitForReadyRead(100);
-        return process.state() == QProcess::Running;
-    }
-    QStringList messages() const { return QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name); }
-    QByteArray message(const QString& name) const
-    {
-        QFile file(folder + QLatin1Char('/') + name);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-
-    QString folder;
-    int port = 0;
-    QProcess process;
-};
 
 // The headless program on a clock that starts at 07:59:30 and runs twenty times as fast.
 struct PagingProgram
@@ -113,17 +78,18 @@ private slots:
 void PagingHeadlessTest::dailyMailThenReminderReachTheSmtpServer()
 {
     TestEnvironment env;
-    SmtpRecorder smtp(env.path("mail"));
-    QVERIFY(smtp.ready());
+    SmtpRecorder smtp;
+    const QString failure = smtp.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     PagingProgram program(env, smtp.port, "me@example.org");
     QVERIFY2(program.logged("Today's schedule sent."), program.output.constData());
     QVERIFY2(program.logged("Page sent"), program.output.constData());
 
-    const QStringList messages = smtp.messages();
+    const QByteArrayList messages = smtp.messages();
     QCOMPARE(messages.size(), 3);
-    const QByteArray tasks = smtp.message(messages[0]);
-    const QByteArray schedule = smtp.message(messages[1]);
-    const QByteArray page = smtp.message(messages[2]);
+    const QByteArray tasks = messages[0];
+    const QByteArray schedule = messages[1];
+    const QByteArray page = messages[2];
     QVERIFY(tasks.contains("Subject: Tasks\r\n"));
     QVERIFY(tasks.contains("Renew passport"));
     QVERIFY(schedule.contains("Subject: My today's schedule\r\n"));
@@ -139,8 +105,9 @@ void PagingHeadlessTest::dailyMailThenReminderReachTheSmtpServer()
 void PagingHeadlessTest::refusedMailIsReportedNotSent()
 {
     TestEnvironment env;
-    SmtpRecorder smtp(env.path("mail"));
-    QVERIFY(smtp.ready());
+    SmtpRecorder smtp;
+    const QString failure = smtp.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     PagingProgram program(env, smtp.port, "refused@example.org");
     QVERIFY2(program.logged("Task list not sent"), program.output.constData());
     QVERIFY(program.output.contains("550"));

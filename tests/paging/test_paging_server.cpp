@@ -15,8 +15,15 @@ private slots:
     void dailyMailGoesOutOnceAtOrAfterItsMinute_data();
     void dailyMailGoesOutOnceAtOrAfterItsMinute();
     void busyClientLeavesTheDailyMailForTheNextTick();
-    void reminderIsPagedWithinItsWindow_data();
-    void reminderIsPagedWithinItsWindow();
+    void reminderIsPagedOnceWithinItsWindow_data();
+    void reminderIsPagedOnceWithinItsWindow();
+    void checkNowDoesNotPageAgain();
+    void eachOccurrenceIsPagedOnce();
+    void minutesWithoutACheckArePagedLate();
+    void transientFailureIsTriedAgainWithAPause_data();
+    void transientFailureIsTriedAgainWithAPause();
+    void permanentFailureIsNotTriedAgain();
+    void digestThatFailedForNowGoesAtALaterTick();
     void onlyRemindersOfTheNextFifteenDaysAreLookedAt();
     void screenSaverFlagHoldsPagesBack_data();
     void screenSaverFlagHoldsPagesBack();
@@ -160,19 +167,16 @@ void PagingServerTest::busyClientLeavesTheDailyMailForTheNextTick()
     QCOMPARE(f.mail.subjects(), (QStringList{tasksSubject, scheduleSubject}));
 }
 
-void PagingServerTest::reminderIsPagedWithinItsWindow_data()
+void PagingServerTest::reminderIsPagedOnceWithinItsWindow_data()
 {
     QTest::addColumn<QByteArray>("interval");
     QTest::addColumn<QStringList>("pagedAt");
-    QStringList tenMinutes;
-    for (int minute = 36; minute <= 45; ++minute)
-        tenMinutes << QStringLiteral("09:%1").arg(minute);
-    QTest::newRow("N = 10: 09:36 to 09:45") << QByteArray("10") << tenMinutes;
+    QTest::newRow("N = 10: once, at 09:36") << QByteArray("10") << QStringList{"09:36"};
     QTest::newRow("N = 1: once, at 09:45") << QByteArray("1") << QStringList{"09:45"};
-    QTest::newRow("blank counts as 10") << QByteArray() << tenMinutes;
+    QTest::newRow("blank counts as 10") << QByteArray() << QStringList{"09:36"};
 }
 
-void PagingServerTest::reminderIsPagedWithinItsWindow()
+void PagingServerTest::reminderIsPagedOnceWithinItsWindow()
 {
     QFETCH(QByteArray, interval);
     QFETCH(QStringList, pagedAt);
@@ -194,6 +198,128 @@ void PagingServerTest::reminderIsPagedWithinItsWindow()
     QCOMPARE(page.to, QString("pager@example.org"));
     if (interval.isEmpty())
         QCOMPARE(ReadSetting("Pager", "Check_Interval"), QString("10"));
+}
+
+void PagingServerTest::checkNowDoesNotPageAgain()
+{
+    Fixture f("Check_Interval=10\r\n");
+    f.agenda.appointments = {meeting(at("2026-12-17 10:00:00"), 15)};
+    f.startAt("2026-12-17 09:00:00");
+    f.tickAt("2026-12-17 09:38:20");
+    QCOMPARE(f.mail.sent.size(), size_t(1));
+    f.server.Command2_Click();
+    f.env.clock.set(at("2026-12-17 09:40:00"));
+    f.server.cmdchecknow_Click();
+    QCOMPARE(f.mail.sent.size(), size_t(1));
+    QCOMPARE(f.server.status(), QString("Completed."));
+}
+
+void PagingServerTest::eachOccurrenceIsPagedOnce()
+{
+    Fixture f("Check_Interval=30\r\n");
+    // Two occurrences of one recurring meeting, and another meeting at the same time.
+    AgendaAppointment first = meeting(at("2026-12-17 10:00:00"), 15);
+    first.EntryID = QStringLiteral("standup");
+    AgendaAppointment second = first;
+    second.Start = at("2026-12-17 10:20:00");
+    AgendaAppointment other = meeting(at("2026-12-17 10:00:00"), 15);
+    other.EntryID = QStringLiteral("review");
+    f.agenda.appointments = {first, second, other};
+    f.startAt("2026-12-17 09:00:00");
+    for (int minute = 30; minute <= 59; ++minute)
+        f.tickAt(QStringLiteral("2026-12-17 09:%1:20").arg(minute));
+    QCOMPARE(f.mail.sent.size(), size_t(3));
+    QCOMPARE(f.mail.sentAt,
+             (std::vector<QDateTime>{at("2026-12-17 09:30:20"), at("2026-12-17 09:30:20"), at("2026-12-17 09:36:20")}));
+}
+
+void PagingServerTest::minutesWithoutACheckArePagedLate()
+{
+    Fixture f("Check_Interval=1\r\n");
+    f.agenda.appointments = {meeting(at("2026-12-17 08:15:00"), 15), meeting(at("2026-12-17 08:17:00"), 15)};
+    f.startAt("2026-12-17 07:30:00");
+    f.tickAt("2026-12-17 07:59:40");
+    // The ticks of 08:00 to 08:02 never ran (the one before overran).
+    f.tickAt("2026-12-17 08:03:05");
+    QCOMPARE(f.mail.sent.size(), size_t(2));
+    QVERIFY(f.log.text().contains("Page sent late: Review, reminder at 08:00"));
+    QVERIFY(f.log.text().contains("Page sent late: Review, reminder at 08:02"));
+    f.tickAt("2026-12-17 08:04:05");
+    QCOMPARE(f.mail.sent.size(), size_t(2));
+
+    // A check after a stop looks from its own minute on, as Check Now does.
+    Fixture g("Check_Interval=1\r\n");
+    g.agenda.appointments = {meeting(at("2026-12-17 08:15:00"), 15)};
+    g.startAt("2026-12-17 07:30:00");
+    g.server.Command2_Click();
+    g.startAt("2026-12-17 08:01:00");
+    g.tickAt("2026-12-17 08:02:00");
+    QVERIFY(g.mail.sent.empty());
+}
+
+void PagingServerTest::transientFailureIsTriedAgainWithAPause_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QStringList>("triedAt");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("sent at the second attempt")
+        << 1 << QStringList{"09:45", "09:46"} << QStringLiteral("Page sent late: Review, reminder at 09:45");
+    QTest::newRow("sent at the third attempt, after a pause of two minutes")
+        << 2 << QStringList{"09:45", "09:46", "09:48"} << QStringLiteral("Page sent late: Review, reminder at 09:45");
+    QTest::newRow("given up after five attempts")
+        << 9 << QStringList{"09:45", "09:46", "09:48", "09:52", "10:00"}
+        << QStringLiteral("Page not sent: the SMTP server 127.0.0.1:25 refused the connection (Review, reminder "
+                          "at 09:45); given up after 5 attempts");
+}
+
+void PagingServerTest::transientFailureIsTriedAgainWithAPause()
+{
+    QFETCH(int, failures);
+    QFETCH(QStringList, triedAt);
+    QFETCH(QString, lastLine);
+    Fixture f("Check_Interval=1\r\n");
+    f.agenda.appointments = {meeting(at("2026-12-17 10:00:00"), 15)};
+    for (int i = 0; i < failures; ++i)
+        f.mail.answers.push_back({MailResult::TryLater, "the SMTP server 127.0.0.1:25 refused the connection"});
+    f.startAt("2026-12-17 09:00:00");
+    for (int minute = 44; minute <= 80; ++minute)
+        f.tickAt(at("2026-12-17 09:00:30").addSecs(60 * minute).toString("yyyy-MM-dd HH:mm:ss"));
+    QStringList tried;
+    for (const QDateTime& when : f.mail.sentAt)
+        tried << when.toString("HH:mm");
+    QCOMPARE(tried, triedAt);
+    const QStringList lines = f.log.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.last().mid(18), lastLine);
+    QVERIFY(f.log.text().contains("Page not sent: the SMTP server 127.0.0.1:25 refused the connection (Review, "
+                                  "reminder at 09:45); next try at 09:46 (attempt 2 of 5)"));
+}
+
+void PagingServerTest::permanentFailureIsNotTriedAgain()
+{
+    Fixture f("Check_Interval=1\r\n");
+    f.agenda.appointments = {meeting(at("2026-12-17 10:00:00"), 15)};
+    f.mail.answer = {MailResult::Failed, "the SMTP server answered: 550 no such user"};
+    f.startAt("2026-12-17 09:00:00");
+    for (int minute = 44; minute <= 59; ++minute)
+        f.tickAt(QStringLiteral("2026-12-17 09:%1:30").arg(minute));
+    QCOMPARE(f.mail.sent.size(), size_t(1));
+    QCOMPARE(f.log.text().count("Page not sent"), 1);
+}
+
+void PagingServerTest::digestThatFailedForNowGoesAtALaterTick()
+{
+    Fixture f("Daily_Mail_Time=08:00\r\nSend_Task=1\r\nSend_Schedule=1\r\nWeek_Ends=0\r\n");
+    f.mail.answers.push_back({MailResult::TryLater, "the SMTP server answered: 451 4.3.0 Please try again later"});
+    f.startAt("2026-12-17 07:00:00");
+    f.tickAt("2026-12-17 08:00:30");
+    QCOMPARE(f.server.status(),
+             QString("Task list not sent: the SMTP server answered: 451 4.3.0 Please try again later"));
+    QVERIFY(f.log.text().contains("Task list not sent: the SMTP server answered: 451 4.3.0 Please try again later; "
+                                  "next try at 08:01 (attempt 2 of 5)"));
+    f.tickAt("2026-12-17 08:01:30");
+    f.tickAt("2026-12-17 08:02:30");
+    QCOMPARE(f.mail.subjects(), (QStringList{tasksSubject, scheduleSubject, tasksSubject}));
+    QVERIFY(f.log.text().contains("Task list sent."));
 }
 
 void PagingServerTest::onlyRemindersOfTheNextFifteenDaysAreLookedAt()
@@ -235,6 +361,9 @@ void PagingServerTest::screenSaverFlagHoldsPagesBack()
     f.tickAt("2026-12-17 09:40:00");
     QCOMPARE(!f.mail.sent.empty(), paged);
     QCOMPARE(f.saver.questions > 0, asked);
+    f.tickAt("2026-12-17 09:41:00");
+    const int heldBack = f.log.text().count("Page held back while the screen saver is off: Review, reminder at 09:45");
+    QCOMPARE(heldBack, flag == "1" && !active ? 1 : 0);
 }
 
 void PagingServerTest::tickDuringEarlierWorkIsSkipped()

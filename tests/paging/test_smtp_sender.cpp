@@ -1,27 +1,39 @@
+#include "mail/client_connection.h"
+#include "paging/client_line_dialogue.h"
 #include "paging/paging_texts.h"
 #include "paging/smtp_sender.h"
-#include "tcp_line_dialogue.h"
+#include "smtp_recorder.h"
 #include "test_support.h"
+#include "wire_recorder.h"
 
 #include <KCodecs>
 
-#include <QDir>
-#include <QProcess>
 #include <QtTest>
 
 #include <deque>
+#include <memory>
 
+// The sender over the program's own client connection, against a real SMTP
+// server, with a recording proxy where the bytes on the wire are the point.
 class SmtpSenderTest : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
+    void cleanup();
+
     void exampleExchangeAndMessage();
     void digestGoesWithCrLfLineBreaks();
     void lineOfOneDotIsStuffed();
+    void longLinesGoQuotedPrintable();
+    void displayNamesStayInTheHeadersOnly_data();
+    void displayNamesStayInTheHeadersOnly();
     void refusedRecipientIsNotSent();
-    void unreachableServerIsNotSent();
+    void unreachableServerIsTriedLater();
+    void answer451IsTriedLaterAndThenSent();
+    void heldQuitStillCountsTheMailSent();
     void otherTextGoesAsUtf8();
     void serverNameNamesItsPort_data();
     void serverNameNamesItsPort();
@@ -30,15 +42,15 @@ private slots:
     void busyConnectionTriesNothing();
 
 private:
-    QByteArrayList commandsSince(int first) const;
-    QByteArray message(int number) const;
-    int commandCount() const { return commandsSince(0).size(); }
-    MailMessage mailTo(const QString& to, const QString& body) const;
+    MailMessage mailTo(const QString& to, const QString& body, const QString& server = QString()) const;
+    MailResult send(const MailMessage& mail) { return SmtpSender(*m_link).send(mail); }
 
-    QTemporaryDir m_folder;
-    QProcess m_server;
-    int m_port = 0;
-    int m_messages = 0;
+    SmtpRecorder m_smtp;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<ClientConnection> m_client;
+    std::unique_ptr<ClientLineDialogue> m_link;
+    // The 60-second waits pass in a fraction of a second.
+    std::unique_ptr<ClockDriver> m_driver;
 };
 
 namespace {
@@ -67,7 +79,8 @@ public:
         return line;
     }
     void close() override { ++closes; }
-    QString errorText() const override { return QStringLiteral("no reply within 60 seconds"); }
+    QString errorText() const override { return QStringLiteral("did not answer within 60 seconds"); }
+    bool errorLasts() const override { return false; }
 
     QStringList opened;
     QByteArrayList written;
@@ -76,8 +89,6 @@ public:
     bool failWrites = false;
     int closes = 0;
 };
-
-const QByteArray crlf = "\r\n";
 
 bool onlyCrLfLineBreaks(const QByteArray& bytes)
 {
@@ -90,76 +101,74 @@ bool onlyCrLfLineBreaks(const QByteArray& bytes)
     return true;
 }
 
+int longestLine(const QByteArray& bytes)
+{
+    int longest = 0;
+    for (const QByteArray& line : bytes.split('\n'))
+        longest = qMax(longest, int(line.size()) - (line.endsWith('\r') ? 1 : 0));
+    return longest;
+}
+
 } // namespace
 
 void SmtpSenderTest::initTestCase()
 {
-    QProcess probe;
-    probe.start("/usr/bin/python3", {"-c", "import aiosmtpd"});
-    QVERIFY2(probe.waitForFinished(10000) && probe.exitCode() == 0,
-             "the SMTP server peer is missing: install python3-aiosmtpd");
-    m_port = freeLocalPort();
-    const QString script = qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + "/tests/paging/smtp_recorder.py";
-    m_server.start("/usr/bin/python3", {script, QString::number(m_port), m_folder.path()});
-    QVERIFY(m_server.waitForStarted(5000));
-    QVERIFY2(m_server.waitForReadyRead(10000) && m_server.readAllStandardOutput().contains("ready"),
-             qPrintable(QString::fromLocal8Bit(m_server.readAllStandardError())));
+    const QString failure = m_smtp.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void SmtpSenderTest::cleanupTestCase()
 {
-    m_server.closeWriteChannel();
-    if (!m_server.waitForFinished(5000))
-        m_server.kill();
+    m_smtp.stop();
 }
 
-QByteArrayList SmtpSenderTest::commandsSince(int first) const
+void SmtpSenderTest::init()
 {
-    QFile log(m_folder.filePath("commands.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    QByteArrayList lines = log.readAll().split('\n');
-    lines.removeLast();
-    return lines.mid(first);
+    m_env = std::make_unique<TestEnvironment>();
+    m_client = std::make_unique<ClientConnection>();
+    m_link = std::make_unique<ClientLineDialogue>(*m_client);
+    m_driver = std::make_unique<ClockDriver>(m_env->clock, 1, 20);
 }
 
-QByteArray SmtpSenderTest::message(int number) const
+void SmtpSenderTest::cleanup()
 {
-    QFile file(m_folder.filePath(QStringLiteral("%1.eml").arg(number, 3, 10, QLatin1Char('0'))));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    QVERIFY(!m_client->isBusy());
+    m_driver.reset();
+    m_link.reset();
+    m_client.reset();
+    m_env.reset();
+    m_smtp.setRules({});
 }
 
-MailMessage SmtpSenderTest::mailTo(const QString& to, const QString& body) const
+MailMessage SmtpSenderTest::mailTo(const QString& to, const QString& body, const QString& server) const
 {
-    return {QStringLiteral(" 127.0.0.1:%1 ").arg(m_port), " me@example.org ", to, " Meeting ", body};
+    return {server.isEmpty() ? QStringLiteral(" %1 ").arg(m_smtp.address()) : server, " me@example.org ", to,
+            " Meeting ", body};
 }
 
 void SmtpSenderTest::exampleExchangeAndMessage()
 {
-    TestEnvironment env;
-    env.clock.set(QDateTime(QDate(2026, 12, 7), QTime(10, 5, 3), Qt::OffsetFromUTC, 3600));
-    TcpLineDialogue link;
-    SmtpSender sender(link);
-    const int before = commandCount();
-    const MailResult result =
-        sender.send(mailTo(" pager@example.org ", "Calendar item:\r12/17 10:00 - 11:00\r Review\r"));
+    m_env->clock.set(QDateTime(QDate(2026, 12, 7), QTime(10, 5, 3), Qt::OffsetFromUTC, 3600));
+    m_driver.reset();
+    WireRecorder wire(quint16(m_smtp.port));
+    const int before = m_smtp.commands().size();
+    const MailResult result = send(mailTo(" pager@example.org ", "Calendar item:\r12/17 10:00 - 11:00\r Review\r",
+                                          QStringLiteral("127.0.0.1:%1").arg(wire.port())));
     QCOMPARE(result.outcome, MailResult::Sent);
-    QCOMPARE(commandsSince(before), (QByteArrayList{"helo Zorbel", "mail from: <me@example.org>",
-                                                    "rcpt to: <pager@example.org>", "data", "QUIT"}));
-    QCOMPARE(message(++m_messages), QByteArray("Date:Mon, 07 Dec 2026 09:05:03 GMT\r\n"
-                                               "From: me@example.org\r\n"
-                                               "To: pager@example.org\r\n"
-                                               "Subject: Meeting\r\n"
-                                               "\r\n"
-                                               "Calendar item:\r\n12/17 10:00 - 11:00\r\n Review\r\n\r\n"));
-    QVERIFY(link.written.endsWith("\r\n.\r\nQUIT\r\n"));
-    QVERIFY(onlyCrLfLineBreaks(link.written));
+    QCOMPARE(m_smtp.commands().mid(before), (QByteArrayList{"helo Zorbel", "mail from: <me@example.org>",
+                                                            "rcpt to: <pager@example.org>", "data", "QUIT"}));
+    QCOMPARE(m_smtp.messages().last(), QByteArray("Date:Mon, 07 Dec 2026 09:05:03 GMT\r\n"
+                                                  "From: me@example.org\r\n"
+                                                  "To: pager@example.org\r\n"
+                                                  "Subject: Meeting\r\n"
+                                                  "\r\n"
+                                                  "Calendar item:\r\n12/17 10:00 - 11:00\r\n Review\r\n\r\n"));
+    QVERIFY(wire.fromClient().endsWith("\r\n.\r\nQUIT\r\n"));
+    QVERIFY(onlyCrLfLineBreaks(wire.fromClient()));
 }
 
 void SmtpSenderTest::digestGoesWithCrLfLineBreaks()
 {
-    TestEnvironment env;
     AgendaAppointment team;
     team.Start = QDateTime(QDate(2026, 12, 17), QTime(9, 30));
     team.End = QDateTime(QDate(2026, 12, 17), QTime(10, 30));
@@ -172,60 +181,133 @@ void SmtpSenderTest::digestGoesWithCrLfLineBreaks()
     holiday.Subject = "Holiday";
     const QString body =
         PagingTexts::scheduleDigest({team, holiday}, QDate(2026, 12, 17), PagingTexts::MailFormat::Standard);
-    TcpLineDialogue link;
-    QCOMPARE(SmtpSender(link).send(mailTo("pager@example.org", body)).outcome, MailResult::Sent);
-    const QByteArray received = message(++m_messages);
-    QVERIFY(received.endsWith("\r\n\r\nFor 12/17/26:\r\n\r\n09:30-10:30 :\r\n Team\r\n (Room 4)\r\nAgenda\r\n\r\n"
-                              "All day\r\n Holiday\r\n\r\n"));
-    QVERIFY(onlyCrLfLineBreaks(link.written));
+    WireRecorder wire(quint16(m_smtp.port));
+    QCOMPARE(send(mailTo("pager@example.org", body, QStringLiteral("127.0.0.1:%1").arg(wire.port()))).outcome,
+             MailResult::Sent);
+    QVERIFY(m_smtp.messages().last().endsWith(
+        "\r\n\r\nFor 12/17/26:\r\n\r\n09:30-10:30 :\r\n Team\r\n (Room 4)\r\nAgenda\r\n\r\n"
+        "All day\r\n Holiday\r\n\r\n"));
+    QVERIFY(onlyCrLfLineBreaks(wire.fromClient()));
 }
 
 void SmtpSenderTest::lineOfOneDotIsStuffed()
 {
-    TestEnvironment env;
-    TcpLineDialogue link;
-    const MailResult result = SmtpSender(link).send(mailTo("pager@example.org", ".\r\nfirst\r.\r..two\nlast"));
+    WireRecorder wire(quint16(m_smtp.port));
+    const MailResult result = send(
+        mailTo("pager@example.org", ".\r\nfirst\r.\r..two\nlast", QStringLiteral("127.0.0.1:%1").arg(wire.port())));
     QCOMPARE(result.outcome, MailResult::Sent);
-    const QByteArray received = message(++m_messages);
-    QVERIFY(link.written.contains("\r\n\r\n..\r\nfirst\r\n..\r\n...two\r\nlast\r\n.\r\n"));
-    QVERIFY(received.endsWith("\r\n\r\n.\r\nfirst\r\n.\r\n..two\r\nlast\r\n"));
+    QVERIFY(wire.fromClient().contains("\r\n\r\n..\r\nfirst\r\n..\r\n...two\r\nlast\r\n.\r\n"));
+    QVERIFY(m_smtp.messages().last().endsWith("\r\n\r\n.\r\nfirst\r\n.\r\n..two\r\nlast\r\n"));
+}
+
+void SmtpSenderTest::longLinesGoQuotedPrintable()
+{
+    const QString longLine = QStringLiteral("word ").repeated(600) + QStringLiteral("end");
+    const QString body = QStringLiteral("Calendar item:\r") + longLine + QStringLiteral("\r.last");
+    WireRecorder wire(quint16(m_smtp.port));
+    const MailResult result = send(mailTo("pager@example.org", body, QStringLiteral("127.0.0.1:%1").arg(wire.port())));
+    QCOMPARE(result.outcome, MailResult::Sent);
+    QVERIFY2(longestLine(wire.fromClient()) <= SmtpSender::maxLineOctets,
+             qPrintable(QString::number(longestLine(wire.fromClient()))));
+    const QByteArray received = m_smtp.messages().last();
+    QVERIFY(received.contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
+    const QByteArray encoded = received.mid(received.indexOf("\r\n\r\n") + 4);
+    QCOMPARE(QString::fromUtf8(KCodecs::quotedPrintableDecode(encoded)),
+             QStringLiteral("Calendar item:\n") + longLine + QStringLiteral("\n.last\n"));
+}
+
+void SmtpSenderTest::displayNamesStayInTheHeadersOnly_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QByteArrayList>("envelope");
+    QTest::addColumn<QByteArrayList>("headers");
+    QTest::newRow("display names") << QStringLiteral(" Pager <pager@example.org> ")
+                                   << QStringLiteral("\"Owner, Home\" <owner@example.org>")
+                                   << QByteArrayList{"mail from: <pager@example.org>", "rcpt to: <owner@example.org>"}
+                                   << QByteArrayList{"From: Pager <pager@example.org>",
+                                                     "To: \"Owner, Home\" <owner@example.org>"};
+    QTest::newRow("angle brackets alone")
+        << QStringLiteral("<pager@example.org>") << QStringLiteral("owner@example.org")
+        << QByteArrayList{"mail from: <pager@example.org>", "rcpt to: <owner@example.org>"}
+        << QByteArrayList{"From: <pager@example.org>", "To: owner@example.org"};
+    QTest::newRow("name beyond ASCII") << QStringLiteral("J\u00f6rg <joerg@example.org>")
+                                       << QStringLiteral("owner@example.org")
+                                       << QByteArrayList{"mail from: <joerg@example.org>",
+                                                         "rcpt to: <owner@example.org>"}
+                                       << QByteArrayList{"From: =?UTF-8?B?SsO2cmc=?= <joerg@example.org>",
+                                                         "To: owner@example.org"};
+}
+
+void SmtpSenderTest::displayNamesStayInTheHeadersOnly()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QByteArrayList, envelope);
+    QFETCH(QByteArrayList, headers);
+    MailMessage mail = mailTo(to, "x");
+    mail.from = from;
+    const int before = m_smtp.commands().size();
+    QCOMPARE(send(mail).outcome, MailResult::Sent);
+    QCOMPARE(m_smtp.commands().mid(before + 1, 2), envelope);
+    const QByteArrayList received = m_smtp.messages().last().split('\n');
+    QCOMPARE((QByteArrayList{received.value(1).chopped(1), received.value(2).chopped(1)}), headers);
 }
 
 void SmtpSenderTest::refusedRecipientIsNotSent()
 {
-    TestEnvironment env;
-    TcpLineDialogue link;
-    const int before = commandCount();
-    const MailResult result = SmtpSender(link).send(mailTo("refused@example.org", "Calendar item:\r"));
+    const int before = m_smtp.commands().size();
+    const int messages = m_smtp.messages().size();
+    const MailResult result = send(mailTo("refused@example.org", "Calendar item:\r"));
     QCOMPARE(result.outcome, MailResult::Failed);
     QCOMPARE(result.failure,
              QString("the SMTP server answered: 550 5.1.1 <refused@example.org>: Recipient address rejected"));
-    QCOMPARE(commandsSince(before),
+    QCOMPARE(m_smtp.commands().mid(before),
              (QByteArrayList{"helo Zorbel", "mail from: <me@example.org>", "rcpt to: <refused@example.org>", "QUIT"}));
-    QVERIFY(!QFile::exists(m_folder.filePath(QStringLiteral("%1.eml").arg(m_messages + 1, 3, 10, QLatin1Char('0')))));
+    QCOMPARE(m_smtp.messages().size(), messages);
 }
 
-void SmtpSenderTest::unreachableServerIsNotSent()
+void SmtpSenderTest::unreachableServerIsTriedLater()
 {
-    TestEnvironment env;
-    TcpLineDialogue link;
-    MailMessage mail = mailTo("pager@example.org", "x");
-    mail.server = QStringLiteral("127.0.0.1:%1").arg(freeLocalPort());
-    const MailResult result = SmtpSender(link).send(mail);
-    QCOMPARE(result.outcome, MailResult::Failed);
-    QVERIFY2(result.failure.startsWith("no reply from the SMTP server: Connection refused"),
-             qPrintable(result.failure));
-    QVERIFY(link.written.isEmpty());
+    const QDateTime start = m_env->clock.now();
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(freeLocalPort());
+    const MailResult result = send(mailTo("pager@example.org", "x", server));
+    QCOMPARE(result.outcome, MailResult::TryLater);
+    QCOMPARE(result.failure, QStringLiteral("the SMTP server ") + server + QStringLiteral(" refused the connection"));
+    QVERIFY(start.secsTo(m_env->clock.now()) < 10);
+    QCOMPARE(m_env->boxes.texts(), QStringList{"Unable to connect to 127.0.0.1.  Error 24061"});
+}
+
+void SmtpSenderTest::answer451IsTriedLaterAndThenSent()
+{
+    m_smtp.setRules({"data-451-once"});
+    const int messages = m_smtp.messages().size();
+    const MailResult first = send(mailTo("pager@example.org", "Calendar item:\r"));
+    QCOMPARE(first.outcome, MailResult::TryLater);
+    QCOMPARE(first.failure, QStringLiteral("the SMTP server answered: 451 4.3.0 Please try again later"));
+    QCOMPARE(m_smtp.messages().size(), messages);
+    QCOMPARE(send(mailTo("pager@example.org", "Calendar item:\r")).outcome, MailResult::Sent);
+    QCOMPARE(m_smtp.messages().size(), messages + 1);
+}
+
+void SmtpSenderTest::heldQuitStillCountsTheMailSent()
+{
+    m_smtp.setRules({"hold-quit"});
+    const int messages = m_smtp.messages().size();
+    const QDateTime start = m_env->clock.now();
+    QCOMPARE(send(mailTo("pager@example.org", "Calendar item:\r")).outcome, MailResult::Sent);
+    QCOMPARE(m_smtp.messages().size(), messages + 1);
+    // The QUIT wait runs to its limit and no further.
+    const qint64 waited = start.secsTo(m_env->clock.now());
+    QVERIFY2(waited >= 60 && waited < 70, qPrintable(QString::number(waited)));
 }
 
 void SmtpSenderTest::otherTextGoesAsUtf8()
 {
-    TestEnvironment env;
-    TcpLineDialogue link;
     MailMessage mail = mailTo("pager@example.org", QString::fromUtf8("Café à 10:00\r.fin"));
     mail.subject = QString::fromUtf8("Réunion");
-    QCOMPARE(SmtpSender(link).send(mail).outcome, MailResult::Sent);
-    const QByteArray received = message(++m_messages);
+    QCOMPARE(send(mail).outcome, MailResult::Sent);
+    const QByteArray received = m_smtp.messages().last();
     const int split = received.indexOf("\r\n\r\n");
     const QByteArrayList headers = received.left(split).split('\n');
     QCOMPARE(KCodecs::decodeRFC2047String(QString::fromLatin1(headers[3].mid(9).trimmed())),
@@ -256,14 +338,15 @@ void SmtpSenderTest::serverNameNamesItsPort()
 {
     QFETCH(QString, server);
     QFETCH(QString, opened);
-    TestEnvironment env;
     ScriptedDialogue link;
     MailMessage mail = mailTo("pager@example.org", "x");
     mail.server = server;
     const MailResult result = SmtpSender(link).send(mail);
     QCOMPARE(link.opened, opened.isEmpty() ? QStringList() : QStringList{opened});
-    if (opened.isEmpty())
+    if (opened.isEmpty()) {
+        QCOMPARE(result.outcome, MailResult::Failed);
         QVERIFY(result.failure.startsWith("the SMTP server \""));
+    }
 }
 
 void SmtpSenderTest::repliesAreReadToTheirLastLine_data()
@@ -274,20 +357,20 @@ void SmtpSenderTest::repliesAreReadToTheirLastLine_data()
     QTest::addColumn<QString>("failure");
     const QByteArrayList all = {
         "helo Zorbel", "mail from: <me@example.org>", "rcpt to: <pager@example.org>", "data", "<message>", "QUIT"};
+    const QString silent = QStringLiteral("the SMTP server mail.example.org:25 did not answer within 60 seconds");
     QTest::newRow("continuation lines")
         << QByteArrayList{"220-mail.example.org", "220-welcome", "220 ready", "250 hello", "250 ok", "250 ok", "354 go",
                           "250-queued",           "250 as 12",   "221 bye"}
         << int(MailResult::Sent) << all << "";
-    QTest::newRow("greeting refused") << QByteArrayList{"421 too busy", "221 bye"} << int(MailResult::Failed)
-                                      << QByteArrayList{"QUIT"} << "the SMTP server answered: 421 too busy";
-    QTest::newRow("greeting never comes") << QByteArrayList{} << int(MailResult::Failed) << QByteArrayList{}
-                                          << "no reply from the SMTP server: no reply within 60 seconds";
+    QTest::newRow("greeting refused for now") << QByteArrayList{"421 too busy", "221 bye"} << int(MailResult::TryLater)
+                                              << QByteArrayList{"QUIT"} << "the SMTP server answered: 421 too busy";
+    QTest::newRow("greeting never comes")
+        << QByteArrayList{} << int(MailResult::TryLater) << QByteArrayList{} << silent;
     QTest::newRow("message rejected after the data")
         << QByteArrayList{"220 ready", "250 hello", "250 ok", "250 ok", "354 go", "554 spam", "221 bye"}
         << int(MailResult::Failed) << all << "the SMTP server answered: 554 spam";
-    QTest::newRow("no reply after the data")
-        << QByteArrayList{"220 ready", "250 hello", "250 ok", "250 ok", "354 go"} << int(MailResult::Failed)
-        << all.mid(0, 5) << "no reply from the SMTP server: no reply within 60 seconds";
+    QTest::newRow("no reply after the data") << QByteArrayList{"220 ready", "250 hello", "250 ok", "250 ok", "354 go"}
+                                             << int(MailResult::TryLater) << all.mid(0, 5) << silent;
     QTest::newRow("not a reply") << QByteArrayList{"220 ready", "hello there"} << int(MailResult::Failed)
                                  << all.mid(0, 1) << "the SMTP server answered: hello there";
 }
@@ -298,10 +381,9 @@ void SmtpSenderTest::repliesAreReadToTheirLastLine()
     QFETCH(int, outcome);
     QFETCH(QByteArrayList, commands);
     QFETCH(QString, failure);
-    TestEnvironment env;
     ScriptedDialogue link;
     link.replies.assign(replies.begin(), replies.end());
-    const MailResult result = SmtpSender(link).send(mailTo("pager@example.org", "x"));
+    const MailResult result = SmtpSender(link).send(mailTo("pager@example.org", "x", "mail.example.org"));
     QCOMPARE(int(result.outcome), outcome);
     QCOMPARE(result.failure, failure);
     QByteArrayList written;
@@ -313,7 +395,6 @@ void SmtpSenderTest::repliesAreReadToTheirLastLine()
 
 void SmtpSenderTest::busyConnectionTriesNothing()
 {
-    TestEnvironment env;
     ScriptedDialogue link;
     link.busy = true;
     SmtpSender sender(link);

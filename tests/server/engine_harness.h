@@ -27,7 +27,8 @@ public:
         env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(port) + "\r\nWAP_Directory=" + site().toUtf8() +
                           "\r\n" + extraSettings);
         setEventLog(&server.log());
-        QObject::connect(&server.log(), &EventLog::lineAdded, [this](const QString& line) { lines << line.mid(18); });
+        QObject::connect(&server.log(), &EventLog::lineAdded, &m_linesContext,
+                         [this](const QString& line) { lines << line.mid(18); });
         server.setInitialMaxClients(maxClients);
         server.LoadSettings();
         server.cmdListen_Click();
@@ -123,6 +124,10 @@ public:
     int port = 0;
     WapServer server;
     QStringList lines;
+
+private:
+    // Goes before the lines, so no line logged while the server ends reaches them.
+    QObject m_linesContext;
 };
 
 // The body of an answer: what follows its header block.

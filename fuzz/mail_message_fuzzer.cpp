@@ -1,7 +1,10 @@
-// The quoted-printable decoder and the text rules of the mail reader: never
-// longer than the input, always XML-safe text, cuts on a safe boundary.
+// A mail of a TOP answer read as the mailbox card reads it: whatever the
+// bytes, the sender, subject and text come out safe for XML, and the cut of
+// the escaped text falls on a safe boundary.
 #include "fuzz_support.h"
 #include "mail/mail_text.h"
+#include "mail/pop3_message.h"
+#include "mail/pop3_reader.h"
 #include "wml/wml_framing.h"
 
 namespace {
@@ -28,16 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzEnvironment::get();
     const QByteArray bytes = fuzzBytes(data, size);
-    const QByteArray decoded = MailText::decodeQuotedPrintable(bytes);
-    requireThat(decoded.size() <= bytes.size(), "quoted-printable decoding made the text longer");
-    if (!bytes.contains('='))
-        requireThat(decoded == bytes, "quoted-printable decoding changed a text without \"=\"");
+    const Pop3Message mail = Pop3Message::read(bytes, Pop3Reader::textLines);
+    requireThat(xmlSafe(mail.sender) && xmlSafe(mail.subject) && xmlSafe(mail.text), "mail text is not safe for XML");
+    const Pop3Message head = Pop3Message::readHead(bytes);
+    requireThat(head.sender == mail.sender && head.subject == mail.subject, "the head reads differently");
 
-    const QString text = MailText::fromMailBytes(decoded);
-    const QString latin = MailText::fromLatinBytes(decoded);
-    requireThat(xmlSafe(text) && xmlSafe(latin), "mail text is not safe for XML");
-
-    const QString escaped = WmlEscape(text);
+    const QString escaped = WmlEscape(mail.text);
     const int limit = size > 0 ? data[0] : 0;
     bool cut = false;
     const QString start = MailText::cutAtBoundary(escaped, limit, &cut);

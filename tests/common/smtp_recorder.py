@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A recording SMTP server for the paging tests.
+"""A recording SMTP server for the tests.
 
 Usage: smtp_recorder.py PORT FOLDER
 Listens on 127.0.0.1:PORT, prints "ready" once it accepts connections, and
@@ -7,7 +7,12 @@ runs until its standard input closes. Every command line it reads is appended
 to FOLDER/commands.log; every accepted message is written to FOLDER/NNN.eml as
 received (dot-stuffing removed). Recipients whose address begins with
 "refused" are refused with 550.
+
+FOLDER/rules, read at every command, holds one rule a line:
+  data-451-once  the next message is answered 451 (the rule is then dropped)
+  hold-quit      QUIT is never answered (until the client hangs up)
 """
+import asyncio
 import logging
 import os
 import sys
@@ -15,10 +20,34 @@ import sys
 from aiosmtpd.controller import Controller
 
 
+class Rules:
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "rules")
+
+    def read(self):
+        try:
+            with open(self.path) as rules:
+                return [line.strip() for line in rules if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def take(self, rule):
+        """Whether the rule holds; a rule ending in "-once" holds once."""
+        rules = self.read()
+        if rule not in rules:
+            return False
+        if rule.endswith("-once"):
+            rules.remove(rule)
+            with open(self.path, "w") as kept:
+                kept.write("".join(line + "\n" for line in rules))
+        return True
+
+
 class Recorder:
     def __init__(self, folder):
         self.folder = folder
-        self.count = 0
+        self.rules = Rules(folder)
+        self.count = len([name for name in os.listdir(folder) if name.endswith(".eml")])
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.startswith("refused"):
@@ -27,10 +56,17 @@ class Recorder:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.rules.take("data-451-once"):
+            return "451 4.3.0 Please try again later"
         self.count += 1
         with open(os.path.join(self.folder, "%03d.eml" % self.count), "wb") as message:
             message.write(envelope.original_content)
         return "250 Message accepted for delivery"
+
+    async def handle_QUIT(self, server, session, envelope):
+        if self.rules.take("hold-quit"):
+            await asyncio.Event().wait()
+        return "221 Bye"
 
 
 class CommandLog(logging.Handler):

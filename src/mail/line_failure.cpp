@@ -1,0 +1,40 @@
+#include "mail/line_failure.h"
+
+#include "platform/socket_errors.h"
+
+LineFailure LineFailure::invalidTarget()
+{
+    return {Setting, QStringLiteral("is not a host and port a connection can go to")};
+}
+
+LineFailure LineFailure::connectError(int error)
+{
+    switch (error) {
+    case SocketErrors::connectionRefused:
+        return {Connection, QStringLiteral("refused the connection")};
+    case SocketErrors::hostNotFound:
+        return {Connection, QStringLiteral("was not found (no such host)")};
+    case SocketErrors::networkUnreachable:
+    case SocketErrors::hostUnreachable:
+        return {Connection, QStringLiteral("cannot be reached from this computer")};
+    case SocketErrors::timedOut:
+        return {Connection, QStringLiteral("did not accept the connection in time")};
+    default:
+        return {Connection, QStringLiteral("could not be connected to (error %1)").arg(error)};
+    }
+}
+
+LineFailure LineFailure::timedOut(int seconds)
+{
+    return {Connection, QStringLiteral("did not accept the connection within %1 seconds").arg(seconds)};
+}
+
+LineFailure LineFailure::closed()
+{
+    return {Connection, QStringLiteral("closed the connection")};
+}
+
+LineFailure LineFailure::broken(int error)
+{
+    return {Connection, QStringLiteral("lost the connection (error %1)").arg(error)};
+}

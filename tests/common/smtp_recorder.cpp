@@ -1,0 +1,67 @@
+#include "smtp_recorder.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+SmtpRecorder::SmtpRecorder() : port(freeLocalPort()) {}
+
+QString SmtpRecorder::start()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        return QStringLiteral("the SMTP server peer is missing: install python3-aiosmtpd");
+    const QString script =
+        qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/tests/common/smtp_recorder.py");
+    m_process.start(QStringLiteral("/usr/bin/python3"), {script, QString::number(port), m_folder.path()});
+    QByteArray output;
+    for (int attempt = 0; attempt < 100 && !output.contains("ready"); ++attempt) {
+        if (!m_process.waitForReadyRead(100) && m_process.state() == QProcess::NotRunning)
+            break;
+        output += m_process.readAllStandardOutput();
+    }
+    if (output.contains("ready"))
+        return QString();
+    return QStringLiteral("the SMTP server did not start: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
+}
+
+void SmtpRecorder::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000))
+        m_process.stop();
+}
+
+QByteArrayList SmtpRecorder::commands() const
+{
+    QFile log(m_folder.filePath(QStringLiteral("commands.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QByteArrayList lines = log.readAll().split('\n');
+    lines.removeLast();
+    return lines;
+}
+
+QByteArrayList SmtpRecorder::messages() const
+{
+    QByteArrayList all;
+    const QDir folder(m_folder.path());
+    for (const QString& name : folder.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        all << file.readAll();
+    }
+    return all;
+}
+
+void SmtpRecorder::setRules(const QByteArrayList& rules) const
+{
+    QFile file(m_folder.filePath(QStringLiteral("rules")));
+    file.open(QIODevice::WriteOnly);
+    for (const QByteArray& rule : rules)
+        file.write(rule + '\n');
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "child_process.h"
+
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A recording SMTP server (aiosmtpd, smtp_recorder.py) of the test's own on
+// 127.0.0.1: the command lines it read and the messages it accepted, and
+// rules that make it answer 451 once or hold its QUIT reply. stop() takes it
+// down (its port then refuses connections) and start() brings it up again on
+// the same port with what it recorded so far.
+class SmtpRecorder
+{
+public:
+    SmtpRecorder();
+
+    // The reason when it did not start.
+    QString start();
+    void stop();
+
+    // "127.0.0.1:port", as the SMTP server setting names it.
+    QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(port); }
+    QByteArrayList commands() const;
+    // The accepted messages in their order, as received.
+    QByteArrayList messages() const;
+    // Replaces the rules (see smtp_recorder.py): "data-451-once", "hold-quit".
+    void setRules(const QByteArrayList& rules) const;
+
+    int port = 0;
+
+private:
+    QTemporaryDir m_folder;
+    ChildProcess m_process;
+};
