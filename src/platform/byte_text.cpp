@@ -11,7 +11,7 @@ QString utf8(const QByteArray& bytes, bool* valid)
     static QTextCodec* codec = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState state;
     const QString text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
-    *valid = state.invalidChars == 0;
+    *valid = state.invalidChars == 0 && state.remainingChars == 0;
     return text;
 }
 
