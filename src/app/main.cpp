@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -123,6 +124,9 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
 
 int main(int argc, char** argv)
 {
+    // A standard output or error whose reader has gone (`| head`) fails its
+    // writes; it never ends the program.
+    std::signal(SIGPIPE, SIG_IGN);
     fixLocalTimeZone();
     const bool headless = wantsHeadless(argc, argv);
     std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));

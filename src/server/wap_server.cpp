@@ -6,9 +6,7 @@
 
 WapServer::WapServer(QObject* parent) : QObject(parent)
 {
-    m_log.setTraceFileSource([this] {
-        return sockServer.empty() ? QString() : sockServer[0]->trace().file();
-    });
+    m_log.setTraceFileSource([this] { return sockServer.empty() ? QString() : sockServer[0]->trace().file(); });
     connect(&m_setup, &ServerSetup::changed, this, &WapServer::RefreshServerControls);
     createClientTable();
 }
@@ -40,6 +38,8 @@ SocketComponent* WapServer::createElement(int index)
     connect(element, &SocketComponent::closedByPeer, this, &WapServer::onClosedByPeer);
     connect(element, &SocketComponent::readable, this, &WapServer::onReadable);
     connect(element, &SocketComponent::readyToWrite, this, &WapServer::onReadyToWrite);
+    connect(element, &SocketComponent::acceptsPaused, this, &WapServer::onAcceptsPaused);
+    connect(element, &SocketComponent::acceptsResumed, this, &WapServer::onAcceptsResumed);
     return element;
 }
 
