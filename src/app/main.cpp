@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -133,6 +134,9 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
 
 int main(int argc, char** argv)
 {
+    // A standard output or error whose reader has gone (`| head`) fails its
+    // writes; it never ends the program.
+    std::signal(SIGPIPE, SIG_IGN);
     fixLocalTimeZone();
     ProgramCommandLine commandLine;
     const ProgramCommandLine::Verdict verdict = commandLine.read(argumentsOf(argc, argv));

@@ -11,14 +11,46 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <limits>
 
 namespace {
 
 // The descriptor that an element took last, so a listener knows whether the
 // connection it reported found a taker.
 int lastTakenDescriptor = -1;
+
+// Descriptors kept free for the files that answers and page builders open.
+constexpr int reservedDescriptors = 8;
+constexpr int acceptPauseMs = 100;
+
+bool isDescriptorShortage(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+int descriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<int>::max();
+    return int(qMin<rlim_t>(limit.rlim_cur, rlim_t(std::numeric_limits<int>::max())));
+}
+
+// Whether the reserve and one descriptor more are free, tried by taking them.
+bool reserveIsFree(int descriptor)
+{
+    int taken[reservedDescriptors + 1];
+    int count = 0;
+    while (count <= reservedDescriptors && (taken[count] = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)) >= 0)
+        ++count;
+    for (int i = 0; i < count; ++i)
+        ::close(taken[i]);
+    return count > reservedDescriptors;
+}
 
 QString peerOf(int descriptor)
 {
@@ -92,6 +124,8 @@ void SocketComponent::closeDescriptor()
     }
     if (m_connectTimer)
         m_connectTimer->stop();
+    if (m_acceptPause)
+        m_acceptPause->stop();
     if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = -1;
@@ -119,6 +153,7 @@ int SocketComponent::listen()
         return fail(error, QStringLiteral("listen"));
     }
     m_listening = true;
+    m_descriptorLimit = descriptorLimit();
     attach(descriptor);
     m_lastError = 0;
     traceCall(QStringLiteral("listen on ") + m_localAddress + QLatin1Char(':') + QString::number(m_localPort));
@@ -131,6 +166,10 @@ void SocketComponent::onListenerActivity()
     notifier->setEnabled(false);
     const int pending = ::accept4(m_descriptor, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (pending < 0) {
+        if (isDescriptorShortage(errno)) {
+            pauseAccepting(errno);
+            return;
+        }
         if (errno != EAGAIN && errno != EINTR)
             fail(SocketErrors::fromErrno(errno), QStringLiteral("accept"));
         notifier->setEnabled(true);
@@ -139,12 +178,58 @@ void SocketComponent::onListenerActivity()
     traceCall(QStringLiteral("connection pending, handle ") + QString::number(pending));
     lastTakenDescriptor = -1;
     QPointer<SocketComponent> self(this);
+    const bool room = leavesReserve(pending);
     emit acceptRequest(m_index, pending);
     // A pending connection that no element took is refused.
     if (lastTakenDescriptor != pending)
         ::close(pending);
-    if (self && m_readNotifier == notifier)
+    if (!self || m_readNotifier != notifier)
+        return;
+    if (!room)
+        pauseAccepting(EMFILE);
+    else
         notifier->setEnabled(true);
+}
+
+// Whether a connection on that descriptor leaves the reserve free for the
+// files of the answers. Descriptors are handed out lowest first, so every one
+// below it is in use.
+bool SocketComponent::leavesReserve(int descriptor) const
+{
+    return descriptor + 1 + reservedDescriptors <= m_descriptorLimit;
+}
+
+// A level-triggered listener that cannot take its connection would be woken
+// again at once: it rests, and the connections wait in the backlog.
+void SocketComponent::pauseAccepting(int systemError)
+{
+    m_readNotifier->setEnabled(false);
+    if (!m_acceptPause) {
+        m_acceptPause = new QTimer(this);
+        m_acceptPause->setSingleShot(true);
+        m_acceptPause->setInterval(acceptPauseMs);
+        connect(m_acceptPause, &QTimer::timeout, this, &SocketComponent::resumeAcceptingWhenFree);
+    }
+    m_acceptPause->start();
+    if (m_descriptorsShort)
+        return;
+    m_descriptorsShort = true;
+    fail(SocketErrors::fromErrno(systemError), QStringLiteral("accept"));
+    emit acceptsPaused(m_index, systemError);
+}
+
+void SocketComponent::resumeAcceptingWhenFree()
+{
+    if (!m_listening || !m_readNotifier)
+        return;
+    m_descriptorLimit = descriptorLimit();
+    if (!reserveIsFree(m_descriptor)) {
+        m_acceptPause->start();
+        return;
+    }
+    m_descriptorsShort = false;
+    m_readNotifier->setEnabled(true);
+    emit acceptsResumed(m_index);
 }
 
 int SocketComponent::accept(qintptr pending)

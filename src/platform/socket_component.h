@@ -74,6 +74,10 @@ signals:
     void closedByPeer(int index);
     void connectTimedOut(int index);
     void connectFailed(int index, int error);
+    // The listener ran short of descriptors and waits for some to be free
+    // (once per shortage, with the system's error number), and accepts again.
+    void acceptsPaused(int index, int systemError);
+    void acceptsResumed(int index);
 
 private:
     void attach(int descriptor);
@@ -82,6 +86,9 @@ private:
     void onReadActivity();
     void onWriteActivity();
     void onListenerActivity();
+    void pauseAccepting(int systemError);
+    void resumeAcceptingWhenFree();
+    bool leavesReserve(int descriptor) const;
     void finishConnect();
     int fail(int error, const QString& call);
     void traceCall(const QString& text) const;
@@ -104,5 +111,8 @@ private:
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QTimer* m_connectTimer = nullptr;
+    QTimer* m_acceptPause = nullptr;
+    bool m_descriptorsShort = false;
+    int m_descriptorLimit = 0;
     std::shared_ptr<SocketTrace> m_trace;
 };

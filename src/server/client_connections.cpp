@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cstring>
 #include <limits>
 
 void WapServer::onAcceptRequest(int, qintptr pending)
@@ -29,9 +30,22 @@ int WapServer::takeConnection(qintptr pending)
     }
     sockServer[size_t(index)]->accept(pending);
     ResetClientSlot(ClientSlots, index);
+    // A phone that names no Accept list is never judged by the previous phone's.
+    ClientSlots[size_t(index)].AcceptTypes.clear();
     ClientSlots[size_t(index)].Serial = ++m_nextSerial;
     waitForPhone(index);
     return index;
+}
+
+void WapServer::onAcceptsPaused(int, int systemError)
+{
+    m_log.LogEvent(QString::fromLocal8Bit(std::strerror(systemError)) +
+                   QStringLiteral(": new connections wait until descriptors are free"));
+}
+
+void WapServer::onAcceptsResumed(int)
+{
+    m_log.LogEvent(QStringLiteral("Descriptors are free again: new connections are accepted"));
 }
 
 void WapServer::onConnected(int index)
@@ -117,7 +131,31 @@ void WapServer::waitForPhone(int index)
         m_idleTimer->start();
 }
 
-// Drops every connection that waited for its phone for the idle bound.
+// The answer waits for room to write: the idle bound restarts, the bound
+// on the whole answer counts from its first wait.
+void WapServer::waitForAnswerRoom(int index, qint64 answerSize)
+{
+    waitForPhone(index);
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    if (slot.AnswerSince.isValid())
+        return;
+    slot.AnswerSince = slot.WaitingSince;
+    slot.AnswerSeconds = idleSeconds + answerSize / answerBytesPerSecond;
+}
+
+// Why a waiting connection is to be dropped now; empty while it may wait on.
+QString WapServer::idleReason(const ClientSlot& slot, const QDateTime& now) const
+{
+    if (slot.AnswerSince.isValid() && slot.AnswerSince.secsTo(now) >= slot.AnswerSeconds)
+        return QStringLiteral("The phone did not take the answer within ") + QString::number(slot.AnswerSeconds) +
+               QStringLiteral(" seconds");
+    if (slot.WaitingSince.msecsTo(now) < idleSeconds * 1000)
+        return QString();
+    return slot.Dispatched ? QStringLiteral("The phone took no data for 60 seconds")
+                           : QStringLiteral("No complete request within 60 seconds");
+}
+
+// Drops every connection that waited for its phone beyond its bound.
 void WapServer::dropIdleClients()
 {
     const QDateTime now = appClock().now();
@@ -127,12 +165,11 @@ void WapServer::dropIdleClients()
         const ClientSlot& slot = ClientSlots[size_t(index)];
         if (!sockServer[size_t(index)]->isConnected() || !slot.WaitingSince.isValid())
             continue;
-        if (slot.WaitingSince.msecsTo(now) < idleSeconds * 1000) {
+        const QString reason = idleReason(slot, now);
+        if (reason.isEmpty()) {
             waiting = true;
             continue;
         }
-        const QString reason = slot.Dispatched ? QStringLiteral("The phone took no data for 60 seconds")
-                                               : QStringLiteral("No complete request within 60 seconds");
         DropClient(index, reason);
         dropped = true;
     }

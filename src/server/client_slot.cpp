@@ -5,6 +5,7 @@ void ResetClientSlot(ClientSlotTable& slots, int index)
     ClientSlot& slot = slots[size_t(index)];
     slot.Position = 0;
     slot.FileNumber = 0;
+    slot.FileLength = 0;
     slot.RequestState = ClientSlot::Idle;
     slot.HeaderBlock.clear();
     slot.RequestPath.clear();
@@ -14,4 +15,6 @@ void ResetClientSlot(ClientSlotTable& slots, int index)
     slot.PageFile.clear();
     slot.Dispatched = false;
     slot.WaitingSince = QDateTime();
+    slot.AnswerSince = QDateTime();
+    slot.AnswerSeconds = 0;
 }

@@ -21,6 +21,8 @@ struct ClientSlot
     // Next byte of the file to send (1-based), or characters of a text already written.
     qint64 Position = 0;
     qint16 FileNumber = 0;
+    // The length of the open file when it was opened.
+    qint64 FileLength = 0;
     qint16 RequestState = Idle;
     QByteArray HeaderBlock;
     // Relative to the page directory, or the full path of the displayed image.
@@ -40,8 +42,13 @@ struct ClientSlot
     // The request was handed to the dispatcher: later data is read and dropped.
     bool Dispatched = false;
     // Since when the connection waits for the phone (its request, or room to
-    // write); null while the server itself works on the request.
+    // write); null while the server itself works on the request. The request
+    // counts from the connection, not from its latest piece.
     QDateTime WaitingSince;
+    // Since the answer first waited for room to write, and how long the phone
+    // may take for the whole of it.
+    QDateTime AnswerSince;
+    qint64 AnswerSeconds = 0;
 };
 
 using ClientSlotTable = std::vector<ClientSlot>;

@@ -2,12 +2,14 @@
 
 #include "platform/app_identity.h"
 #include "platform/clock.h"
+#include "server/console_echo.h"
 
 #include <QFile>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 EventLog* installed = nullptr;
@@ -25,6 +27,13 @@ void setEventLog(EventLog* log)
 }
 
 EventLog::EventLog(QObject* parent) : QObject(parent) {}
+
+EventLog::~EventLog() = default;
+
+void EventLog::setEcho(bool on)
+{
+    m_echo = on ? std::make_unique<ConsoleEcho>(STDOUT_FILENO) : nullptr;
+}
 
 QString EventLog::printable(const QString& text)
 {
@@ -56,9 +65,8 @@ void EventLog::LogEvent(const QString& text)
     m_end += line.size() + 2;
     if (m_text.size() > 2 * capacity)
         m_text.remove(0, m_text.size() - capacity);
-    // Flushed once per pass of the event loop (scheduleChange), not per line.
     if (m_echo)
-        std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+        m_echo->append(line);
     emit lineAdded(line);
     scheduleChange();
 }
@@ -101,8 +109,6 @@ void EventLog::scheduleChange()
     m_changePending = true;
     QTimer::singleShot(0, this, [this] {
         m_changePending = false;
-        if (m_echo)
-            std::fflush(stdout);
         emit textChanged();
     });
 }

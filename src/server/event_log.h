@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class ConsoleEcho;
 
 // The event log of the main window: time-stamped lines, the newest 16000
 // characters kept for the log box, each line also appended to the socket trace
@@ -17,6 +20,7 @@ public:
     static constexpr int capacity = 16000;
 
     explicit EventLog(QObject* parent = nullptr);
+    ~EventLog() override;
 
     void LogEvent(const QString& text);
     void LogSocketError(const QString& message, int errorNumber, const QString& peer, qint64 position);
@@ -35,7 +39,7 @@ public:
     // The trace file of the listening socket, asked for at every line.
     void setTraceFileSource(std::function<QString()> source) { m_traceFile = std::move(source); }
     // Headless mode also prints every line on standard output.
-    void setEcho(bool on) { m_echo = on; }
+    void setEcho(bool on);
 
     // Shows control characters as "^" and a letter, so no outside text can forge a line.
     static QString printable(const QString& text);
@@ -57,7 +61,7 @@ private:
     int m_stampSecond = -1;
     QString m_stamp;
     std::function<QString()> m_traceFile;
-    bool m_echo = false;
+    std::unique_ptr<ConsoleEcho> m_echo;
     bool m_changePending = false;
 };
 

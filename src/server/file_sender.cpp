@@ -75,11 +75,13 @@ void WapServer::sendFile(int index)
             fileFailed(index, errno != 0 ? errno : EIO);
             return;
         }
-        m_log.LogEvent(QStringLiteral("Sending ") + QString::number(FileTable::file(slot.FileNumber)->size()) +
+        slot.FileLength = FileTable::file(slot.FileNumber)->size();
+        m_log.LogEvent(QStringLiteral("Sending ") + QString::number(slot.FileLength) +
                        QStringLiteral(" bytes to client ") + QString::number(index));
     }
     QFile& file = *FileTable::file(slot.FileNumber);
-    const qint64 length = file.size();
+    // The length announced: a file that shrinks meanwhile fails its read.
+    const qint64 length = slot.FileLength;
     while (slot.Position <= length || !slot.HeaderBlock.isEmpty()) {
         const qint64 chunkLength = qMin(chunkSize, length + 1 - slot.Position);
         QByteArray data = slot.HeaderBlock;
@@ -93,7 +95,7 @@ void WapServer::sendFile(int index)
         }
         const qint64 taken = socket(index).write(data);
         if (taken < 0) {
-            fileWriteFailed(index);
+            fileWriteFailed(index, slot.HeaderBlock.size() + length);
             return;
         }
         advance(slot, taken);
@@ -104,14 +106,15 @@ void WapServer::sendFile(int index)
     finishAnswer(index);
 }
 
-// The file could not be opened or read: nothing further is sent.
+// The file could not be opened or read: nothing further is sent. The reason
+// is followed by ": " and the number, as every reason with an error number.
 void WapServer::fileFailed(int index, int errorNumber)
 {
-    DropClient(index, QStringLiteral("File error occurred during reading of file: "), errorNumber);
+    DropClient(index, QStringLiteral("File error occurred during reading of file"), errorNumber);
     RefreshServerControls();
 }
 
-void WapServer::fileWriteFailed(int index)
+void WapServer::fileWriteFailed(int index, qint64 answerSize)
 {
     SocketComponent& element = socket(index);
     const int error = element.lastError();
@@ -120,7 +123,7 @@ void WapServer::fileWriteFailed(int index)
         m_log.LogSocketError(error == SocketErrors::wouldBlock ? QStringLiteral("WOULDBLOCK error occurred: Error #")
                                                                : QStringLiteral("INPROGRESS error occurred: Error #"),
                              error, element.peerAddress(), slot.Position);
-        waitForPhone(index);
+        waitForAnswerRoom(index, answerSize);
         return;
     }
     DropClient(index, stateFailure(slot.RequestState), error);
@@ -134,7 +137,7 @@ qint64 WapServer::WriteString(int index, const QByteArray& text)
         ClientSlot& slot = ClientSlots[size_t(index)];
         const qint64 taken = socket(index).write(text.constData() + slot.Position, text.size() - slot.Position);
         if (taken < 0) {
-            textWriteFailed(index);
+            textWriteFailed(index, text.size());
             return -1;
         }
         slot.Position += taken;
@@ -143,7 +146,7 @@ qint64 WapServer::WriteString(int index, const QByteArray& text)
     return last;
 }
 
-void WapServer::textWriteFailed(int index)
+void WapServer::textWriteFailed(int index, qint64 answerSize)
 {
     SocketComponent& element = socket(index);
     const int error = element.lastError();
@@ -154,7 +157,7 @@ void WapServer::textWriteFailed(int index)
                 ? QStringLiteral("WOULDBLOCK error occurred during writing of the headers: Error #")
                 : QStringLiteral("WSAEINPROGRESS error occurred during writing of the headers: Error #"),
             error, element.peerAddress(), slot.Position);
-        waitForPhone(index);
+        waitForAnswerRoom(index, answerSize);
         return;
     }
     DropClient(index, stateFailure(slot.RequestState), error);

@@ -210,7 +210,9 @@ void WapServer::dispatchPost(int index, const QByteArray& body)
 // page file and the program's own files are answered 404 without a look-up.
 void WapServer::answer(int index, bool routed)
 {
-    const ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    if (!routed && !slot.DisplayedImage)
+        slot.RequestPath = decodedStaticPath(slot.RequestPath);
     const bool refused = (!slot.DisplayedImage &&
                           (isUnsafePhonePath(slot.RequestPath) || (!routed && namesPageFile(slot.RequestPath)))) ||
                          isProtectedFile(fileOfRequest(index), socket(0).trace().file());

@@ -15,6 +15,12 @@ QByteArray takeLine(QByteArray& text)
     return line;
 }
 
+// One character a byte, a NUL byte included (fromLatin1 of a QByteArray stops at the first).
+QString byteText(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
 // The value of every parameter named "pin" written as asterisks, one per
 // character, and the rest as the phone typed it (escapes kept).
 QString maskedPins(const QByteArray& text)
@@ -30,6 +36,32 @@ QString maskedPins(const QByteArray& text)
         masked.replace(start, end - start, QByteArray(end - start, '*'));
     }
     return RequestText::asSent(masked);
+}
+
+// Where the body begins behind the empty line that ends the header lines; -1 without one.
+int bodyStart(const QByteArray& text)
+{
+    if (text.startsWith("\r\n"))
+        return 2;
+    const int end = text.indexOf("\r\n\r\n");
+    return end < 0 ? -1 : end + 4;
+}
+
+QByteArray headerLines(const QByteArray& text)
+{
+    const int start = bodyStart(text);
+    return start < 0 ? text : text.left(start - 2);
+}
+
+// The bytes that the Content-Length names, or without one the first line: what
+// follows (the CR LF that some old clients add) is not part of the body.
+QByteArray postBody(const QByteArray& text, qint64 length)
+{
+    const int start = bodyStart(text);
+    if (start < 0)
+        return {};
+    QByteArray rest = text.mid(start);
+    return length >= 0 ? rest.left(int(qMin<qint64>(length, rest.size()))) : takeLine(rest);
 }
 
 QByteArray indexPath(const QByteArray& path)
@@ -68,7 +100,7 @@ void WapServer::HandleGetRequest(int index)
     }
     m_log.LogEvent(QStringLiteral("Client ") + QString::number(index) + QStringLiteral(" requested ") +
                    maskedPins(path));
-    slot.RequestPath = QString::fromLatin1(path);
+    slot.RequestPath = byteText(path);
     dispatchGet(index);
 }
 
@@ -90,19 +122,16 @@ void WapServer::PostCommand(int index)
         return;
     }
     takeLine(text);
-    QByteArray body;
-    while (!text.isEmpty()) {
-        if (!text.contains('\n')) {
-            body = text;
-            text.clear();
-            continue;
-        }
-        const QByteArray line = takeLine(text);
+    const QByteArray headers = headerLines(text);
+    for (QByteArray rest = headers; !rest.isEmpty();) {
+        const QByteArray line = takeLine(rest);
         // The colon belongs to the name; the blanks after it are not part of the list.
         if (line.startsWith("Accept:"))
             slot.AcceptTypes = line.mid(7).trimmed();
     }
-    slot.RequestPath = QString::fromLatin1(path);
+    const QByteArray body = postBody(text, contentLength(headers));
+    text.clear();
+    slot.RequestPath = byteText(path);
     m_log.LogEvent(QStringLiteral("Client ") + QString::number(index) + QStringLiteral(" Post parameters: ") +
                    maskedPins(body));
     dispatchPost(index, body);

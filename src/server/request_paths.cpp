@@ -1,7 +1,9 @@
 #include "server/request_paths.h"
 
 #include "platform/app_paths.h"
+#include "platform/byte_text.h"
 #include "platform/secret_protection.h"
+#include "server/hex_decoding.h"
 #include "server/settings.h"
 
 #include <QDir>
@@ -73,6 +75,18 @@ bool namesPageFile(const QString& path)
         folded.replace(QLatin1String("/./"), QLatin1String("/"));
     }
     return pageFile.match(folded).hasMatch();
+}
+
+QString decodedStaticPath(const QString& requestPath)
+{
+    const QByteArray bytes = requestPath.toLatin1();
+    // converthexa decodes behind the first "?" only, or the whole of a text without one.
+    const int query = bytes.indexOf('?');
+    const QByteArray decoded =
+        query < 0 ? converthexa(bytes) : converthexa(bytes.left(query)) + converthexa(bytes.mid(query));
+    const QByteArray name = ByteText::fromUtf8OrWindows1252(decoded).toUtf8();
+    // With its size: an escaped NUL must stay in the text to be refused.
+    return QString::fromLatin1(name.constData(), name.size());
 }
 
 QString pageDirectoryFile(const QString& directory, const QString& path)

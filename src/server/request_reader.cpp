@@ -10,9 +10,30 @@ namespace {
 
 constexpr qint64 readSize = 2048;
 const QByteArray headerEnd = QByteArrayLiteral("\r\n\r\n");
+const QByteArray getStart = QByteArrayLiteral("GET ");
+const QByteArray postStart = QByteArrayLiteral("POST ");
 
-// The Content-Length of a header block; 0 when it is missing or not a number.
-qint64 contentLength(const QByteArray& headers)
+enum class Start
+{
+    Request,
+    Partial,
+    None
+};
+
+// Whether collected text begins a request, may still become one (a method
+// split after its first bytes), or never will.
+Start startOf(const QByteArray& text)
+{
+    if (text.startsWith(getStart) || text.startsWith(postStart))
+        return Start::Request;
+    if (getStart.startsWith(text) || postStart.startsWith(text))
+        return Start::Partial;
+    return Start::None;
+}
+
+} // namespace
+
+qint64 WapServer::contentLength(const QByteArray& headers)
 {
     for (const QByteArray& line : headers.split('\n')) {
         const int colon = line.indexOf(':');
@@ -20,23 +41,37 @@ qint64 contentLength(const QByteArray& headers)
             continue;
         bool ok = false;
         const qint64 length = line.mid(colon + 1).trimmed().toLongLong(&ok);
-        return ok && length > 0 ? length : 0;
+        return ok && length >= 0 ? length : -1;
     }
-    return 0;
+    return -1;
 }
-
-} // namespace
 
 // A GET is complete with its empty line; a POST once its header block and the
 // body bytes that its Content-Length names have arrived.
 bool WapServer::requestComplete(const QByteArray& text) const
 {
-    if (text.startsWith("GET "))
+    if (text.startsWith(getStart))
         return text.endsWith(headerEnd);
     const int end = text.indexOf(headerEnd);
     if (end < 0)
         return false;
-    return text.size() - (end + headerEnd.size()) >= contentLength(text.left(end));
+    return text.size() - (end + headerEnd.size()) >= qMax<qint64>(0, contentLength(text.left(end)));
+}
+
+// Text that begins no request is dropped; the first bytes of a method are
+// kept until the rest of it shows whether a request begins.
+bool WapServer::collectRequestStart(ClientSlot& slot, const QByteArray& data)
+{
+    slot.RequestText += data;
+    Start start = startOf(slot.RequestText);
+    if (start == Start::None) {
+        slot.RequestText = data;
+        start = startOf(data);
+    }
+    if (start == Start::None)
+        slot.RequestText.clear();
+    slot.Receiving = start == Start::Request;
+    return slot.Receiving;
 }
 
 void WapServer::onReadable(int index)
@@ -57,18 +92,15 @@ void WapServer::onReadable(int index)
     if (count == 0 || slot.Dispatched)
         return;
     const QByteArray data(buffer, int(count));
-    if (!slot.Receiving) {
-        if (!data.startsWith("GET ") && !data.startsWith("POST "))
-            return;
-        slot.Receiving = true;
-    }
-    slot.RequestText += data;
+    if (slot.Receiving)
+        slot.RequestText += data;
+    else if (!collectRequestStart(slot, data))
+        return;
     if (slot.RequestText.size() > maxRequestSize) {
         DropClient(index, QStringLiteral("Request larger than 64 KiB"));
         RefreshServerControls();
         return;
     }
-    waitForPhone(index);
 
     const quint32 serial = slot.Serial;
     QCoreApplication::processEvents();
@@ -80,7 +112,7 @@ void WapServer::onReadable(int index)
     current.Receiving = false;
     current.Dispatched = true;
     current.WaitingSince = QDateTime();
-    if (current.RequestText.startsWith("GET "))
+    if (current.RequestText.startsWith(getStart))
         HandleGetRequest(index);
     else
         PostCommand(index);

@@ -69,11 +69,12 @@ void WapServer::WriteResponseHeaders(int index)
     slot.Position = 0;
 }
 
-// The 404 header block of a request whose file is not looked up.
+// The 404 header block of a request whose file is not looked up: typed as a
+// missing deck's, never by the refused path's own extension.
 void WapServer::writeNotFoundHeaders(int index)
 {
     ClientSlot& slot = ClientSlots[size_t(index)];
-    slot.HeaderBlock = headerBlock(false, contentTypeOfPath(slot.RequestPath), 0);
+    slot.HeaderBlock = headerBlock(false, wmlContentType, 0);
     slot.RequestState = ClientSlot::HeaderReadyNoFile;
     slot.Position = 0;
 }

@@ -38,6 +38,8 @@ SocketComponent* WapServer::createElement(int index)
     connect(element, &SocketComponent::closedByPeer, this, &WapServer::onClosedByPeer);
     connect(element, &SocketComponent::readable, this, &WapServer::onReadable);
     connect(element, &SocketComponent::readyToWrite, this, &WapServer::onReadyToWrite);
+    connect(element, &SocketComponent::acceptsPaused, this, &WapServer::onAcceptsPaused);
+    connect(element, &SocketComponent::acceptsResumed, this, &WapServer::onAcceptsResumed);
     return element;
 }
 

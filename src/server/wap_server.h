@@ -89,6 +89,9 @@ public:
     static constexpr int maxRequestSize = 64 * 1024;
     // How long a connection may wait for its phone.
     static constexpr int idleSeconds = 60;
+    // The slowest pace at which a phone may take an answer that it cannot
+    // take at once: a tenth of a 9600 bit/s data call, on top of idleSeconds.
+    static constexpr qint64 answerBytesPerSecond = 100;
 
     qint16 MaxClients = 10;
     qint16 LastSocketIndex = 0;
@@ -113,10 +116,17 @@ private:
     void onClosedByPeer(int index);
     void onReadable(int index);
     void onReadyToWrite(int index);
+    void onAcceptsPaused(int index, int systemError);
+    void onAcceptsResumed(int index);
     int takeConnection(qintptr pending);
     void waitForPhone(int index);
+    void waitForAnswerRoom(int index, qint64 answerSize);
     void dropIdleClients();
+    QString idleReason(const ClientSlot& slot, const QDateTime& now) const;
+    // The Content-Length of a header block; -1 when it is missing or not a number.
+    static qint64 contentLength(const QByteArray& headers);
     bool requestComplete(const QByteArray& text) const;
+    bool collectRequestStart(ClientSlot& slot, const QByteArray& data);
     void parseFailed(int index);
     void dispatchGet(int index);
     void dispatchPost(int index, const QByteArray& body);
@@ -129,8 +139,8 @@ private:
     void discardPageFile(int index);
     void sendFile(int index);
     void fileFailed(int index, int errorNumber);
-    void fileWriteFailed(int index);
-    void textWriteFailed(int index);
+    void fileWriteFailed(int index, qint64 answerSize);
+    void textWriteFailed(int index, qint64 answerSize);
     void finishAnswer(int index);
 
     ServerSetup m_setup;

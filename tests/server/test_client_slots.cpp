@@ -24,7 +24,7 @@ private slots:
     void peerClosingBeforeItsRequestIsDropped();
     void unfinishedRequestsAreDroppedAfterTheBound_data();
     void unfinishedRequestsAreDroppedAfterTheBound();
-    void newDataRestartsTheBound();
+    void piecesDoNotRestartTheBound();
 };
 
 void ClientSlotsTest::connectionsOneAfterAnotherUseElementOne()
@@ -113,19 +113,33 @@ void ClientSlotsTest::unfinishedRequestsAreDroppedAfterTheBound()
     QCOMPARE(harness.server.ActiveClients, qint16(0));
 }
 
-void ClientSlotsTest::newDataRestartsTheBound()
+// The bound counts from the connection: ten phones that each send a header
+// line every 40 seconds hold every slot of the default limit for 60 seconds,
+// no longer, and the next phone is served.
+void ClientSlotsTest::piecesDoNotRestartTheBound()
 {
     EngineHarness harness;
     harness.writeSiteFile("index.wml", "x");
-    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
-    EngineHarness::sendPiece(*client, "GET / HTTP/1.1\r\n");
-    harness.env.clock.advance(50);
-    EngineHarness::sendPiece(*client, "Accept: */*\r\n");
-    harness.env.clock.advance(50);
-    QTest::qWait(50);
-    QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
-    client->write("\r\n");
-    QCOMPARE(EngineHarness::readToClose(*client), okHeaders("text/vnd.wap.wml", 1) + "x");
+    std::vector<std::unique_ptr<QTcpSocket>> tricklers;
+    for (int i = 0; i < 10; ++i) {
+        tricklers.push_back(harness.connectRaw());
+        EngineHarness::sendPiece(*tricklers.back(), "GET / HTTP/1.1\r\n");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(harness.server.ActiveClients, qint16(10), 5000);
+    harness.env.clock.advance(40);
+    for (const auto& client : tricklers)
+        EngineHarness::sendPiece(*client, "Accept: */*\r\n");
+    harness.env.clock.advance(19);
+    QCOMPARE(harness.server.ActiveClients, qint16(10));
+    harness.env.clock.advance(1);
+    for (const auto& client : tricklers)
+        QCOMPARE(EngineHarness::readToClose(*client), QByteArray());
+    int dropped = 0;
+    for (const QString& line : harness.lines)
+        dropped += line.endsWith("disconnected: No complete request within 60 seconds") ? 1 : 0;
+    QCOMPARE(dropped, 10);
+    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.get("/"), okHeaders("text/vnd.wap.wml", 1) + "x");
 }
 
 QTEST_GUILESS_MAIN(ClientSlotsTest)

@@ -9,9 +9,11 @@
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,11 +24,10 @@ namespace {
 class SlowPhone
 {
 public:
-    explicit SlowPhone(int port)
+    explicit SlowPhone(int port, int receiveBuffer = 4096)
     {
         m_descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int small = 4096;
-        ::setsockopt(m_descriptor, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        ::setsockopt(m_descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(quint16(port));
@@ -40,6 +41,23 @@ public:
     void send(const QByteArray& data) const
     {
         QCOMPARE(::send(m_descriptor, data.constData(), size_t(data.size()), 0), ssize_t(data.size()));
+    }
+
+    // Reads what has arrived, letting the server run in between, until the
+    // condition holds or the server closes (at most 5 seconds); false after a close.
+    bool readUntil(const std::function<bool()>& condition, QByteArray& received) const
+    {
+        char buffer[4096];
+        const QDeadlineTimer deadline(5000);
+        while (!condition() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            const ssize_t count = ::recv(m_descriptor, buffer, sizeof buffer, 0);
+            if (count > 0)
+                received.append(buffer, int(count));
+            else if (count == 0 || errno != EAGAIN)
+                return false;
+        }
+        return true;
     }
 
     // Reads at most a bite at a time, letting the server run in between,
@@ -85,6 +103,8 @@ private slots:
     void pausedAnswerResumesWithEveryByteOnce_data();
     void pausedAnswerResumesWithEveryByteOnce();
     void phoneThatStopsReadingIsDroppedAfterTheBound();
+    void phoneTakingTheAnswerSlowlyIsBoundInTotal();
+    void fileShortenedWhileSendingEndsTheAnswer();
 };
 
 void FileSenderTest::pausedAnswerResumesWithEveryByteOnce_data()
@@ -135,6 +155,67 @@ void FileSenderTest::phoneThatStopsReadingIsDroppedAfterTheBound()
     harness.env.clock.advance(1);
     QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
                                ") disconnected: The phone took no data for 60 seconds"));
+    QCOMPARE(FileTable::openCount(), 0);
+    QCOMPARE(harness.server.ActiveClients, qint16(0));
+}
+
+// A phone on a narrow link that takes a little of the answer before each idle
+// bound runs out: the whole answer is bounded by its size, and the phone is
+// dropped long before it has the file.
+void FileSenderTest::phoneTakingTheAnswerSlowlyIsBoundInTotal()
+{
+    EngineHarness harness;
+    const int size = 256 * 1024;
+    harness.writeSiteFile("big.bin", randomBytes(size));
+    SlowPhone phone(harness.port, 1);
+    QVERIFY(phone.connected());
+    QVERIFY(harness.waitForLog("127.0.0.1 Connected on Index 1, Active Clients: 1"));
+    // The server's side of a narrow link holds little of the answer at a time.
+    const int narrow = 4096;
+    QCOMPARE(::setsockopt(int(harness.server.socket(1).handle()), SOL_SOCKET, SO_SNDBUF, &narrow, sizeof narrow), 0);
+    phone.send("GET /big.bin HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    const qint64 bound = WapServer::idleSeconds + size / WapServer::answerBytesPerSecond;
+    const QString dropped = "Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
+                            ") disconnected: The phone did not take the answer within " + QString::number(bound) +
+                            " seconds";
+    QByteArray received;
+    qint64 waited = 0;
+    for (int round = 0; round < 200 && !harness.logged(dropped); ++round) {
+        const int pauses = harness.loggedCount(wouldBlockLine);
+        QVERIFY(phone.readUntil([&] { return harness.loggedCount(wouldBlockLine) > pauses; }, received));
+        QVERIFY2(waited < bound, qPrintable(QString::number(waited)));
+        harness.env.clock.advance(55);
+        waited += 55;
+    }
+    QVERIFY(harness.logged(dropped));
+    QVERIFY(waited >= bound);
+    QVERIFY(received.size() < size);
+    QCOMPARE(harness.loggedCount("The phone took no data"), 0);
+    QCOMPARE(FileTable::openCount(), 0);
+    QCOMPARE(harness.server.ActiveClients, qint16(0));
+}
+
+// The file loses its end while the answer waits for the phone: the answer
+// ends there with the read error, logged with one colon before its number.
+void FileSenderTest::fileShortenedWhileSendingEndsTheAnswer()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("big.bin", randomBytes(4 * 1024 * 1024));
+    SlowPhone phone(harness.port);
+    QVERIFY(phone.connected());
+    phone.send("GET /big.bin HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    QVERIFY(QTest::qWaitFor([&] { return harness.loggedCount(wouldBlockLine) >= 1; }, 10000));
+    QVERIFY(QFile::resize(harness.sitePath("big.bin"), 1024));
+    const QByteArray received = phone.readToClose(65536);
+    QVERIFY(received.size() < 4 * 1024 * 1024);
+    const QString reason = "disconnected: File error occurred during reading of file: " + QString::number(EIO) +
+                           " on client 127.0.0.1 at BYTE ";
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return std::any_of(harness.lines.begin(), harness.lines.end(),
+                               [&](const QString& line) { return line.contains(reason); });
+        },
+        5000));
     QCOMPARE(FileTable::openCount(), 0);
     QCOMPARE(harness.server.ActiveClients, qint16(0));
 }

@@ -46,8 +46,11 @@ private slots:
     void splitRequests_data();
     void splitRequests();
     void postBodyInLaterPiece();
+    void postBodyIsItsContentLength_data();
+    void postBodyIsItsContentLength();
     void postAcceptHeaderIsKept();
     void pinsAreMaskedInTheLog();
+    void controlCharactersAreShownInTheLog_data();
     void controlCharactersAreShownInTheLog();
     void requestTextIsReadableInTheLog();
     void malformedRequestLineDrops();
@@ -111,6 +114,17 @@ void RequestEngineTest::staticAnswers_data()
     QTest::newRow("any type") << "d.bin" << QByteArray("BIN") << "/d.bin" << QByteArray("*/*")
                               << okHeaders("application/octet-stream", 3) + "BIN";
     QTest::newRow("no slash") << "index.wml" << QByteArray("x") << "index.wml" << wml << okHeaders(wml, 1) + "x";
+    const QString cafe = QString::fromUtf8("caf\xC3\xA9.wml");
+    QTest::newRow("escaped blank") << "sp ace.wml" << QByteArray("x") << "/sp%20ace.wml" << wml
+                                   << okHeaders(wml, 1) + "x";
+    QTest::newRow("escaped UTF-8") << cafe << QByteArray("x") << "/caf%C3%A9.wml" << wml << okHeaders(wml, 1) + "x";
+    QTest::newRow("escaped Windows-1252") << cafe << QByteArray("x") << "/caf%e9.wml" << wml << okHeaders(wml, 1) + "x";
+    QTest::newRow("raw UTF-8") << cafe << QByteArray("x") << QString::fromLatin1("/caf\xC3\xA9.wml") << wml
+                               << okHeaders(wml, 1) + "x";
+    QTest::newRow("escaped slash") << "sub/a.wml" << QByteArray("x") << "/sub%2Fa.wml" << wml
+                                   << okHeaders(wml, 1) + "x";
+    QTest::newRow("escaped extension") << "a.png" << QByteArray("PNG") << "/a%2Epng" << QByteArray("image/png")
+                                       << okHeaders("image/png", 3) + "PNG";
 }
 
 void RequestEngineTest::staticAnswers()
@@ -137,8 +151,8 @@ void RequestEngineTest::staticAnswers()
         QVERIFY(QFile::exists(harness.sitePath(file)));
 }
 
-// A request without an Accept header is judged by what the slot last kept:
-// nothing on a fresh slot, so even WML gets the card; then the previous phone's list.
+// A request without an Accept header accepts nothing, so even WML gets the
+// card; every connection starts so, never with the previous phone's list.
 void RequestEngineTest::noAcceptOnFreshSlotGetsCard()
 {
     EngineHarness harness;
@@ -146,7 +160,9 @@ void RequestEngineTest::noAcceptOnFreshSlotGetsCard()
     QCOMPARE(harness.get("/index.wml", {"-H", "Accept:"}),
              okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard);
     QCOMPARE(harness.get("/index.wml", acceptArguments("text/vnd.wap.wml")), okHeaders("text/vnd.wap.wml", 1) + "x");
-    QCOMPARE(harness.get("/index.wml", {"-H", "Accept:"}), okHeaders("text/vnd.wap.wml", 1) + "x");
+    QCOMPARE(harness.get("/index.wml", {"-H", "Accept:"}),
+             okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard);
+    QCOMPARE(harness.server.LastSocketIndex, qint16(1));
 }
 
 // Header names match with exact case: a lower-case Accept is not taken.
@@ -179,6 +195,14 @@ void RequestEngineTest::splitRequests_data()
     QTest::newRow("empty line alone") << QList<QByteArray>{"GET /index.wml HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n",
                                                            "\r\n"}
                                       << 1;
+    const QByteArray get = "GET /index.wml HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n";
+    for (int split = 1; split <= 4; ++split)
+        QTest::addRow("GET split after %d bytes", split) << QList<QByteArray>{get.left(split), get.mid(split)} << 1;
+    const QByteArray post = "POST /index.wml HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\nContent-Length: 0\r\n\r\n";
+    QTest::newRow("POST split after 4 bytes") << QList<QByteArray>{post.left(4), post.mid(4)} << 1;
+    QTest::newRow("method a byte at a time") << QList<QByteArray>{"P", "O", "S", "T", post.mid(4)} << 1;
+    QTest::newRow("after a piece that begins no request") << QList<QByteArray>{"XYZ\r\n", get} << 1;
+    QTest::newRow("after a method cut short") << QList<QByteArray>{"GE", get} << 1;
 }
 
 void RequestEngineTest::splitRequests()
@@ -214,6 +238,33 @@ void RequestEngineTest::postBodyInLaterPiece()
     QVERIFY(harness.logged("Client 1 Post parameters: caltp=Call%20back&dat=after&pin=****"));
 }
 
+void RequestEngineTest::postBodyIsItsContentLength_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("CR LF behind the body") << QByteArray("Content-Length: 7\r\n\r\ncaltp=x\r\n") << "caltp=x";
+    QTest::newRow("bytes beyond the length") << QByteArray("Content-Length: 3\r\n\r\na=1&b=2") << "a=1";
+    QTest::newRow("line break inside the body")
+        << QByteArray("Content-Length: 8\r\n\r\na=1\r\nb=2\r\n") << "a=1^M^Jb=2";
+    QTest::newRow("no Content-Length") << QByteArray("Host: x\r\n\r\ncaltp=y\r\n") << "caltp=y";
+    QTest::newRow("Accept line in the body")
+        << QByteArray("Content-Length: 17\r\n\r\nAccept: image/png\r\n") << "Accept: image/png";
+}
+
+// The body is exactly the bytes its Content-Length names; what follows is not
+// part of it, and no line of it is taken for a header.
+void RequestEngineTest::postBodyIsItsContentLength()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, logged);
+    EngineHarness harness;
+    harness.writeSiteFile("form.wml", "ok");
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("POST /form.wml HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n" + tail);
+    QCOMPARE(EngineHarness::readToClose(*client), okHeaders("text/vnd.wap.wml", 2) + "ok");
+    QVERIFY(harness.logged("Client 1 Post parameters: " + logged));
+}
+
 void RequestEngineTest::postAcceptHeaderIsKept()
 {
     EngineHarness harness;
@@ -236,14 +287,27 @@ void RequestEngineTest::pinsAreMaskedInTheLog()
     }
 }
 
+void RequestEngineTest::controlCharactersAreShownInTheLog_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("CR and SOH") << QByteArray("/a\rb\x01"
+                                              "c")
+                                << "/a^Mb^Ac";
+    // The file in front of the NUL exists: the path is refused whole, never cut there.
+    QTest::newRow("NUL") << QByteArray("/a.wml\0.wml", 11) << "/a.wml^@.wml";
+}
+
 void RequestEngineTest::controlCharactersAreShownInTheLog()
 {
+    QFETCH(QByteArray, path);
+    QFETCH(QString, logged);
     EngineHarness harness;
+    harness.writeSiteFile("a.wml", "x");
     std::unique_ptr<QTcpSocket> client = harness.connectRaw();
-    client->write("GET /a\rb\x01"
-                  "c HTTP/1.1\r\nAccept: */*\r\n\r\n");
-    QCOMPARE(EngineHarness::readToClose(*client), notFoundHeaders("application/octet-stream"));
-    QVERIFY(harness.logged("Client 1 requested /a^Mb^Ac"));
+    client->write("GET " + path + " HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    QCOMPARE(EngineHarness::readToClose(*client), notFoundHeaders());
+    QVERIFY(harness.logged("Client 1 requested " + logged));
     QCOMPARE(harness.loggedCount("File Availability Error"), 0);
 }
 
@@ -299,6 +363,15 @@ void RequestEngineTest::unsafePathsAreRefused_data()
                                               << "site/ocon3.tmp";
     QTest::newRow("page file through a dot segment") << "/./pop31.tmp"
                                                      << "site/pop31.tmp";
+    QTest::newRow("settings file beside the page directory") << "/../quillmoor_wap.ini" << QString();
+    QTest::newRow("escaped dots") << "/%2e%2e/outside.wml"
+                                  << "outside.wml";
+    QTest::newRow("escaped backslash") << "/%2E%2E%5Coutside.wml"
+                                       << "outside.wml";
+    QTest::newRow("escaped colon") << "/C%3a/outside.wml" << QString();
+    QTest::newRow("escaped NUL") << "/outside.wml%00.wml" << QString();
+    QTest::newRow("escaped page file name") << "//ocon3%2etmp"
+                                            << "site/ocon3.tmp";
 }
 
 // Refused without a look-up: no file is opened, none deleted.
@@ -313,8 +386,8 @@ void RequestEngineTest::unsafePathsAreRefused()
         file.write("secret");
     }
     const QByteArray answer = harness.get(path, {"--path-as-is"});
-    QVERIFY2(answer.startsWith("HTTP/1.1 404 Not found\r\n"), answer.constData());
-    QVERIFY(answer.endsWith("Content-Length: 0\r\n\r\n"));
+    // Typed as every missing deck, whatever the refused path's extension.
+    QCOMPARE(answer, notFoundHeaders());
     QCOMPARE(harness.loggedCount("File Availability Error"), 0);
     QCOMPARE(harness.loggedCount("Sending"), 0);
     if (!protectedFile.isEmpty())
