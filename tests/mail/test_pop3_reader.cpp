@@ -290,7 +290,7 @@ void TestPop3Reader::listDoesNotDependOnHowAnswersArrive()
                           QStringLiteral(" <a href=\"/\">Main</a> ")}
               << closing));
     QCOMPARE(pop3.commands,
-             (QList<QByteArray>{"USER ann", "PASS right", "STAT", "TOP 1 1", "TOP 2 1", "TOP 3 1", "QUIT"}));
+             (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "TOP 1 1", "TOP 2 1", "TOP 3 1", "QUIT"}));
     QVERIFY(m_boxes->shown.empty());
     QVERIFY(m_client->ReplyBuffer.isEmpty());
 }
@@ -324,7 +324,7 @@ void TestPop3Reader::mailDoesNotDependOnHowTheAnswerArrives()
                                                      "a=b and joined<br/>.hidden dot<br/>end<br/>"),
                                       QStringLiteral("<a href=\"/\">Main</a> ")}
                           << closing));
-    QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS right", "STAT", "TOP 2 150", "QUIT"}));
+    QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "TOP 2 150", "QUIT"}));
 }
 
 void TestPop3Reader::wrongPasswordIsRefusedAtOnce()
@@ -339,7 +339,7 @@ void TestPop3Reader::wrongPasswordIsRefusedAtOnce()
                           QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>"),
                           QStringLiteral(" <a href=\"/\">Main</a> ")}
               << closing));
-    QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS wrong", "QUIT"}));
+    QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS wrong", "QUIT"}));
 }
 
 void TestPop3Reader::rejectedQuitEndsItsWaitAtOnce()
@@ -361,7 +361,7 @@ void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
     mail(pop3.address(), QStringLiteral("4"));
     QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>E-mail #4:</i><br/>")}
                              << QStringLiteral("<a href=\"/\">Main</a> ") << closing);
-    QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS right", "STAT", "QUIT"}));
+    QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "QUIT"}));
 }
 
 void TestPop3Reader::phoneThatLeftGetsNoPage()
