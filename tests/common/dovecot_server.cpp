@@ -30,7 +30,10 @@ QString DovecotServer::start()
     m_uid = mailUser->pw_uid;
     m_gid = mailUser->pw_gid;
     port = freeLocalPort();
-    tlsPort = certificate.isEmpty() ? 0 : freeLocalPort();
+    if (tlsListenAddress.isEmpty())
+        tlsListenAddress = listenAddress;
+    if (tlsPort == 0 && !certificate.isEmpty())
+        tlsPort = freeLocalPort();
 
     QByteArray users;
     for (const QString& user : mailboxes.keys()) {
@@ -114,7 +117,7 @@ QByteArray DovecotServer::tlsConfiguration() const
                           "ssl_cert = <%3\n"
                           "ssl_key = <%4\n"
                           "disable_plaintext_auth = yes\n")
-        .arg(listenAddress)
+        .arg(tlsListenAddress)
         .arg(tlsPort)
         .arg(certificate, key)
         .toUtf8();

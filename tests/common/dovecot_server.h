@@ -34,7 +34,7 @@ public:
     int storedMails(const QString& user) const;
     // host:port as a mail server setting names it.
     QString address() const { return listenAddress + QLatin1Char(':') + QString::number(port); }
-    QString tlsAddress() const { return listenAddress + QLatin1Char(':') + QString::number(tlsPort); }
+    QString tlsAddress() const { return tlsListenAddress + QLatin1Char(':') + QString::number(tlsPort); }
 
     const QString password;
     // Each user's mails in server order.
@@ -44,6 +44,9 @@ public:
     QString certificate;
     QString key;
     int port = 0;
+    // Where TLS from the first byte is spoken: a free port of listenAddress
+    // unless set before start().
+    QString tlsListenAddress;
     int tlsPort = 0;
 
 private:

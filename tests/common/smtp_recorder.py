@@ -131,6 +131,8 @@ def main():
         context.load_cert_chain(options.certificate, options.key)
         if options.implicit_tls:
             parameters["ssl_context"] = context
+            # aiosmtpd counts only STARTTLS as TLS for AUTH; here all is TLS.
+            parameters["auth_require_tls"] = False
         else:
             parameters["tls_context"] = context
     controller = Controller(Recorder(folder), hostname=options.address, port=options.port, **parameters)

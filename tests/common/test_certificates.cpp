@@ -37,7 +37,7 @@ QString TestCertificates::name(Server server)
     return {};
 }
 
-QString TestCertificates::create()
+QString TestCertificates::create(const QStringList& moreAddresses)
 {
     if (!m_folder.isValid())
         return QStringLiteral("no temporary folder");
@@ -52,10 +52,12 @@ QString TestCertificates::create()
                                QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
     if (!failure.isEmpty())
         return failure;
-    const QString loopback = QStringLiteral("IP:127.0.0.1,IP:127.0.0.2,DNS:localhost");
-    for (const auto& [server, names] : {std::pair{Loopback, loopback},
-                                        std::pair{WrongHost, QStringLiteral("DNS:mail.example.net")},
-                                        std::pair{Expired, loopback}}) {
+    QString loopback = QStringLiteral("IP:127.0.0.1,IP:127.0.0.2,DNS:localhost");
+    for (const QString& address : moreAddresses)
+        loopback += QStringLiteral(",IP:") + address;
+    for (const auto& [server, names] :
+         {std::pair{Loopback, loopback}, std::pair{WrongHost, QStringLiteral("DNS:mail.example.net")},
+          std::pair{Expired, loopback}}) {
         const QString signing = signServer(server, names);
         if (!signing.isEmpty())
             return signing;
@@ -79,11 +81,21 @@ QString TestCertificates::signServer(Server server, const QString& names)
                                              QStringLiteral("-subj"), QStringLiteral("/CN=") + name(server)});
     if (!failure.isEmpty())
         return failure;
-    const QStringList sign = {QStringLiteral("openssl"),    QStringLiteral("x509"),       QStringLiteral("-req"),
-                              QStringLiteral("-in"),        request,                      QStringLiteral("-CA"),
-                              authority(),                  QStringLiteral("-CAkey"),     path(QStringLiteral("ca.key")),
-                              QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), certificate(server),
-                              QStringLiteral("-days"),      QStringLiteral("30"),         QStringLiteral("-extfile"),
+    const QStringList sign = {QStringLiteral("openssl"),
+                              QStringLiteral("x509"),
+                              QStringLiteral("-req"),
+                              QStringLiteral("-in"),
+                              request,
+                              QStringLiteral("-CA"),
+                              authority(),
+                              QStringLiteral("-CAkey"),
+                              path(QStringLiteral("ca.key")),
+                              QStringLiteral("-CAcreateserial"),
+                              QStringLiteral("-out"),
+                              certificate(server),
+                              QStringLiteral("-days"),
+                              QStringLiteral("30"),
+                              QStringLiteral("-extfile"),
                               extensions};
     // The expired certificate is signed on a clock set years back: its thirty days are long over.
     if (server == Expired)

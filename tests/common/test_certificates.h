@@ -17,8 +17,9 @@ public:
         Expired
     };
 
-    // Makes every file; the reason when it could not.
-    QString create();
+    // Makes every file; the reason when it could not. The loopback
+    // certificates name more addresses when given.
+    QString create(const QStringList& moreAddresses = {});
 
     // The authority's certificate, to be trusted as TLS_CA_File.
     QString authority() const { return path(QStringLiteral("ca.pem")); }

@@ -39,6 +39,7 @@ private slots:
     void mailDoesNotDependOnHowTheAnswerArrives();
     void wrongPasswordIsRefusedAtOnce();
     void rejectedQuitEndsItsWaitAtOnce();
+    void passwordInTheClearIsLoggedOncePerAccount();
     void positionBeyondTheCountShowsTheHeadingOnly();
     void phoneThatLeftGetsNoPage();
     void missingPageDirectoryFailsBeforeAnyDialogue();
@@ -352,6 +353,20 @@ void TestPop3Reader::rejectedQuitEndsItsWaitAtOnce()
     QVERIFY2(start.secsTo(m_env->clock.now()) < 10, qPrintable(QString::number(start.secsTo(m_env->clock.now()))));
     QCOMPARE(pop3.commands.last(), QByteArray("QUIT"));
     QCOMPARE(deckBody().value(1), QStringLiteral("3 e-mail(s):<br/>"));
+}
+
+void TestPop3Reader::passwordInTheClearIsLoggedOncePerAccount()
+{
+    ScriptedPop3 pop3(threeMails);
+    ClockDriver guard(m_env->clock, 1, 20);
+    list(pop3.address());
+    list(pop3.address());
+    list(pop3.address(), QStringLiteral("right"), QStringLiteral("2"));
+    const QString line = QStringLiteral(": the password goes to ") + pop3.address() +
+                         QStringLiteral(" without encryption (the server offers no STLS)");
+    QCOMPARE(m_log->text().count(QStringLiteral("Mailbox 1") + line), 1);
+    QCOMPARE(m_log->text().count(QStringLiteral("Mailbox 2") + line), 1);
+    QVERIFY(!m_log->text().contains(QStringLiteral("right")));
 }
 
 void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
