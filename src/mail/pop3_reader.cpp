@@ -218,8 +218,9 @@ Pop3Reader::Status Pop3Reader::awaitStatus(QByteArray* line)
 QString Pop3Reader::failureLine() const
 {
     const LineFailure& failure = m_connection.failure();
-    const QString why = failure ? failure.text
-                                : QStringLiteral("did not answer within %1 seconds").arg(ClientConnection::replyLimitSeconds);
+    const QString why =
+        failure ? failure.text
+                : QStringLiteral("did not answer within %1 seconds").arg(ClientConnection::replyLimitSeconds);
     return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) + QLatin1Char(' ') +
            WmlEscape(why) + QStringLiteral(".<br/>");
 }
@@ -242,10 +243,10 @@ void Pop3Reader::connectTo(const QString& server)
     m_connection.load();
 }
 
-std::optional<Pop3Reader::Opening> Pop3Reader::command(const QByteArray& text, const QString& what, Login notWritten)
+std::optional<Pop3Reader::Opening> Pop3Reader::command(const QByteArray& text, const QString& what)
 {
     if (!m_connection.Send(text + crlf))
-        return Opening{notWritten, {}, {}};
+        return Opening{Login::NotWritten, {}, {}};
     QByteArray line;
     const Status status = awaitStatus(&line);
     if (status == Status::Refused)
@@ -272,9 +273,9 @@ Pop3Reader::Opening Pop3Reader::openMailbox(const Mailbox& mailbox)
         return lost();
     if (auto ended = secure(mailbox))
         return *ended;
-    if (auto ended = command("USER " + mailbox.user.toUtf8(), QStringLiteral("USER"), Login::NotWritten))
+    if (auto ended = command("USER " + mailbox.user.toUtf8(), QStringLiteral("USER")))
         return *ended;
-    if (auto ended = command("PASS " + mailbox.password.toUtf8(), QStringLiteral("PASS"), Login::NotWritten))
+    if (auto ended = command("PASS " + mailbox.password.toUtf8(), QStringLiteral("PASS")))
         return *ended;
     if (!m_connection.Send("STAT" + crlf))
         return {Login::StatNotWritten, {}, {}};

@@ -92,7 +92,7 @@ private:
     bool offersStls();
     // Writes a command and reads its status line; the opening's end when the
     // command was refused, could not be written or lost the connection.
-    std::optional<Opening> command(const QByteArray& text, const QString& what, Login notWritten);
+    std::optional<Opening> command(const QByteArray& text, const QString& what);
     Opening lost() const;
     // "The mail server host:port refused the connection.<br/>"
     QString failureLine() const;

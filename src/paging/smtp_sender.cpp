@@ -18,6 +18,13 @@ MailResult failed(const QString& why)
     return {MailResult::Failed, why};
 }
 
+// A reply that ends the exchange; a 4xx reply is the server's own "try again later".
+MailResult refusal(const QByteArray& reply)
+{
+    return {reply.startsWith('4') ? MailResult::TryLater : MailResult::Failed,
+            QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(reply)};
+}
+
 // "host" or "host:port"; the port defaults to SMTP's.
 bool splitServerName(const QString& text, QString& host, quint16& port)
 {
@@ -148,8 +155,8 @@ MailResult SmtpSender::converse(const MailMessage& mail)
 
 bool SmtpSender::prepare(const MailMessage& mail, MailResult& failure)
 {
-    const bool logIn = !mail.user.isEmpty();
-    if (m_port == defaultPort && !logIn)
+    const bool withLogin = !mail.user.isEmpty();
+    if (m_port == defaultPort && !withLogin)
         return write("helo Zorbel" + crlf, failure) && expect('2', failure);
     Offer offer;
     if (!greet(offer, failure))
@@ -164,7 +171,7 @@ bool SmtpSender::prepare(const MailMessage& mail, MailResult& failure)
         if (!greet(offer, failure))
             return false;
     }
-    if (!logIn)
+    if (!withLogin)
         return true;
     if (!m_link.isEncrypted()) {
         failure = failed(QStringLiteral("the SMTP server ") + m_server +
@@ -172,7 +179,7 @@ bool SmtpSender::prepare(const MailMessage& mail, MailResult& failure)
         quit();
         return false;
     }
-    return this->logIn(mail, offer, failure);
+    return logIn(mail, offer, failure);
 }
 
 bool SmtpSender::greet(Offer& offer, MailResult& failure)
@@ -187,8 +194,7 @@ bool SmtpSender::greet(Offer& offer, MailResult& failure)
     if (reply->last().startsWith("50"))
         return write("helo Zorbel" + crlf, failure) && expect('2', failure);
     if (!reply->last().startsWith('2')) {
-        failure = {reply->last().startsWith('4') ? MailResult::TryLater : MailResult::Failed,
-                   QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(reply->last())};
+        failure = refusal(reply->last());
         quit();
         return false;
     }
@@ -210,9 +216,8 @@ bool SmtpSender::logIn(const MailMessage& mail, const Offer& offer, MailResult& 
         return write("AUTH PLAIN " + ('\0' + user + '\0' + password).toBase64() + crlf, failure) &&
                expect('2', failure);
     if (offer.authentication.contains("LOGIN"))
-        return write("AUTH LOGIN" + crlf, failure) && expect('3', failure) &&
-               write(user.toBase64() + crlf, failure) && expect('3', failure) &&
-               write(password.toBase64() + crlf, failure) && expect('2', failure);
+        return write("AUTH LOGIN" + crlf, failure) && expect('3', failure) && write(user.toBase64() + crlf, failure) &&
+               expect('3', failure) && write(password.toBase64() + crlf, failure) && expect('2', failure);
     failure = failed(QStringLiteral("the SMTP server ") + m_server +
                      QStringLiteral(" offers no way to log in that this program knows (AUTH PLAIN or LOGIN)"));
     quit();
@@ -263,12 +268,9 @@ bool SmtpSender::expect(char replyClass, MailResult& failure)
     const std::optional<QByteArrayList> reply = readReply(failure);
     if (!reply)
         return false;
-    const QByteArray& last = reply->last();
-    if (last.at(0) == replyClass)
+    if (reply->last().at(0) == replyClass)
         return true;
-    // A 4xx reply is the server's own "try again later".
-    failure = {last.at(0) == '4' ? MailResult::TryLater : MailResult::Failed,
-               QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(last)};
+    failure = refusal(reply->last());
     quit();
     return false;
 }

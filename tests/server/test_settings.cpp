@@ -89,9 +89,11 @@ void SettingsTest::writeKeepsOtherLinesAndAddsSections()
 void SettingsTest::secretsAreStoredProtected()
 {
     TestEnvironment env;
-    const std::pair<const char*, const char*> secrets[] = {
-        {"Main", "PIN_Code"}, {"Main", "CMD_PIN_0"}, {"Main", "POP3_Pass_7"}, {"Main", "POP3_PIN_3"},
-        {"Pager", "SMTP_Pass"}};
+    const std::pair<const char*, const char*> secrets[] = {{"Main", "PIN_Code"},
+                                                           {"Main", "CMD_PIN_0"},
+                                                           {"Main", "POP3_Pass_7"},
+                                                           {"Main", "POP3_PIN_3"},
+                                                           {"Pager", "SMTP_Pass"}};
     for (const auto& [section, key] : secrets) {
         WriteSetting(section, key, "4711");
         QCOMPARE(ReadSetting(section, key), QString("4711"));
