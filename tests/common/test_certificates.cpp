@@ -33,6 +33,8 @@ QString TestCertificates::name(Server server)
         return QStringLiteral("wrong-host");
     case Expired:
         return QStringLiteral("expired");
+    case SelfSigned:
+        return QStringLiteral("self-signed");
     }
     return {};
 }
@@ -41,7 +43,7 @@ QString TestCertificates::create(const QStringList& moreAddresses)
 {
     if (!m_folder.isValid())
         return QStringLiteral("no temporary folder");
-    const QString failure =
+    QString failure =
         run(QStringLiteral("openssl"),
             QStringList{QStringLiteral("req"), QStringLiteral("-x509")}
                 << ecKey
@@ -55,6 +57,15 @@ QString TestCertificates::create(const QStringList& moreAddresses)
     QString loopback = QStringLiteral("IP:127.0.0.1,IP:127.0.0.2,DNS:localhost");
     for (const QString& address : moreAddresses)
         loopback += QStringLiteral(",IP:") + address;
+    failure = run(QStringLiteral("openssl"),
+                  QStringList{QStringLiteral("req"), QStringLiteral("-x509")}
+                      << ecKey
+                      << QStringList{QStringLiteral("-keyout"), key(SelfSigned), QStringLiteral("-out"),
+                                     certificate(SelfSigned), QStringLiteral("-days"), QStringLiteral("30"),
+                                     QStringLiteral("-subj"), QStringLiteral("/CN=home server"),
+                                     QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + loopback});
+    if (!failure.isEmpty())
+        return failure;
     for (const auto& [server, names] :
          {std::pair{Loopback, loopback}, std::pair{WrongHost, QStringLiteral("DNS:mail.example.net")},
           std::pair{Expired, loopback}}) {

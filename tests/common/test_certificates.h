@@ -6,7 +6,8 @@
 // A scratch certificate authority and server certificates that it signed,
 // made with the openssl command line in a temporary folder: one for the
 // loopback addresses 127.0.0.1 and 127.0.0.2, one for another host name, and
-// one for the loopback that expired long ago.
+// one for the loopback that expired long ago; and a home server's own
+// certificate for the loopback, signed by itself.
 class TestCertificates
 {
 public:
@@ -14,7 +15,8 @@ public:
     {
         Loopback,
         WrongHost,
-        Expired
+        Expired,
+        SelfSigned
     };
 
     // Makes every file; the reason when it could not. The loopback

@@ -44,6 +44,7 @@ private slots:
     void startTlsThenLogin_data();
     void startTlsThenLogin();
     void tlsFromTheFirstByteOnPort465();
+    void homeServerWithItsOwnCertificate();
     void wrongPasswordIsRefused();
     void refusedCertificateSendsNoPassword_data();
     void refusedCertificateSendsNoPassword();
@@ -160,6 +161,17 @@ void SmtpTlsTest::tlsFromTheFirstByteOnPort465()
     QVERIFY2(result.outcome == MailResult::Sent, qPrintable(result.failure));
     QCOMPARE(smtp->commands().value(0), QByteArray("EHLO Zorbel"));
     QVERIFY(smtp->commands().value(1).startsWith("AUTH PLAIN "));
+    QCOMPARE(smtp->messages().size(), 1);
+}
+
+void SmtpTlsTest::homeServerWithItsOwnCertificate()
+{
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("TLS_CA_File"),
+                 m_certificates.certificate(TestCertificates::SelfSigned));
+    const auto smtp = server(tlsOptions(m_certificates, TestCertificates::SelfSigned) + loginOptions());
+    QVERIFY(smtp);
+    const MailResult result = send(mail(smtp->address()));
+    QVERIFY2(result.outcome == MailResult::Sent, qPrintable(result.failure));
     QCOMPARE(smtp->messages().size(), 1);
 }
 
