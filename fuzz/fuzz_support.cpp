@@ -1,12 +1,11 @@
 #include "fuzz_support.h"
+#include "deck_check.h"
 
 #include "server/settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTextCodec>
-#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,18 +47,7 @@ FuzzEnvironment& FuzzEnvironment::get()
 
 void requireWellFormedDeck(const QByteArray& deck, const char* origin)
 {
-    QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(deck.constData(), deck.size(), &state);
-    QString problem;
-    if (state.invalidChars != 0) {
-        problem = QStringLiteral("not UTF-8");
-    } else {
-        QXmlStreamReader reader(deck);
-        while (!reader.atEnd())
-            reader.readNext();
-        if (reader.hasError())
-            problem = reader.errorString() + QStringLiteral(" at line ") + QString::number(reader.lineNumber());
-    }
+    const QString problem = xmlProblem(deck);
     if (problem.isEmpty())
         return;
     std::fprintf(stderr, "%s: deck not well-formed: %s\n%s\n", origin, qPrintable(problem), deck.constData());

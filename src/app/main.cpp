@@ -100,7 +100,7 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
 
     LaunchCommands launchCommands;
     frmMain window(server);
-    boxes.setOwner(&window);
+    boxes.setMainWindow(&window);
     auto* launch = new frmlaunch(launchCommands, &window);
     window.setLaunchWindowOpener([launch] { launch->open(); });
     auto* mailboxes = new frmpop3(&window);

@@ -1,4 +1,7 @@
-// Writes a PNG of every window into a folder, for a person to look at.
+// Writes a PNG of every window, at its default and at its minimum size, into a
+// folder, for a person to look at. The windows show a neutral demo set-up (a
+// page directory under /home/me, a fixed date), so that no machine's own
+// paths or times end up in a picture.
 #include "app/card_preview.h"
 #include "app/program_core.h"
 #include "launch/launch_commands.h"
@@ -6,6 +9,7 @@
 #include "mail/client_connection_window.h"
 #include "mail/mailbox_accounts_window.h"
 #include "paging/paging_window.h"
+#include "platform/clock.h"
 #include "platform/host_address.h"
 #include "server/main_window.h"
 #include "server/settings.h"
@@ -21,14 +25,51 @@
 
 namespace {
 
-bool save(QWidget& window, const QString& folder, const QString& name)
+const QString demoPageDirectory = QStringLiteral("/home/me/.local/share/quillmoor_wap/site/");
+
+class DemoClock : public Clock
 {
-    window.show();
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 17), QTime(9, 5, 3)); }
+};
+
+bool saveImage(QWidget& window, const QString& file)
+{
     QApplication::processEvents();
-    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     const bool saved = window.grab().save(file);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
     return saved;
+}
+
+// NAME.png at the window's own size, NAME_minimum.png at its smallest.
+bool save(QWidget& window, const QString& folder, const QString& name)
+{
+    window.show();
+    bool saved = saveImage(window, folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    window.resize(window.minimumSizeHint().expandedTo(window.minimumSize()));
+    saved = saveImage(window, folder + QLatin1Char('/') + name + QStringLiteral("_minimum.png")) && saved;
+    return saved;
+}
+
+void writeDemoSettings()
+{
+    const QString main = QStringLiteral("Main");
+    WriteSetting(main, QStringLiteral("WAP_Directory"), demoPageDirectory);
+    WriteSetting(main, QStringLiteral("Local_Port"), QStringLiteral("18577"));
+    WriteSetting(main, QStringLiteral("image"), QStringLiteral("/home/me/Pictures/logo.jpg"));
+    WriteSetting(main, QStringLiteral("CMD_Title_0"), QStringLiteral("Music player"));
+    WriteSetting(main, QStringLiteral("CMD_Command_0"), QStringLiteral("/usr/bin/rhythmbox"));
+    WriteSetting(main, QStringLiteral("POP3_Title_0"), QStringLiteral("Home mail"));
+    WriteSetting(main, QStringLiteral("POP3_Server_0"), QStringLiteral("pop.example.org"));
+}
+
+bool saveCard(const QString& folder)
+{
+    QFile menu(QCoreApplication::applicationDirPath() + QStringLiteral("/site/index.wml"));
+    const QString card = folder + QStringLiteral("/card_main_menu.png");
+    const bool rendered = menu.open(QIODevice::ReadOnly) && renderCardPreview(menu.readAll()).save(card);
+    std::printf("%s %s\n", rendered ? "wrote" : "could not write", qPrintable(card));
+    return rendered;
 }
 
 } // namespace
@@ -40,19 +81,18 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     QTemporaryDir scratch;
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
     setSettingsFilePath(scratch.filePath(QStringLiteral("quillmoor_wap.ini")));
+    DemoClock clock;
+    setClock(&clock);
     HostAddress::setOverride(QStringLiteral("192.168.0.10"));
-    WriteSetting(QStringLiteral("Main"), QStringLiteral("CMD_Title_0"), QStringLiteral("Music player"));
-    WriteSetting(QStringLiteral("Main"), QStringLiteral("CMD_Command_0"), QStringLiteral("/usr/bin/rhythmbox"));
-    WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_Title_0"), QStringLiteral("Home mail"));
-    WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_Server_0"), QStringLiteral("pop.example.org"));
+    writeDemoSettings();
 
     ProgramCore core;
     frmMain main(core.server);
     core.server.LoadSettings();
     core.server.log().LogEvent(QStringLiteral("192.168.0.23 Connected on Index 1, Active Clients: 1"));
     core.server.log().LogEvent(QStringLiteral("Client 1 requested /index.wml"));
-    QApplication::processEvents();
     bool ok = save(main, folder, QStringLiteral("frmMain"));
 
     frmTrace trace;
@@ -70,11 +110,7 @@ int main(int argc, char** argv)
     ok = save(telnet, folder, QStringLiteral("formtelnet")) && ok;
     Form2 paging(core.paging);
     ok = save(paging, folder, QStringLiteral("Form2")) && ok;
-
-    QFile menu(core.server.setup().pageDirectory() + QStringLiteral("index.wml"));
-    const QString card = folder + QStringLiteral("/card_main_menu.png");
-    const bool rendered = menu.open(QIODevice::ReadOnly) && renderCardPreview(menu.readAll()).save(card);
-    std::printf("%s %s\n", rendered ? "wrote" : "could not write", qPrintable(card));
-    ok = rendered && ok;
+    ok = saveCard(folder) && ok;
+    setClock(nullptr);
     return ok ? 0 : 1;
 }

@@ -82,7 +82,7 @@ LaunchCenter::Answer LaunchCenter::answerFor(const RequestContext& request, cons
 
     // An unused row without a PIN of its own guards nothing and meets the unused-row answer.
     if ((ownPin || !unused) && !m_pins.check(ownPin ? row.pin : m_setup.pinCode(), pin, request.peer))
-        return {QStringLiteral("Invalid PIN"), QStringLiteral("<p>Invalid PIN code.<br/>")};
+        return {Wml::invalidPinCard(backTarget).title, Wml::invalidPinCard(backTarget).line};
     if (unused)
         return {QStringLiteral("Invalid command"), QStringLiteral("<p>Invalid command.<br/>")};
 

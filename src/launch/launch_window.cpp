@@ -1,8 +1,9 @@
 #include "launch/launch_window.h"
 
 #include "launch/launch_commands.h"
+#include "platform/focus_change_gui.h"
+#include "platform/message_boxes.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,15 +27,6 @@ void showText(QLineEdit* box, const QString& text)
 {
     if (box->text() != text)
         box->setText(text);
-}
-
-// Leaving a box by the keyboard or the mouse; not switching windows, opening
-// a menu, or the focus being put back after a warning.
-bool leftByUser(const QFocusEvent* event)
-{
-    const Qt::FocusReason reason = event->reason();
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
-           reason == Qt::ShortcutFocusReason;
 }
 
 } // namespace
@@ -136,6 +128,7 @@ bool frmlaunch::eventFilter(QObject* watched, QEvent* event)
 void frmlaunch::bcommand_LostFocus(int row)
 {
     QTimer::singleShot(0, this, [this, row] {
+        const MessageOwnerScope owner(this);
         if (!m_commands.finishCommand(row) && isVisible())
             bcommand[row]->setFocus();
     });

@@ -88,6 +88,7 @@ void formtelnet::showReceived(const QString& text, bool trimmed)
 
 void formtelnet::closeEvent(QCloseEvent* event)
 {
+    const MessageOwnerScope owner(this);
     if (m_connection.isConnected() &&
         messageBoxes().ask(ClientConnection::messageTitle, QStringLiteral("Do you wish to terminate this connection?"),
                            MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes) {

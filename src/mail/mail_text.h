@@ -10,8 +10,8 @@ namespace MailText {
 // surrogate, U+FFFE and U+FFFF) become the replacement character.
 QString xmlSafe(QString text);
 
-// The bytes as UTF-8 when they are valid UTF-8 (a sequence cut off at the
-// very end is dropped), else as Windows-1252; made safe for XML.
+// The bytes as UTF-8 when they are valid UTF-8, else as Windows-1252; made
+// safe for XML.
 QString fromMailBytes(const QByteArray& bytes);
 
 // The longest start of an escaped deck text with at most `limit` characters

@@ -1,5 +1,7 @@
 #include "mail/mailbox_accounts_window.h"
 
+#include "platform/message_boxes.h"
+
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -77,6 +79,7 @@ void frmpop3::edited(int row, MailboxAccounts::Field field)
 {
     QLineEdit* edit = box(row, field);
     m_warning = true;
+    const MessageOwnerScope owner(this);
     const bool warned = m_accounts.setValue(row, field, edit->text());
     m_warning = false;
     if (warned)

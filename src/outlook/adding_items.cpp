@@ -24,6 +24,11 @@ void writeAnswer(PageFile& page, const QString& title, const QString& line, cons
     page.finish(backTarget);
 }
 
+void writeAnswer(PageFile& page, const Wml::AnswerCard& card)
+{
+    writeAnswer(page, card.title, card.line, card.backTarget);
+}
+
 // The numeric value of a typed number: its leading decimal number, blanks
 // before it skipped, 0 when there is none, rounded half to even. A value too
 // large for a 32-bit whole number is an error that ends the addition.
@@ -64,7 +69,7 @@ bool OutlookBridge::pinAccepted(const RequestContext& request, const QString& pi
 {
     if (m_pins.check(m_setup.pinCode(), pin, request.peer))
         return true;
-    writeAnswer(page, QStringLiteral("Invalid PIN"), QStringLiteral("<p>Invalid PIN code.<br/>"), backTarget);
+    writeAnswer(page, Wml::invalidPinCard(backTarget));
     return false;
 }
 
@@ -112,8 +117,7 @@ void OutlookBridge::add_cal(const RequestContext& request, const QString& title,
     const QString timeText = time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2);
     const QDateTime start = meetingStart(dateText, timeText);
     if (!start.isValid()) {
-        writeAnswer(page, QStringLiteral("Invalid date/time"), QStringLiteral("<p>Invalid date/time.<br/>"),
-                    QStringLiteral("/acal"));
+        writeAnswer(page, Wml::invalidDateCard(QStringLiteral("/acal")));
         return;
     }
     auto* meeting = item->as<AppointmentItem>();

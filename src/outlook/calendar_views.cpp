@@ -4,11 +4,10 @@
 #include "outlook/outlook_bridge.h"
 #include "outlook/page_file.h"
 #include "platform/file_table.h"
+#include "wml/card_error.h"
 #include "wml/wml_framing.h"
 
 #include <QStringList>
-
-#include <stdexcept>
 
 namespace {
 
@@ -32,8 +31,8 @@ QString shortTime(const QDateTime& when)
     return QString(text, 5);
 }
 
-// The date text of the calendar handler, month/day/year; the error ends the
-// deck where it stands.
+// The date text of the calendar handler, month/day/year; a text that is no
+// date ends the deck, and the phone is told so as the adding form tells it.
 QDate viewDate(const QString& text)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char('/'));
@@ -43,7 +42,8 @@ QDate viewDate(const QString& text)
     const QDate date =
         parts.size() == 3 ? QDate(parts[2].toInt(&yearOk), parts[0].toInt(&monthOk), parts[1].toInt(&dayOk)) : QDate();
     if (!monthOk || !dayOk || !yearOk || parts[2].size() != 4 || !date.isValid())
-        throw std::invalid_argument("Type mismatch: " + text.toStdString() + " is not a date");
+        throw CardError("Type mismatch: " + text.toStdString() + " is not a date",
+                        Wml::invalidDateCard(QStringLiteral("/ocal")));
     return date;
 }
 

@@ -51,6 +51,7 @@ QString FormatContactCard(const ContactItem& contact)
     appendField(text, QStringLiteral("H2N:"), contact.Home2TelephoneNumber());
     appendField(text, QStringLiteral("MN:"), contact.MobileTelephoneNumber());
     appendField(text, QStringLiteral("Page:"), contact.PagerNumber());
+    appendField(text, QStringLiteral("ON:"), contact.OtherTelephoneNumber());
     appendField(text, QStringLiteral("Web:"), contact.WebPage());
     return OutlookText::cutMarkup(text, cardCharacters);
 }

@@ -114,7 +114,9 @@ QString DefaultDateText(const QDateTime& when)
     const QLocale locale = QLocale::system();
     const QDateTime local = when.toLocalTime();
     QString text = locale.toString(local.date(), QLocale::ShortFormat);
-    if (local.time() != QTime(0, 0))
+    // A date without a time is its day's first instant: midnight, or later
+    // when the clocks skip midnight.
+    if (local != local.date().startOfDay())
         text += QLatin1Char(' ') + locale.toString(local.time(), QLocale::ShortFormat);
     return text;
 }

@@ -26,5 +26,5 @@ int leadingNumber(const QString& text);
 } // namespace OutlookText
 
 // A date as the desktop writes it by default: the system locale's short
-// date, followed by its short time when the time is not midnight.
+// date, followed by its short time when it is not the start of its day.
 QString DefaultDateText(const QDateTime& when);

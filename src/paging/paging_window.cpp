@@ -1,6 +1,10 @@
 #include "paging/paging_window.h"
 
 #include "paging/paging_server.h"
+#include "platform/box_widths_gui.h"
+#include "platform/focus_change_gui.h"
+#include "platform/message_boxes.h"
+#include "server/settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -50,6 +54,8 @@ Form2::Form2(PagingServer& server, QWidget* parent) : QWidget(parent, Qt::Window
     list1 = named(new QComboBox(this), "list1");
     list1->setEditable(true);
     list1->addItems(PagingSettings::intervalEntries());
+    // A missing setting shows as "blank", the longest text the box holds.
+    fitToShow(list1, blankValue);
     auto* interval = new QHBoxLayout;
     interval->addWidget(labelFor(QStringLiteral("Timer interval to check meeting alerts (minutes):"), list1, this));
     interval->addWidget(list1);
@@ -206,14 +212,20 @@ void Form2::bindToServer()
 
     connect(&m_server, &PagingServer::statusChanged, this, &Form2::showStatus);
     connect(&m_server, &PagingServer::stateChanged, this, &Form2::showState);
-    connect(Command2, &QPushButton::clicked, &m_server, &PagingServer::Command2_Click);
-    connect(cmdchecknow, &QPushButton::clicked, &m_server, &PagingServer::cmdchecknow_Click);
+    connect(Command2, &QPushButton::clicked, &m_server, [this] {
+        const MessageOwnerScope owner(this);
+        m_server.Command2_Click();
+    });
+    connect(cmdchecknow, &QPushButton::clicked, &m_server, [this] {
+        const MessageOwnerScope owner(this);
+        m_server.cmdchecknow_Click();
+    });
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::FocusOut)
+    if (event->type() != QEvent::FocusOut || !leftByUser(static_cast<QFocusEvent*>(event)))
         return false;
     PagingSettings& settings = m_server.settings();
     if (watched == list1)
@@ -238,6 +250,7 @@ void Form2::storeDailyTime()
     if (m_checkingTime)
         return;
     m_checkingTime = true;
+    const MessageOwnerScope owner(this);
     const bool stored = m_server.settings().setDailyMailTime(Combo1->currentText());
     m_checkingTime = false;
     if (!stored)

@@ -2,6 +2,7 @@
 
 #include "platform/icalendar_format.h"
 #include "platform/incidence_items.h"
+#include "platform/local_time.h"
 
 #include <KCalendarCore/Recurrence>
 #include <KCalendarCore/RecurrenceRule>
@@ -17,7 +18,7 @@ constexpr qint64 hourMs = 3600 * 1000;
 
 qint64 localMidnight(const QDate& date)
 {
-    return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch();
+    return date.startOfDay().toMSecsSinceEpoch();
 }
 
 // How an occurrence is named by RECURRENCE-ID: its date for all-day series.
@@ -26,10 +27,46 @@ qint64 occurrenceKey(const QDateTime& when, bool allDay)
     return allDay ? when.date().toJulianDay() : when.toMSecsSinceEpoch();
 }
 
+// A wall-clock time of the zone as the clock recurrence holds it, and back.
+QDateTime asClock(const QDateTime& when, const QTimeZone& zone)
+{
+    const QDateTime local = when.toTimeZone(zone);
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+QDateTime fromClock(const QDateTime& clock, const QTimeZone& zone)
+{
+    return LocalTime::instant(clock.date(), clock.time(), zone);
+}
+
+// The recurrence with its start, rules, RDATEs and EXDATEs moved to the
+// same clock times in UTC (Recurrence::shiftTimes does this too, but fails on
+// a recurrence without periods).
+std::shared_ptr<KCalendarCore::Recurrence> clockRecurrence(const KCalendarCore::Recurrence& recurrence,
+                                                           const QTimeZone& zone)
+{
+    auto clock = std::make_shared<KCalendarCore::Recurrence>(recurrence);
+    // The rules first: a new start of the recurrence is passed on to them.
+    for (KCalendarCore::RecurrenceRule* rule : clock->rRules() + clock->exRules())
+        rule->shiftTimes(zone, QTimeZone::utc());
+    clock->setStartDateTime(asClock(recurrence.startDateTime(), zone), recurrence.allDay());
+    const auto shifted = [&](const QList<QDateTime>& times) {
+        QList<QDateTime> moved;
+        for (const QDateTime& time : times)
+            moved << asClock(time, zone);
+        return moved;
+    };
+    clock->setRDateTimes(shifted(recurrence.rDateTimes()));
+    clock->setExDateTimes(shifted(recurrence.exDateTimes()));
+    return clock;
+}
+
 CalendarFileEvents::Series makeSeries(const KCalendarCore::Event::Ptr& event, int component)
 {
     CalendarFileEvents::Series series;
     series.master = event;
+    series.zone = event->dtStart().timeZone();
+    series.clock = clockRecurrence(*event->recurrence(), series.zone);
     series.first = std::make_shared<AppointmentItem>(IncidenceItems::appointment(*event));
     series.start = series.first->Start().toMSecsSinceEpoch();
     series.end = series.first->End().toMSecsSinceEpoch();
@@ -37,10 +74,10 @@ CalendarFileEvents::Series makeSeries(const KCalendarCore::Event::Ptr& event, in
     // A day may last 25 hours across a change of clocks.
     series.length = event->allDay() ? series.days * dayMs + hourMs : series.end - series.start;
     series.component = component;
-    const KCalendarCore::Recurrence* recurrence = event->recurrence();
+    const KCalendarCore::Recurrence* recurrence = series.clock.get();
     const QDateTime last = recurrence->duration() == -1 ? QDateTime() : recurrence->endDateTime();
     if (last.isValid())
-        series.last = last.toMSecsSinceEpoch() + dayMs;
+        series.last = fromClock(last, series.zone).toMSecsSinceEpoch() + dayMs;
     return series;
 }
 
@@ -93,9 +130,10 @@ void CalendarFileEvents::Series::occurrences(qint64 from, qint64 to,
                                              const std::function<void(qint64, qint64)>& take) const
 {
     const bool allDay = master->allDay();
-    const QList<QDateTime> times = master->recurrence()->timesInInterval(QDateTime::fromMSecsSinceEpoch(from - dayMs),
-                                                                         QDateTime::fromMSecsSinceEpoch(to + dayMs));
-    for (const QDateTime& time : times) {
+    const QList<QDateTime> times = clock->timesInInterval(asClock(QDateTime::fromMSecsSinceEpoch(from - dayMs), zone),
+                                                          asClock(QDateTime::fromMSecsSinceEpoch(to + dayMs), zone));
+    for (const QDateTime& clockTime : times) {
+        const QDateTime time = fromClock(clockTime, zone);
         if (!time.isValid() || overridden.count(occurrenceKey(time, allDay)))
             continue;
         const qint64 begin = allDay ? localMidnight(time.date()) : time.toMSecsSinceEpoch();

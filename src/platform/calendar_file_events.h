@@ -3,6 +3,9 @@
 #include "platform/appointment_item.h"
 
 #include <KCalendarCore/Event>
+#include <KCalendarCore/Recurrence>
+
+#include <QTimeZone>
 
 #include <functional>
 #include <memory>
@@ -28,6 +31,11 @@ struct CalendarFileEvents
     struct Series
     {
         KCalendarCore::Event::Ptr master;
+        // The rule on wall-clock times: moved to UTC with the same clock
+        // times, where every time exists, so that an occurrence at a time the
+        // clocks skip is neither lost nor made up at the end of the series.
+        std::shared_ptr<KCalendarCore::Recurrence> clock;
+        QTimeZone zone;
         std::shared_ptr<const AppointmentItem> first; // the series as one item, at its first time
         qint64 start;
         qint64 end;

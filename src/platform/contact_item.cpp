@@ -54,6 +54,7 @@ QVariant ContactItem::GetProperty(const QString& name) const
         {"Home2TelephoneNumber", &ContactItem::Home2TelephoneNumber},
         {"MobileTelephoneNumber", &ContactItem::MobileTelephoneNumber},
         {"PagerNumber", &ContactItem::PagerNumber},
+        {"OtherTelephoneNumber", &ContactItem::OtherTelephoneNumber},
         {"WebPage", &ContactItem::WebPage},
         {"Email1Address", &ContactItem::Email1Address},
         {"FullName", &ContactItem::FullName},

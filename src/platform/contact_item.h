@@ -3,9 +3,11 @@
 #include "platform/savable_item.h"
 
 // A contact of the contacts folder (one vCard). Names come from N (family,
-// given, prefix), the numbers from TEL by type: WORK is the business number,
-// WORK or plain FAX the business fax, the first and second HOME the home
-// numbers, CELL the mobile and PAGER the pager number.
+// given, prefix), split from FN when the card has no N; the numbers from TEL
+// by type: WORK is the business number, WORK or plain FAX the business fax,
+// the first and second HOME the home numbers, CELL the mobile and PAGER the
+// pager number. A number of no type or only VOICE (the vCard default) is the
+// home number when there is no HOME one, else the other number.
 class ContactItem : public SavableItem
 {
 public:
@@ -20,6 +22,7 @@ public:
     QString Home2TelephoneNumber() const { return m_home2Phone; }
     QString MobileTelephoneNumber() const { return m_mobilePhone; }
     QString PagerNumber() const { return m_pager; }
+    QString OtherTelephoneNumber() const { return m_otherPhone; }
     QString WebPage() const { return m_webPage; }
     QString Email1Address() const { return m_email; }
     // FN; for a new item without one, the name parts joined.
@@ -40,6 +43,7 @@ public:
     void setHome2TelephoneNumber(const QString& value) { m_home2Phone = value; }
     void setMobileTelephoneNumber(const QString& value) { m_mobilePhone = value; }
     void setPagerNumber(const QString& value) { m_pager = value; }
+    void setOtherTelephoneNumber(const QString& value) { m_otherPhone = value; }
     void setWebPage(const QString& value) { m_webPage = value; }
     void setEmail1Address(const QString& value) { m_email = value; }
 
@@ -63,6 +67,7 @@ private:
     QString m_home2Phone;
     QString m_mobilePhone;
     QString m_pager;
+    QString m_otherPhone;
     QString m_webPage;
     QString m_email;
 };

@@ -1,6 +1,7 @@
 #include "platform/icalendar_format.h"
 
 #include "platform/app_identity.h"
+#include "platform/ical_gap_dates.h"
 #include "platform/store_product_id.h"
 
 #include <KCalendarCore/ICalFormat>
@@ -15,8 +16,10 @@ KCalendarCore::MemoryCalendar::Ptr readFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     KCalendarCore::MemoryCalendar::Ptr calendar(new KCalendarCore::MemoryCalendar(QTimeZone::systemTimeZone()));
-    if (!KCalendarCore::ICalFormat().fromRawString(calendar, file.readAll()))
+    if (!KCalendarCore::ICalFormat().fromRawString(calendar, ICalGapDates::withCopies(file.readAll())))
         return {};
+    for (const KCalendarCore::Incidence::Ptr& incidence : calendar->rawIncidences())
+        ICalGapDates::restore(*incidence);
     return calendar;
 }
 
@@ -38,7 +41,7 @@ QDateTime zoned(const QDateTime& local)
 QDateTime local(const QDateTime& stored, bool allDay)
 {
     if (allDay)
-        return QDateTime(stored.date(), QTime(0, 0));
+        return stored.date().startOfDay();
     return stored.toLocalTime();
 }
 

@@ -29,6 +29,14 @@ readFile(const QString& path, KCalendarCore::IncidenceBase::IncidenceType type, 
     return items;
 }
 
+// A to-do has one all-day flag for both its dates, but todoman writes a
+// date-time DTSTART with a date-only DUE: a date that carries a time zone or
+// a time of day is a date-time of its own.
+bool isDateOnly(const QDateTime& stored, bool allDay)
+{
+    return allDay && stored.timeSpec() == Qt::LocalTime && stored == stored.date().startOfDay();
+}
+
 ItemRef readTask(const KCalendarCore::Incidence::Ptr& incidence)
 {
     const auto todo = incidence.staticCast<KCalendarCore::Todo>();
@@ -37,18 +45,31 @@ ItemRef readTask(const KCalendarCore::Incidence::Ptr& incidence)
     task->setSubject(outlookLines(todo->summary()));
     task->setBody(outlookLines(todo->description()));
     if (todo->hasStartDate())
-        task->setStartDate(ICalendarFormat::local(todo->dtStart(true), todo->allDay()));
+        task->setStartDate(
+            ICalendarFormat::local(todo->dtStart(true), isDateOnly(todo->dtStart(true), todo->allDay())));
     if (todo->hasDueDate())
-        task->setDueDate(ICalendarFormat::local(todo->dtDue(true), todo->allDay()));
+        task->setDueDate(ICalendarFormat::local(todo->dtDue(true), isDateOnly(todo->dtDue(true), todo->allDay())));
     task->setPercentComplete(todo->isCompleted() ? 100 : todo->percentComplete());
     return task;
 }
 
+// A note's body is its title line, then its text: the SUMMARY, then the
+// DESCRIPTION. A DESCRIPTION that already begins with the SUMMARY as its
+// first line (as programs write that take the title from the text) is the
+// whole body.
 ItemRef readNote(const KCalendarCore::Incidence::Ptr& incidence)
 {
     auto note = std::make_shared<NoteItem>();
     note->setUid(incidence->uid());
-    const QString body = incidence->description().isEmpty() ? incidence->summary() : incidence->description();
+    const QString summary = fileLines(incidence->summary());
+    const QString description = fileLines(incidence->description());
+    QString body;
+    if (summary.isEmpty() || StoreText::firstLine(description) == summary)
+        body = description;
+    else if (description.isEmpty())
+        body = summary;
+    else
+        body = summary + QLatin1Char('\n') + description;
     note->setBody(outlookLines(body));
     return note;
 }
@@ -100,7 +121,7 @@ AppointmentItem appointment(const KCalendarCore::Event& event)
     item.setAllDayEvent(event.allDay());
     const QDateTime start = ICalendarFormat::local(event.dtStart(), event.allDay());
     if (event.allDay())
-        item.setTimes(start, QDateTime(event.dtEnd().date().addDays(1), QTime(0, 0)));
+        item.setTimes(start, event.dtEnd().date().addDays(1).startOfDay());
     else
         item.setTimes(start, event.dtEnd().isValid() ? event.dtEnd().toLocalTime() : start);
     item.setSubject(outlookLines(event.summary()));
@@ -132,8 +153,14 @@ QByteArray noteFile(const NoteItem& note)
     KCalendarCore::Journal::Ptr journal(new KCalendarCore::Journal);
     stamp(*journal, note.uid());
     journal->setDtStart(ICalendarFormat::zoned(appClock().now()));
-    journal->setSummary(fileLines(note.Subject()));
-    journal->setDescription(fileLines(note.Body()));
+    // The title line is the SUMMARY and the text after it the DESCRIPTION,
+    // so that other programs show the title as the title; without a title
+    // the whole body is the DESCRIPTION, its first line left empty.
+    const QString body = fileLines(note.Body());
+    const int lineEnd = body.indexOf(QLatin1Char('\n'));
+    const bool titled = lineEnd != 0 && !body.isEmpty();
+    journal->setSummary(titled ? body.left(lineEnd) : QString());
+    journal->setDescription(!titled ? body : lineEnd < 0 ? QString() : body.mid(lineEnd + 1));
     return ICalendarFormat::write(journal);
 }
 
@@ -145,8 +172,8 @@ QByteArray appointmentFile(const AppointmentItem& appointment)
         const QDateTime end = appointment.End();
         const QDate last =
             end.time() == QTime(0, 0) && end.date() > appointment.Start().date() ? end.date().addDays(-1) : end.date();
-        event->setDtStart(QDateTime(appointment.Start().date(), QTime(0, 0)));
-        event->setDtEnd(QDateTime(last, QTime(0, 0)));
+        event->setDtStart(appointment.Start().date().startOfDay());
+        event->setDtEnd(last.startOfDay());
         event->setAllDay(true);
     } else {
         event->setDtStart(ICalendarFormat::zoned(appointment.Start()));

@@ -1,6 +1,7 @@
 #include "platform/mail_message_format.h"
 
 #include "platform/byte_text.h"
+#include "platform/html_text.h"
 #include "platform/store_text.h"
 
 #include <KCodecs>
@@ -58,36 +59,15 @@ KMime::Content* plainText(KMime::Content* content)
     return nullptr;
 }
 
-// Whether a part's own Content-Type header names its charset; KMime takes
-// us-ascii or ISO-8859-1 for one that does not.
-bool namesCharset(KMime::Content* part)
+// The text of a part: in its own charset, or, when it names none (or only
+// US-ASCII, which 8-bit bytes cannot be), as UTF-8 when valid, else
+// Windows-1252; an HTML part as the text it shows.
+QString partText(KMime::Content& part)
 {
-    KMime::Headers::ContentType type;
-    type.from7BitString(KMime::extractHeader(part->head(), "Content-Type"));
-    return type.hasParameter(QStringLiteral("charset"));
-}
-
-QString decodedText(KMime::Content* part)
-{
-    if (namesCharset(part))
-        return part->decodedText();
-    return ByteText::fromUtf8OrWindows1252(part->decodedContent());
-}
-
-QString htmlAsText(QString html)
-{
-    html.remove(
-        QRegularExpression(QStringLiteral("<(style|script)[^>]*>.*</\\1>"),
-                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
-    html.replace(QRegularExpression(QStringLiteral("<br\\s*/?>|</p>"), QRegularExpression::CaseInsensitiveOption),
-                 QStringLiteral("\n"));
-    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    html.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    html.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    html.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return html;
+    const QByteArray charset = part.contentType()->charset().toLower();
+    const bool named = part.contentType()->hasParameter(QStringLiteral("charset")) && charset != "us-ascii";
+    const QString text = named ? part.decodedText() : ByteText::fromUtf8OrWindows1252(part.decodedContent());
+    return part.contentType()->isHTMLText() ? HtmlText::toPlainText(text) : text;
 }
 
 } // namespace
@@ -121,13 +101,10 @@ QString readText(const QByteArray& bytes)
     KMime::Message message;
     message.setContent(KMime::CRLFtoLF(bytes));
     message.parse();
-    if (KMime::Content* text = plainText(&message))
-        return StoreText::outlookLines(decodedText(text));
-    KMime::Content* text = message.textContent();
+    KMime::Content* text = plainText(&message);
     if (!text)
-        return QString();
-    const QString decoded = decodedText(text);
-    return StoreText::outlookLines(text->contentType()->isHTMLText() ? htmlAsText(decoded) : decoded);
+        text = message.textContent();
+    return text ? StoreText::outlookLines(partText(*text)) : QString();
 }
 
 QString headerText(const QByteArray& rawValue)

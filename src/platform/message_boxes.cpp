@@ -4,7 +4,8 @@
 
 namespace {
 MessageBoxes* installed = nullptr;
-}
+QObject* currentOwner = nullptr;
+} // namespace
 
 MessageBoxes& messageBoxes()
 {
@@ -15,6 +16,21 @@ MessageBoxes& messageBoxes()
 void setMessageBoxes(MessageBoxes* boxes)
 {
     installed = boxes;
+}
+
+MessageOwnerScope::MessageOwnerScope(QObject* owner) : m_previous(currentOwner)
+{
+    currentOwner = owner;
+}
+
+MessageOwnerScope::~MessageOwnerScope()
+{
+    currentOwner = m_previous;
+}
+
+QObject* MessageOwnerScope::current()
+{
+    return currentOwner;
 }
 
 ConsoleMessageBoxes::ConsoleMessageBoxes(std::function<void(const QString&)> sink) : m_sink(std::move(sink)) {}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 enum class MsgIcon
 {
     None,
@@ -42,3 +44,22 @@ public:
 
 MessageBoxes& messageBoxes();
 void setMessageBoxes(MessageBoxes* boxes);
+
+// The window that raises the boxes shown while this lives; without one, a box
+// belongs to the program's main window. A window opens one around each call
+// into the core that may ask or tell the user something, so that the box
+// comes up over that window and the focus goes back to it afterwards.
+class MessageOwnerScope
+{
+public:
+    explicit MessageOwnerScope(QObject* owner);
+    ~MessageOwnerScope();
+    MessageOwnerScope(const MessageOwnerScope&) = delete;
+    MessageOwnerScope& operator=(const MessageOwnerScope&) = delete;
+
+    // The owner of the innermost scope, or nullptr.
+    static QObject* current();
+
+private:
+    QObject* m_previous;
+};

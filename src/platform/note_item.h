@@ -2,9 +2,9 @@
 
 #include "platform/savable_item.h"
 
-// A note of the notes folder (one VJOURNAL). Its body is the DESCRIPTION (the
-// SUMMARY when there is none); its subject is the body's first line, as in
-// Outlook.
+// A note of the notes folder (one VJOURNAL). Its body is the SUMMARY as its
+// first line, then the DESCRIPTION; its subject is the body's first line, as
+// in Outlook.
 class NoteItem : public SavableItem
 {
 public:

@@ -1,5 +1,7 @@
 #include "platform/restriction_filter.h"
 
+#include "platform/local_time.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -46,7 +48,7 @@ qint64 parseDate(const QString& text, const QString& filter)
     const QTime time(hour, match.captured(5).toInt());
     if (!date.isValid() || !time.isValid())
         refuse(filter);
-    return QDateTime(date, time).toMSecsSinceEpoch();
+    return LocalTime::instant(date, time).toMSecsSinceEpoch();
 }
 
 bool holds(qint64 value, RestrictionFilter::Op op, qint64 limit)

@@ -2,22 +2,40 @@
 
 #include "platform/store_product_id.h"
 #include "platform/store_text.h"
+#include "platform/vcard_text.h"
 
 #include <KContacts/VCardConverter>
 
 #include <QFile>
+#include <QUrl>
 
 namespace {
 
 using KContacts::PhoneNumber;
 
+// The number of a TEL as a phone shows it: a vCard 4.0 "tel:" URI as the
+// number it names, its extension after " ext. ".
+QString shownNumber(const QString& number)
+{
+    if (!number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        return number;
+    const QStringList parts = QUrl::fromPercentEncoding(number.mid(4).toUtf8()).split(QLatin1Char(';'));
+    QString shown = parts.first();
+    for (const QString& parameter : parts.mid(1))
+        if (parameter.startsWith(QLatin1String("ext="), Qt::CaseInsensitive))
+            shown += QStringLiteral(" ext. ") + parameter.mid(4);
+    return shown;
+}
+
 // The number of each Outlook field, taken by TEL type in file order.
 void readNumbers(const KContacts::Addressee& card, ContactItem& contact)
 {
     QStringList home;
+    QStringList untyped;
     QString business, fax, mobile, pager;
     for (const PhoneNumber& phone : card.phoneNumbers()) {
         const PhoneNumber::Type type = phone.type();
+        const QString number = shownNumber(phone.number());
         QString* field = nullptr;
         if (type & PhoneNumber::Pager)
             field = &pager;
@@ -30,16 +48,21 @@ void readNumbers(const KContacts::Addressee& card, ContactItem& contact)
         else if (type & PhoneNumber::Work)
             field = &business;
         else if (type & PhoneNumber::Home)
-            home << phone.number();
+            home << number;
+        else if (!(type & ~(PhoneNumber::Voice | PhoneNumber::Pref | PhoneNumber::Undefined)))
+            untyped << number;
         if (field && field->isEmpty())
-            *field = phone.number();
+            *field = number;
     }
+    if (home.isEmpty() && !untyped.isEmpty())
+        home << untyped.takeFirst();
     contact.setBusinessTelephoneNumber(business);
     contact.setBusinessFaxNumber(fax);
     contact.setMobileTelephoneNumber(mobile);
     contact.setPagerNumber(pager);
     contact.setHomeTelephoneNumber(home.value(0));
     contact.setHome2TelephoneNumber(home.value(1));
+    contact.setOtherTelephoneNumber(untyped.value(0));
 }
 
 void addNumber(KContacts::Addressee& card, const QString& number, PhoneNumber::Type type)
@@ -55,7 +78,8 @@ std::shared_ptr<const std::vector<ItemRef>> VCardFormat::readFile(const QString&
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    const KContacts::Addressee::List cards = KContacts::VCardConverter().parseVCards(file.readAll());
+    const KContacts::Addressee::List cards =
+        KContacts::VCardConverter().parseVCards(VCardText::readable(file.readAll()));
     if (cards.isEmpty())
         return nullptr;
     auto contacts = std::make_shared<std::vector<ItemRef>>();
@@ -66,6 +90,9 @@ std::shared_ptr<const std::vector<ItemRef>> VCardFormat::readFile(const QString&
         contact->m_lastName = StoreText::outlookLines(card.familyName());
         contact->m_firstName = StoreText::outlookLines(card.givenName());
         contact->m_title = StoreText::outlookLines(card.prefix());
+        // N is optional in vCard 4.0: the name parts come from FN as a typed name's do.
+        if (VCardText::lacksName(card))
+            contact->setFullName(contact->m_fullName);
         contact->m_jobTitle = StoreText::outlookLines(card.title());
         contact->m_companyName = StoreText::outlookLines(card.organization());
         contact->m_webPage = card.url().url().toString();

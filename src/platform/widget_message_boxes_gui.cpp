@@ -23,10 +23,17 @@ QMessageBox::Icon iconOf(MsgIcon icon)
 
 } // namespace
 
+QWidget* WidgetMessageBoxes::owner() const
+{
+    const auto* raising = qobject_cast<QWidget*>(MessageOwnerScope::current());
+    QWidget* window = raising ? raising->window() : nullptr;
+    return window && window->isVisible() && !window->isMinimized() ? window : m_mainWindow;
+}
+
 MsgAnswer WidgetMessageBoxes::ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
 {
     QMessageBox box(iconOf(icon), title, text,
-                    buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, m_owner);
+                    buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner());
     const int answer = box.exec();
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
@@ -35,7 +42,7 @@ MsgAnswer WidgetMessageBoxes::ask(const QString& title, const QString& text, Msg
 
 void WidgetMessageBoxes::notify(const QString& title, const QString& text, MsgIcon icon)
 {
-    auto* box = new QMessageBox(iconOf(icon), title, text, QMessageBox::Ok, m_owner);
+    auto* box = new QMessageBox(iconOf(icon), title, text, QMessageBox::Ok, owner());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

@@ -4,15 +4,19 @@
 
 class QWidget;
 
-// Message boxes as dialogs of the windowed program.
+// Message boxes as dialogs of the windowed program, each over the window that
+// raised it (MessageOwnerScope) while that window is shown and not
+// minimised, else over the main window.
 class WidgetMessageBoxes : public MessageBoxes
 {
 public:
-    explicit WidgetMessageBoxes(QWidget* owner = nullptr) : m_owner(owner) {}
-    void setOwner(QWidget* owner) { m_owner = owner; }
+    explicit WidgetMessageBoxes(QWidget* mainWindow = nullptr) : m_mainWindow(mainWindow) {}
+    void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
     MsgAnswer ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons) override;
     void notify(const QString& title, const QString& text, MsgIcon icon) override;
 
 private:
-    QWidget* m_owner;
+    QWidget* owner() const;
+
+    QWidget* m_mainWindow;
 };

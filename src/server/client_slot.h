@@ -24,6 +24,7 @@ struct ClientSlot
     qint16 RequestState = Idle;
     QByteArray HeaderBlock;
     // Relative to the page directory, or the full path of the displayed image.
+    // A phone's path holds the bytes it sent, one character each.
     QString RequestPath;
     bool Receiving = false;
     QByteArray RequestText;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -52,6 +53,7 @@ void EventLog::LogEvent(const QString& text)
     }
 
     m_text += line + QStringLiteral("\r\n");
+    m_end += line.size() + 2;
     if (m_text.size() > 2 * capacity)
         m_text.remove(0, m_text.size() - capacity);
     // Flushed once per pass of the event loop (scheduleChange), not per line.
@@ -79,9 +81,16 @@ void EventLog::LogSocketError(const QString& message, int errorNumber, const QSt
              QStringLiteral(" at BYTE ") + QString::number(position));
 }
 
+QString EventLog::textSince(qint64 position) const
+{
+    const qint64 kept = std::min<qint64>(m_text.size(), capacity);
+    return m_text.right(int(std::clamp<qint64>(m_end - position, 0, kept)));
+}
+
 void EventLog::clear()
 {
     m_text.clear();
+    m_clearedAt = m_end;
     scheduleChange();
 }
 

@@ -24,6 +24,14 @@ public:
     void clear();
     QString text() const { return m_text.right(capacity); }
 
+    // Positions count every character logged since the start, so that a view
+    // can ask for what is new since it last looked.
+    qint64 end() const { return m_end; }
+    // Where the last Clear Window left the log (0 before the first).
+    qint64 clearedAt() const { return m_clearedAt; }
+    // The box's text logged after the position: at most its last capacity characters.
+    QString textSince(qint64 position) const;
+
     // The trace file of the listening socket, asked for at every line.
     void setTraceFileSource(std::function<QString()> source) { m_traceFile = std::move(source); }
     // Headless mode also prints every line on standard output.
@@ -42,6 +50,8 @@ private:
 
     // Up to twice the capacity: trimming once it has doubled keeps each line's cost flat.
     QString m_text;
+    qint64 m_end = 0;
+    qint64 m_clearedAt = 0;
     // The stamp of the last line, formed again only when the second changes.
     QDate m_stampDate;
     int m_stampSecond = -1;

@@ -2,50 +2,36 @@
 
 namespace {
 
-int hexValue(uint c)
+int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
-        return int(c - '0');
+        return c - '0';
     if (c >= 'a' && c <= 'f')
-        return int(c - 'a' + 10);
+        return c - 'a' + 10;
     if (c >= 'A' && c <= 'F')
-        return int(c - 'A' + 10);
+        return c - 'A' + 10;
     return -1;
 }
 
-// The decoded code of an escape starting at position i, or -1 for none.
-template <typename Code> int escapeAt(int i, int size, Code codeAt)
+// The decoded byte of an escape starting at position i, or -1 for none.
+int escapeAt(const QByteArray& text, int i)
 {
-    if (codeAt(i) != '%' || i + 2 >= size)
+    if (text.at(i) != '%' || i + 2 >= text.size())
         return -1;
-    const int high = hexValue(codeAt(i + 1));
-    const int low = hexValue(codeAt(i + 2));
+    const int high = hexValue(text.at(i + 1));
+    const int low = hexValue(text.at(i + 2));
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 } // namespace
 
-QString converthexa(const QString& text)
-{
-    const int start = text.indexOf(QLatin1Char('?')) + 1;
-    QString decoded = text.left(start);
-    auto codeAt = [&text](int i) { return uint(text.at(i).unicode()); };
-    for (int i = start; i < text.size(); ++i) {
-        const int escaped = escapeAt(i, text.size(), codeAt);
-        decoded += escaped < 0 ? text.at(i) : QChar(escaped);
-        if (escaped >= 0)
-            i += 2;
-    }
-    return decoded;
-}
-
 QByteArray converthexa(const QByteArray& text)
 {
     const int start = text.indexOf('?') + 1;
     QByteArray decoded = text.left(start);
-    auto codeAt = [&text](int i) { return uint(uchar(text.at(i))); };
+    decoded.reserve(text.size());
     for (int i = start; i < text.size(); ++i) {
-        const int escaped = escapeAt(i, text.size(), codeAt);
+        const int escaped = escapeAt(text, i);
         decoded += escaped < 0 ? text.at(i) : char(escaped);
         if (escaped >= 0)
             i += 2;

@@ -1,12 +1,16 @@
 #include "server/main_window.h"
 
 #include "platform/app_identity.h"
-#include "server/key_filter_gui.h"
+#include "platform/box_widths_gui.h"
+#include "platform/message_boxes.h"
+#include "server/box_filters_gui.h"
+#include "server/log_box_gui.h"
 #include "server/wap_server.h"
 #include "ui/about_window.h"
 #include "ui/trace_options_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -18,11 +22,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -49,7 +50,8 @@ void showText(QLineEdit* box, const QString& text)
 
 } // namespace
 
-frmMain::frmMain(WapServer& server, QWidget* parent) : QMainWindow(parent), m_server(server)
+frmMain::frmMain(WapServer& server, QWidget* parent)
+    : QMainWindow(parent), m_server(server), m_statePacer(stateRefreshIntervalMs, [this] { showServerState(); })
 {
     setObjectName(QStringLiteral("frmMain"));
     auto* mnuTrace = menuBar()->addAction(QStringLiteral("Trace"));
@@ -59,7 +61,19 @@ frmMain::frmMain(WapServer& server, QWidget* parent) : QMainWindow(parent), m_se
     setCentralWidget(new QWidget(this));
     buildSetupFrame();
     buildButtons();
+    // The log box takes what the set-up area leaves, in every state of the window.
+    auto* logRow = new QHBoxLayout;
+    logRow->setContentsMargins(8, 0, logWidthMargin - 8, 0);
+    logRow->addWidget(txtLogError);
+    auto* layout = new QVBoxLayout(centralWidget());
+    layout->setContentsMargins(0, 0, 0, logBottomMargin);
+    layout->setSpacing(0);
+    layout->addWidget(buildSetupArea());
+    layout->addLayout(logRow, 1);
+    fitBoxes();
+    orderTabs();
     bindToServer();
+    new EventLogBox(m_server.log(), txtLogError);
 
     BrowseForFolder = [this] {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Please select WAP Server home folder."));
@@ -68,9 +82,8 @@ frmMain::frmMain(WapServer& server, QWidget* parent) : QMainWindow(parent), m_se
         return QFileDialog::getOpenFileName(this, QStringLiteral("Select File"), QDir::currentPath(),
                                             QStringLiteral("Jpeg Files (*.jpg);;BMP Files (*.bmp);;BMP Files (*.png)"));
     };
-    setMinimumSize(minimumWidth, minimumHeight);
-    resize(QSize(minimumWidth, m_topHeight + menuBar()->sizeHint().height() + 160)
-               .expandedTo(QSize(std::max(minimumWidth, frameSetup->sizeHint().width() + 16), minimumHeight)));
+    setMinimumSize(QSize(minimumWidth, minimumHeight).expandedTo(minimumSizeHint()));
+    resize(sizeHint().expandedTo(minimumSize()));
     showServerState();
     showSetup();
 }
@@ -95,11 +108,10 @@ void frmMain::buildSetupFrame()
     Command2 = namedButton("Command2", QStringLiteral("&Launch module..."), frameSetup);
     Command5 = namedButton("Command5", QStringLiteral("&POP3 module..."), frameSetup);
 
-    const QString digits = QStringLiteral("0123456789");
-    editLocalAddress->installEventFilter(new KeyFilter(digits + QLatin1Char('.'), true, true, this));
-    editLocalPort->installEventFilter(new KeyFilter(digits, true, true, this));
-    editMaxClients->installEventFilter(new KeyFilter(digits, true, true, this));
-    Text1->installEventFilter(new KeyFilter(digits, false, false, this));
+    acceptOnly(editLocalAddress, QStringLiteral("[0-9.]"), true);
+    acceptOnly(editLocalPort, QStringLiteral("[0-9]"), true);
+    acceptOnly(editMaxClients, QStringLiteral("[0-9]"), true);
+    acceptOnly(Text1, QStringLiteral("[0-9]"), false);
     auto* selectAll = new SelectOnFocus(this);
     editMaxClients->installEventFilter(selectAll);
     editPageDirectory->installEventFilter(selectAll);
@@ -126,8 +138,12 @@ void frmMain::buildSetupFrame()
     grid->addWidget(label(QStringLiteral("Displayed image:"), txtimage), 2, 0);
     grid->addWidget(txtimage, 2, 1);
     grid->addWidget(Command4, 2, 2);
-    grid->addWidget(label(QStringLiteral("PIN code requested when adding new items:"), Text1), 3, 0);
-    grid->addWidget(Text1, 3, 1);
+    // The longest label has a row of its own, so that it does not widen the labels' column.
+    auto* pinRow = new QHBoxLayout;
+    pinRow->addWidget(label(QStringLiteral("PIN code requested when adding new items:"), Text1));
+    pinRow->addWidget(Text1);
+    pinRow->addStretch();
+    grid->addLayout(pinRow, 3, 0, 1, 3);
     grid->addWidget(Check1, 4, 0, 1, 2, Qt::AlignLeft);
     auto* modules = new QHBoxLayout;
     modules->addStretch();
@@ -145,7 +161,8 @@ void frmMain::buildButtons()
     cmdDisconnect = namedButton("cmdDisconnect", QStringLiteral("Disconnect"), centralWidget());
     cmdClearLog = namedButton("cmdClearLog", QStringLiteral("Clear Window"), centralWidget());
     Command3 = namedButton("Command3", QStringLiteral("&About..."), centralWidget());
-    pager = namedButton("pager", QStringLiteral("&Paging server..."), centralWidget());
+    // Alt+P belongs to the POP3 button; this one answers to Alt+G.
+    pager = namedButton("pager", QStringLiteral("Pa&ging server..."), centralWidget());
     labelLog = new QLabel(QStringLiteral("Log window:"), centralWidget());
     txtLogError = new QPlainTextEdit(centralWidget());
     txtLogError->setObjectName(QStringLiteral("txtLogError"));
@@ -154,9 +171,12 @@ void frmMain::buildButtons()
     txtLogError->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtLogError->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     labelLog->setBuddy(txtLogError);
+}
 
+QWidget* frmMain::buildSetupArea()
+{
     auto* top = new QWidget(centralWidget());
-    top->setObjectName(QStringLiteral("topArea"));
+    top->setObjectName(QStringLiteral("setupArea"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {cmdListen, cmdDisconnect, cmdClearLog, Command3, pager})
         buttons->addWidget(button);
@@ -166,8 +186,31 @@ void frmMain::buildButtons()
     layout->addWidget(paging_check, 0, Qt::AlignLeft);
     layout->addLayout(buttons);
     layout->addWidget(labelLog);
-    top->setObjectName(QStringLiteral("setupArea"));
-    m_topHeight = top->sizeHint().height();
+    return top;
+}
+
+// The boxes of bounded values show the longest of them whole at any window size;
+// a path may be of any length, but the default page directory of a user's
+// installed program is shown whole.
+void frmMain::fitBoxes()
+{
+    fitToShow(editPageDirectory, QStringLiteral("/home/username/.local/share/quillmoor_wap/site/"));
+    fitToShow(editLocalAddress, QStringLiteral("255.255.255.255"));
+    fitToShow(editLocalPort, QStringLiteral("65535"));
+    fitToShow(editMaxClients, QStringLiteral("999"));
+    const QChar mask(Text1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, Text1));
+    fitToShow(Text1, QString(Text1->maxLength(), mask));
+}
+
+// The keyboard walks the window row by row, as it reads.
+void frmMain::orderTabs()
+{
+    const QList<QWidget*> order = {
+        editLocalAddress, editLocalPort, editMaxClients, editPageDirectory, Command1, txtimage,
+        Command4,         Text1,         Check1,         Command2,          Command5, paging_check,
+        cmdListen,        cmdDisconnect, cmdClearLog,    Command3,          pager,    txtLogError};
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void frmMain::bindToServer()
@@ -183,13 +226,18 @@ void frmMain::bindToServer()
     connect(paging_check, &QCheckBox::clicked, &setup, &ServerSetup::setAutoStartPaging);
     connect(&setup, &ServerSetup::changed, this, &frmMain::showSetup);
 
-    connect(&m_server, &WapServer::controlsChanged, this, &frmMain::showServerState);
+    connect(&m_server, &WapServer::controlsChanged, this, &frmMain::serverStateChanged);
     connect(&m_server, &WapServer::maxClientsFocusRequested, editMaxClients, [this] { editMaxClients->setFocus(); });
     connect(&m_server, &WapServer::portFocusRequested, editLocalPort, [this] { editLocalPort->setFocus(); });
-    connect(&m_server.log(), &EventLog::textChanged, this, &frmMain::showLog);
 
-    connect(cmdListen, &QPushButton::clicked, &m_server, &WapServer::cmdListen_Click);
-    connect(cmdDisconnect, &QPushButton::clicked, &m_server, &WapServer::cmdDisconnect_Click);
+    connect(cmdListen, &QPushButton::clicked, &m_server, [this] {
+        const MessageOwnerScope owner(this);
+        m_server.cmdListen_Click();
+    });
+    connect(cmdDisconnect, &QPushButton::clicked, &m_server, [this] {
+        const MessageOwnerScope owner(this);
+        m_server.cmdDisconnect_Click();
+    });
     connect(cmdClearLog, &QPushButton::clicked, &m_server.log(), &EventLog::clear);
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     connect(Command4, &QPushButton::clicked, this, &frmMain::Command4_Click);
@@ -237,6 +285,19 @@ void frmMain::showSetup()
     paging_check->setChecked(setup.autoStartPaging());
 }
 
+// What the user can do (start or stop, edit the set-up) is shown at once; the
+// client count in the caption and the Disconnect button follow a busy server
+// a few times a second, so that its connections are not slowed by redrawing.
+void frmMain::serverStateChanged()
+{
+    const ServerControls state = m_server.controls();
+    if (state.listenCaption != cmdListen->text() || state.listenEnabled != cmdListen->isEnabled() ||
+        state.setupEnabled != frameSetup->isEnabled())
+        showServerState();
+    else
+        m_statePacer.request();
+}
+
 void frmMain::showServerState()
 {
     const ServerControls state = m_server.controls();
@@ -249,27 +310,16 @@ void frmMain::showServerState()
     cmdDisconnect->setEnabled(state.disconnectEnabled);
 }
 
-void frmMain::showLog()
+// Closing the main window ends the program: every other window of it closes too.
+void frmMain::closeEvent(QCloseEvent* event)
 {
-    txtLogError->setPlainText(m_server.log().text());
-    txtLogError->moveCursor(QTextCursor::End);
-    txtLogError->verticalScrollBar()->setValue(txtLogError->verticalScrollBar()->maximum());
-}
-
-void frmMain::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
         return;
-    const QSize size = event->size().expandedTo(QSize(minimumWidth, minimumHeight));
-    if (size != event->size())
-        resize(size);
-    // The log box follows the window: its width keeps the window's margin, its
-    // height takes what the set-up area leaves.
-    if (auto* top = centralWidget()->findChild<QWidget*>(QStringLiteral("setupArea")))
-        top->setGeometry(0, 0, size.width(), m_topHeight);
-    const int logHeight = size.height() - menuBar()->height() - m_topHeight - logBottomMargin;
-    txtLogError->setGeometry(8, m_topHeight, size.width() - logWidthMargin, std::max(logHeight, 40));
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isWindow())
+            child->hide();
+    }
 }
 
 void frmMain::Command1_Click()

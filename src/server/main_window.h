@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/refresh_pacer.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -52,22 +54,28 @@ public:
     QLabel* labelLog;
     QPlainTextEdit* txtLogError;
 
+    // The window never gets smaller than this, nor than its controls need in the desktop's font.
     static constexpr int minimumWidth = 612;  // 9180 twips
     static constexpr int minimumHeight = 413; // 6195 twips
     static constexpr int logWidthMargin = 23; // 345 twips
     static constexpr int logBottomMargin = 8;
+    // How often, at most, the caption's client count follows a busy server.
+    static constexpr int stateRefreshIntervalMs = 200;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildSetupFrame();
+    QWidget* buildSetupArea();
     void buildButtons();
+    void fitBoxes();
+    void orderTabs();
     void bindToServer();
+    void serverStateChanged();
     void showServerState();
     void showSetup();
-    void showLog();
     void mnuTrace_Click();
     void Command1_Click();
     void Command4_Click();
@@ -76,7 +84,7 @@ private:
     WapServer& m_server;
     frmTrace* m_trace = nullptr;
     frmabout* m_about = nullptr;
-    int m_topHeight = 0;
+    RefreshPacer m_statePacer;
     std::function<void()> m_openLaunch;
     std::function<void()> m_openMailboxes;
     std::function<void()> m_openPaging;

@@ -4,7 +4,8 @@
 
 // The card builders and page handlers that the dispatcher calls for the
 // dynamic routes. Each writes one deck into the route's page file for the
-// slot; a builder that fails leaves no page file, and the answer is a 404.
+// slot; a builder that fails answers a whole error card in its place, and one
+// whose page file cannot be made leaves none, and the answer is a 404.
 //
 // A handler receives the page file name ("/ocal2.tmp"), replaces it by the
 // full page path, and returns true when it has already dealt with the

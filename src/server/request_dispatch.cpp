@@ -2,9 +2,9 @@
 #include "server/wap_server.h"
 
 #include "platform/socket_component.h"
-#include "server/hex_decoding.h"
 #include "server/page_builders.h"
 #include "server/request_paths.h"
+#include "server/request_text.h"
 
 #include <QFile>
 
@@ -77,6 +77,16 @@ QString queryOf(const QString& path)
     return path.mid(path.indexOf(QLatin1Char('?')) + 1);
 }
 
+// The parameters that a query route hands on, as text: the query alone, or
+// the whole path for the contact search; percent escapes resolved where the
+// route decodes. The path holds the request's bytes one character each.
+QString requestParameters(const QString& path, bool decoded, bool wholePath)
+{
+    const QByteArray bytes = path.toLatin1();
+    const QString text = decoded ? RequestText::decoded(bytes) : RequestText::asSent(bytes);
+    return wholePath ? text : queryOf(text);
+}
+
 // A route name without its slash is taken as the route.
 void addSlash(QString& path, const char* name)
 {
@@ -146,7 +156,7 @@ void WapServer::dispatchGet(int index)
         const QString page = pageFileName(route.name, index);
         const bool query = path.startsWith(slashed(route.name) + QLatin1Char('?'));
         const bool contactList = query && path.startsWith(QLatin1String("/ocon?caltp="));
-        const QString parameters = contactList || !query ? path : queryOf(route.decoded ? converthexa(path) : path);
+        const QString parameters = !query ? path : requestParameters(path, route.decoded || contactList, contactList);
         const bool carryOn = runBuilder(index, page, [&](const QString& file) {
             if (contactList) {
                 m_builders->Get_ocon_mainB(slotIndex, file, parameters);
@@ -176,7 +186,8 @@ void WapServer::dispatchPost(int index, const QByteArray& body)
         if (!startsWithRoute(path, route.name))
             continue;
         const QString page = pageFileName(route.name, index);
-        const QString text = QString::fromLatin1(route.decoded ? converthexa(body) : body);
+        // The contact search matches its letters decoded, as the adding forms take their values.
+        const QString text = route.decoded || !route.handler ? RequestText::decoded(body) : RequestText::asSent(body);
         const bool carryOn = runBuilder(index, page, [&](const QString& file) {
             if (!route.handler) {
                 m_builders->Get_ocon_mainB(slotIndex, file, text);

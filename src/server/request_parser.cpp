@@ -1,4 +1,5 @@
 // Splitting a complete request into its path, headers and body.
+#include "server/request_text.h"
 #include "server/wap_server.h"
 
 namespace {
@@ -14,7 +15,8 @@ QByteArray takeLine(QByteArray& text)
     return line;
 }
 
-// The value of every parameter named "pin" written as asterisks, one per character.
+// The value of every parameter named "pin" written as asterisks, one per
+// character, and the rest as the phone typed it (escapes kept).
 QString maskedPins(const QByteArray& text)
 {
     QByteArray masked = text;
@@ -27,7 +29,7 @@ QString maskedPins(const QByteArray& text)
             end = masked.size();
         masked.replace(start, end - start, QByteArray(end - start, '*'));
     }
-    return QString::fromLatin1(masked);
+    return RequestText::asSent(masked);
 }
 
 QByteArray indexPath(const QByteArray& path)

@@ -49,7 +49,7 @@ frmTrace::frmTrace(QWidget* parent) : QDialog(parent)
     auto* cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(cmdOK, &QPushButton::clicked, this, &frmTrace::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmTrace::cmdCancel_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmTrace::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -94,14 +94,14 @@ void frmTrace::changeEvent(QEvent* event)
 void frmTrace::cmdOK_Click()
 {
     m_ok = true;
-    hide();
+    accept();
 }
 
-void frmTrace::cmdCancel_Click()
+void frmTrace::reject()
 {
     m_ok = false;
     chkEnableTracing->setChecked(m_remembered.tracing);
     OptLevel[m_remembered.level]->setChecked(true);
     txtTraceFile->setText(m_remembered.file);
-    hide();
+    QDialog::reject();
 }

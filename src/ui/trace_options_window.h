@@ -18,6 +18,8 @@ public:
 
     bool okFlag() const { return m_ok; }
     void TraceParams(bool& tracing, qint16& level, QString& file) const;
+    // Cancel, Escape and the close box: the edits since the window became active are undone.
+    void reject() override;
 
     QCheckBox* chkEnableTracing;
     QRadioButton* OptLevel[5] = {};
@@ -28,7 +30,6 @@ protected:
 
 private:
     void cmdOK_Click();
-    void cmdCancel_Click();
     int selectedLevel(int fallback) const;
 
     bool m_ok = false;

@@ -78,6 +78,10 @@ CalendarValues takeCalendarValues(const QString& query, int currentYear)
 {
     if (query.isEmpty())
         return {noQueryFirst, noQuerySecond};
+    // A view box left empty sends "caltp=&dat=...": no view letter, which
+    // asks for every view, and the date one place nearer.
+    const bool emptyView = query.mid(firstValueAt, 1) == QLatin1String("&");
+    const int shift = emptyView ? 1 : 0;
     QString month;
     QString day;
     const int percent = query.indexOf(QLatin1Char('%'));
@@ -86,11 +90,12 @@ CalendarValues takeCalendarValues(const QString& query, int currentYear)
         month = query.mid(from, percent - from);
         day = query.right(2);
     } else {
-        month = query.mid(12, 2);
-        day = query.mid(15, 2);
+        month = query.mid(12 - shift, 2);
+        day = query.mid(15 - shift, 2);
     }
     const QString year = QStringLiteral("%1").arg(currentYear, 4, 10, QLatin1Char('0'));
-    return {query.mid(firstValueAt, 1), month + QLatin1Char('/') + day + QLatin1Char('/') + year};
+    const QString view = emptyView ? QString() : query.mid(firstValueAt, 1);
+    return {view, month + QLatin1Char('/') + day + QLatin1Char('/') + year};
 }
 
 MailboxValues takeMailboxValues(const QString& query)

@@ -39,8 +39,8 @@ struct CalendarValues
     QString date;
 };
 
-// The calendar: the view letter and month/day/year, the "/" of the date
-// sent plain or as "%2F".
+// The calendar: the view letter (empty when the phone left it empty) and
+// month/day/year, the "/" of the date sent plain or as "%2F".
 CalendarValues takeCalendarValues(const QString& query, int currentYear);
 
 struct MailboxValues

@@ -8,6 +8,7 @@
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"
+#include "wml/page_failure.h"
 #include "wml/wml_framing.h"
 #include "wml/wml_pages.h"
 
@@ -74,13 +75,7 @@ void WmlPages::runContained(qint16 index, const RequestContext& request, const Q
     const QFile* opened = FileTable::file(file);
     if (ClientSlot* slot = slotAt(index))
         slot->FileNumber = file;
-    try {
-        call(request, file, path);
-    } catch (const std::exception& error) {
-        logPageError(pageFile, QString::fromUtf8(error.what()));
-    } catch (...) {
-        logPageError(pageFile, QStringLiteral("unknown error"));
-    }
+    const std::optional<PageFailure> failure = runGuarded([&] { call(request, file, path); });
     // The routine normally closes the number itself (or wrote under a number
     // of its own); what is still open is closed as far as it was written.
     if (FileTable::file(file) == opened)
@@ -88,6 +83,10 @@ void WmlPages::runContained(qint16 index, const RequestContext& request, const Q
     ClientSlot* slot = slotAt(index);
     if (slot && slot->Serial == request.serial)
         slot->FileNumber = 0;
+    if (failure) {
+        answerFailure(pageFile, path, *failure);
+        return;
+    }
     // A page file that holds nothing is no deck: without it the answer is 404.
     const QFileInfo written(path);
     if (written.exists() && written.size() == 0)
@@ -194,11 +193,9 @@ void WmlPages::answerMailbox(const RequestContext& request, qint16 fileNumber, c
                              const HandlerValues::MailboxValues& values)
 {
     const MailboxAccount account = ReadMailboxAccount(HandlerValues::accountNumber(values.account));
-    const bool accepted =
-        MailboxPinAccepted(account.pin, values.pin, m_server.setup().pinCode(),
-                           [&](const QString& expected, const QString& given) {
-                               return m_pins.check(expected, given, request.peer);
-                           });
+    const bool accepted = MailboxPinAccepted(
+        account.pin, values.pin, m_server.setup().pinCode(),
+        [&](const QString& expected, const QString& given) { return m_pins.check(expected, given, request.peer); });
     if (!accepted) {
         Wml::writeInvalidPinCard(fileNumber, path, QStringLiteral("/pop3"));
         return;
@@ -209,4 +206,3 @@ void WmlPages::answerMailbox(const RequestContext& request, qint16 fileNumber, c
         routines().get_pop3_mail(request, account.server, account.user, account.password, fileNumber, path,
                                  values.account, values.position);
 }
-

@@ -41,11 +41,38 @@ void writeLines(qint16 fileNumber, std::initializer_list<QByteArray> lines)
         FileTable::writeLine(fileNumber, line);
 }
 
-void writeInvalidPinCard(qint16 fileNumber, const QString& pagePath, const QString& backTarget)
+AnswerCard invalidPinCard(const QString& backTarget)
 {
-    header_standard_new(fileNumber, pagePath, QStringLiteral("Invalid PIN"));
-    FileTable::writeLine(fileNumber, QStringLiteral("<p>Invalid PIN code.<br/>"));
-    footer_standard(fileNumber, backTarget);
+    return {QStringLiteral("Invalid PIN"), QStringLiteral("<p>Invalid PIN code.<br/>"), backTarget};
+}
+
+AnswerCard invalidDateCard(const QString& backTarget)
+{
+    return {QStringLiteral("Invalid date/time"), QStringLiteral("<p>Invalid date/time.<br/>"), backTarget};
+}
+
+AnswerCard errorCard(const QString& reason)
+{
+    return {QStringLiteral("Error"),
+            QStringLiteral("<p>The page could not be completed: ") + WmlEscape(reason) + QStringLiteral("<br/>"),
+            QString()};
+}
+
+void writeAnswerCard(qint16 fileNumber, const AnswerCard& card)
+{
+    header_standard_new(fileNumber, QString(), card.title);
+    FileTable::writeLine(fileNumber, card.line);
+    if (!card.backTarget.isEmpty()) {
+        footer_standard(fileNumber, card.backTarget);
+        return;
+    }
+    writeLines(fileNumber, {mainAboutLinks.toUtf8(), "</p></card>", "</wml>"});
+    FileTable::close(fileNumber);
+}
+
+void writeInvalidPinCard(qint16 fileNumber, const QString&, const QString& backTarget)
+{
+    writeAnswerCard(fileNumber, invalidPinCard(backTarget));
 }
 
 } // namespace Wml

@@ -33,6 +33,24 @@ void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction b
 // Writes fixed lines, each ended by CR LF.
 void writeLines(qint16 fileNumber, std::initializer_list<QByteArray> lines);
 
+// A short answer in a template deck: the title, one paragraph line, the
+// links with the Back target.
+struct AnswerCard
+{
+    QString title;
+    QString line;
+    QString backTarget;
+};
+
+AnswerCard invalidPinCard(const QString& backTarget);
+AnswerCard invalidDateCard(const QString& backTarget);
+// What the phone gets when a page could not be completed: the reason in a
+// line of its own and the links to Main.
+AnswerCard errorCard(const QString& reason);
+
+// Writes the answer into the open page file and closes it.
+void writeAnswerCard(qint16 fileNumber, const AnswerCard& card);
+
 // The wrong-PIN answer in a template deck, into the open page file, which it closes.
 void writeInvalidPinCard(qint16 fileNumber, const QString& pagePath, const QString& backTarget);
 

@@ -3,6 +3,7 @@
 #include "platform/file_table.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
+#include "wml/page_failure.h"
 #include "wml/wml_framing.h"
 
 #include <QFile>
@@ -48,17 +49,21 @@ void WmlPages::writeCard(const QString& pageFile, Opening opening, const QString
         logPageError(pageFile, QStringLiteral("the page file cannot be created"));
         return;
     }
-    try {
+    const std::optional<PageFailure> failure = runGuarded([&] {
         if (opening == Opening::T)
             header_standard_new(file, path, title);
         else
             Wml::writeInputCardOpening(file, title,
                                        opening == Opening::I ? Wml::BackAction::Plain : Wml::BackAction::Indented);
         body(file, path);
-    } catch (const std::exception& error) {
-        logPageError(pageFile, QString::fromUtf8(error.what()));
-    } catch (...) {
-        logPageError(pageFile, QStringLiteral("unknown error"));
-    }
+    });
     FileTable::close(file);
+    if (failure)
+        answerFailure(pageFile, path, *failure);
+}
+
+void WmlPages::answerFailure(const QString& pageFile, const QString& path, const PageFailure& failure)
+{
+    logPageError(pageFile, failure.reason);
+    writeFailureCard(path, failure.card);
 }

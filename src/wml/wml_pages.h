@@ -9,6 +9,7 @@
 #include <functional>
 
 class PinGuard;
+struct PageFailure;
 class WapServer;
 struct ClientSlot;
 
@@ -18,10 +19,11 @@ using ClientTextWriter = std::function<int(qint16 index, const QByteArray& text)
 
 // The card builders and page handlers of the dynamic routes. Cards write a
 // whole deck into the route's page file; handlers cut the request's values
-// and call the module routine of the route. An error inside a card ends the
-// deck where it happened; an error inside a handler's routine is contained
-// there. Neither lets an exception out, and a page file that was not made
-// (or that holds nothing) is answered 404 by the header writer.
+// and call the module routine of the route. An error inside a card or a
+// handler's routine is contained there and logged, and a whole card takes
+// the place of the deck it cut short (its own card for a CardError, else the
+// error card naming it). Neither lets an exception out, and a page file that
+// was not made (or that holds nothing) is answered 404 by the header writer.
 class WmlPages : public PageBuilders
 {
 public:
@@ -72,6 +74,8 @@ private:
     // The module routines, or an error when there are none.
     PageRoutines& routines() const;
     void logPageError(const QString& pageFile, const QString& reason);
+    // Logs why the page was not completed and puts a whole card in its place.
+    void answerFailure(const QString& pageFile, const QString& path, const PageFailure& failure);
     ClientSlot* slotAt(qint16 index);
 
     // Creates the page file anew, writes the opening and lets the body write

@@ -27,7 +27,7 @@ void FakeClock::set(const QDateTime& when)
 
 MsgAnswer RecordingMessageBoxes::ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
 {
-    shown.push_back({title, text, icon, buttons});
+    shown.push_back({title, text, icon, buttons, MessageOwnerScope::current()});
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
     if (answers.empty())
@@ -39,7 +39,7 @@ MsgAnswer RecordingMessageBoxes::ask(const QString& title, const QString& text, 
 
 void RecordingMessageBoxes::notify(const QString& title, const QString& text, MsgIcon icon)
 {
-    shown.push_back({title, text, icon, MsgButtons::Ok});
+    shown.push_back({title, text, icon, MsgButtons::Ok, MessageOwnerScope::current()});
 }
 
 QStringList RecordingMessageBoxes::texts() const

@@ -50,6 +50,8 @@ public:
         QString text;
         MsgIcon icon;
         MsgButtons buttons;
+        // The window that raised it (MessageOwnerScope), or nullptr.
+        QObject* owner;
     };
 
     MsgAnswer ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons) override;

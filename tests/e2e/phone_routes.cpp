@@ -101,7 +101,20 @@ QList<PhoneRequest> calendar(const QDate& today)
         card(QStringLiteral("calendar, month"), "/ocal?caltp=M&dat=" + date, {"1 month schedule:", meeting}),
         posted(QStringLiteral("calendar, posted form"), "/ocal", "caltp=W&dat=" + date, {"1 week schedule:", meeting}),
         card(QStringLiteral("calendar, no query"), "/ocal?", noParameters),
+        card(QStringLiteral("calendar, empty view"), "/ocal?caltp=&dat=" + date,
+             {"1 day schedule:", "1 week schedule:", "1 month schedule:", meeting}),
     };
+}
+
+// A date that is no date gets the adding form's answer, with Back to the calendar.
+QList<PhoneRequest> badCalendarDates()
+{
+    QList<PhoneRequest> requests;
+    for (const char* query : {"caltp=D&dat=02/30", "caltp=W&dat=13/45", "caltp=M&dat=02%2F31",
+                              "caltp=D&dat=", "caltp=DW&dat=12/18", "caltp=D&dat=1/5"})
+        requests << card(QStringLiteral("calendar, bad date ") + QString::fromLatin1(query),
+                         "/ocal?" + QByteArray(query), {"Invalid date/time.", "Back"});
+    return requests;
 }
 
 QList<PhoneRequest> addingForms(const QDate& today)
@@ -152,6 +165,50 @@ QList<PhoneRequest> addingForms(const QDate& today)
     };
 }
 
+// What phones type beyond ASCII: UTF-8 escaped or raw, Windows-1252 bytes
+// (%80 is the euro sign), Cyrillic, CJK and emoji; saved in UTF-8 and found
+// again by the contact search.
+QList<PhoneRequest> typedLetters(const QDate& today)
+{
+    const QByteArray pin = PhonePins::pinCode.toLatin1();
+    const QByteArray tomorrow = today.addDays(1).toString(QStringLiteral("yyMMdd")).toLatin1();
+    const QString contactAdded = QStringLiteral("The contact has been added in your list.");
+    return {
+        adding(card(QStringLiteral("task typed in UTF-8"),
+                    "/atsk?caltp=K%C3%A4se%20kaufen&dat=f%C3%BCr%20M%C3%BCller&pin=" + pin,
+                    {"The task has been added in your list."}),
+               QStringLiteral("tasks"), QStringLiteral("Käse kaufen"), true),
+        adding(posted(QStringLiteral("task posted in Windows-1252"), "/atsk",
+                      "caltp=5%80 f\xFCr Br\xF6tchen&dat=M\xFCller&pin=" + pin,
+                      {"The task has been added in your list."}),
+               QStringLiteral("tasks"), QStringLiteral("5€ für Brötchen"), true),
+        adding(card(QStringLiteral("note typed in CJK and emoji"),
+                    "/anot?caltp=%E5%B1%B1%E7%94%B0&dat=%F0%9F%98%80%20%D0%98%D0%B2%D0%B0%D0%BD&pin=" + pin,
+                    {"The note has been added in your list."}),
+               QStringLiteral("notes"), QStringLiteral("😀 Иван"), true),
+        adding(card(QStringLiteral("meeting typed in UTF-8"),
+                    "/acal?caltp=Tr%C3%A4ffen%20%C3%85sa&dat=" + tomorrow + "&tim=0900&dur=30&rem=5&pin=" + pin,
+                    {"The meeting has been added in your list."}),
+               QStringLiteral("calendar"), QStringLiteral("Träffen Åsa"), true),
+        adding(card(QStringLiteral("contact typed in UTF-8"),
+                    "/acon?caltp=Anders%20%C3%85ngstr%C3%B6m&dat=Caf%C3%A9&eml=&hom=&bus=&pag=&pin=" + pin,
+                    {contactAdded}),
+               QStringLiteral("contacts"), QStringLiteral("Ångström"), true),
+        adding(
+            posted(
+                QStringLiteral("contact posted in raw UTF-8"), "/acon",
+                "caltp=\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E&dat=K\xC3\xA4serei&eml=&hom=&bus=&pag=&pin=" +
+                    pin,
+                {contactAdded}),
+            QStringLiteral("contacts"), QStringLiteral("Käserei"), true),
+        card(QStringLiteral("search in UTF-8, other case"), "/ocon?caltp=%C3%A5NGSTR", {"Ångström, Anders"}),
+        card(QStringLiteral("search in CJK"), "/ocon?caltp=%E5%B1%B1", {"太郎, 山田"}),
+        posted(QStringLiteral("search posted in raw UTF-8"), "/ocon", "caltp=str\xC3\xB6m", {"Ångström, Anders"}),
+        card(QStringLiteral("search in Windows-1252"), "/ocon?caltp=%C5ngstr%F6m", {"Ångström, Anders"}),
+        card(QStringLiteral("search keeps a plus"), "/ocon?caltp=%C3%85ngstr%C3%B6m+", {"Contacts"}),
+    };
+}
+
 QList<PhoneRequest> launchCenter()
 {
     const QByteArray pin = PhonePins::pinCode.toLatin1();
@@ -160,6 +217,8 @@ QList<PhoneRequest> launchCenter()
         launching(QStringLiteral("launch, wrong PIN"), "/comd?caltp=1&par=x&pin=0000", {invalidPin}, {}, false),
         launching(QStringLiteral("launch, right PIN"), "/comd?caltp=1&par=it%27s%20%22a%20b%22;$(x)&pin=" + pin,
                   {"Command: Record & check has been lauched."}, {"fixed", "it's \"a b\";$(x)"}, true),
+        launching(QStringLiteral("launch, parameter in UTF-8"), "/comd?caltp=1&par=M%C3%BCller&pin=" + pin,
+                  {"Command: Record & check has been lauched."}, {"fixed", "Müller"}, true),
         launching(QStringLiteral("launch, no parameter"), "/comd?caltp=1&par=&pin=" + pin,
                   {"Command: Record & check has been lauched."}, {"fixed"}, true),
         card(QStringLiteral("launch, missing program"), "/comd?caltp=4&par=&pin=" + pin,
@@ -224,8 +283,8 @@ QStringList recordedArguments(const QString& record)
 
 QList<PhoneRequest> phoneRequests(const QDate& today)
 {
-    QList<PhoneRequest> requests =
-        menuAndFiles() + lists() + calendar(today) + addingForms(today) + launchCenter() + mailboxes();
+    QList<PhoneRequest> requests = menuAndFiles() + lists() + calendar(today) + badCalendarDates() +
+                                   addingForms(today) + typedLetters(today) + launchCenter() + mailboxes();
     // Wrong PINs go last: after five of them the server refuses every PIN from
     // this address for ten minutes, and the right ones must come before that.
     std::stable_partition(requests.begin(), requests.end(), [](const PhoneRequest& request) {

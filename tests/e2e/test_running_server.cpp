@@ -3,6 +3,7 @@
 // with the texts the phone must show, and every form has its effect on the
 // store or on the started program.
 
+#include "deck_check.h"
 #include "phone_routes.h"
 #include "running_server.h"
 #include "wml_compiler.h"
@@ -29,8 +30,8 @@ struct CurlAnswer
     QString bodyFile;
 };
 
-// The text content of a deck; `error` set when it is not well-formed XML.
-QString deckText(const QByteArray& deck, QString& error)
+// The text content of a well-formed deck.
+QString deckText(const QByteArray& deck)
 {
     QXmlStreamReader xml(deck);
     QString text;
@@ -38,8 +39,6 @@ QString deckText(const QByteArray& deck, QString& error)
         if (xml.readNext() == QXmlStreamReader::Characters)
             text += xml.text();
     }
-    if (xml.hasError())
-        error = QStringLiteral("not well-formed at line %1: ").arg(xml.lineNumber()) + xml.errorString();
     return text;
 }
 
@@ -144,9 +143,8 @@ void TestRunningServer::route()
     QVERIFY2(answer.headers.contains("\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\n"),
              answer.headers.constData());
     if (request.status == 200) {
-        QString error;
-        const QString text = deckText(answer.body, error);
-        QVERIFY2(error.isEmpty(), qPrintable(error + QLatin1Char('\n') + QString::fromUtf8(answer.body)));
+        QVERIFY_WELL_FORMED_DECK(answer.body);
+        const QString text = deckText(answer.body);
         const QStringList complaints = wmlCompilerErrors(answer.bodyFile);
         QVERIFY2(complaints.isEmpty(),
                  qPrintable(complaints.join(QLatin1Char('\n')) + QLatin1Char('\n') + QString::fromUtf8(answer.body)));
@@ -189,6 +187,7 @@ void TestRunningServer::lettersBeyondAsciiArriveAsUtf8()
 {
     const CurlAnswer answer = fetch("/ocon?contp=02");
     QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
+    QVERIFY_WELL_FORMED_DECK(answer.body);
     QVERIFY2(answer.body.contains("Company: Caf\xc3\xa9 S\xc3\xbc"
                                   "d<br/>"),
              answer.body.constData());

@@ -7,6 +7,7 @@
 #include "../../src/tools/demo_store_generator.h"
 #include "../server/engine_harness.h"
 #include "app/program_core.h"
+#include "deck_check.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -154,9 +155,6 @@ inline bool isDeck(const QByteArray& answer, const QString& title = QString())
         !answer.startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/vnd.wap.wml; charset=utf-8\r\n"))
         return false;
     const QByteArray body = bodyOf(answer);
-    QXmlStreamReader reader(body);
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError() && (title.isEmpty() || body.contains("title=\"" + title.toUtf8() + "\"") ||
-                                  body.contains("title = \"" + title.toUtf8() + "\""));
+    return deckProblem(body).isEmpty() && (title.isEmpty() || body.contains("title=\"" + title.toUtf8() + "\"") ||
+                                           body.contains("title = \"" + title.toUtf8() + "\""));
 }

@@ -1,3 +1,4 @@
+#include "deck_check.h"
 #include "launch/launch_center.h"
 #include "launch/launch_commands.h"
 #include "platform/file_table.h"
@@ -49,7 +50,11 @@ QStringList cardLines(const QString& pagePath)
     QFile page(pagePath);
     if (!page.open(QIODevice::ReadOnly))
         return {};
-    const QString text = QString::fromUtf8(page.readAll());
+    const QByteArray deck = page.readAll();
+    const QString problem = deckProblem(deck);
+    if (!problem.isEmpty())
+        return {problem};
+    const QString text = QString::fromUtf8(deck);
     if (!text.endsWith(QLatin1String("\r\n")))
         return {QStringLiteral("page file does not end with CR LF")};
     return text.left(text.size() - 2).split(QStringLiteral("\r\n"));

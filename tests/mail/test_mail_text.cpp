@@ -23,7 +23,7 @@ void TestMailText::mailBytes_data()
     QTest::newRow("ascii") << QByteArray("plain") << QStringLiteral("plain");
     QTest::newRow("utf-8") << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9");
     QTest::newRow("windows-1252") << QByteArray("Caf\xe9 \x80") << QStringLiteral("Caf\u00e9 \u20ac");
-    QTest::newRow("utf-8 cut short at the end") << QByteArray("Caf\xc3") << QStringLiteral("Caf");
+    QTest::newRow("utf-8 cut short at the end") << QByteArray("Caf\xc3") << QStringLiteral("Caf\u00C3");
     QTest::newRow("controls replaced") << QByteArray("a\x01\x00"
                                                      "b\tc\r\n",
                                                      8)

@@ -1,3 +1,4 @@
+#include "deck_check.h"
 #include "dovecot_server.h"
 #include "mail_test_support.h"
 #include "wire_recorder.h"
@@ -9,7 +10,6 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -196,11 +196,9 @@ QStringList TestPop3Dovecot::deckBody()
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("no page file")};
     const QByteArray bytes = file.readAll();
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd())
-        xml.readNext();
-    if (xml.hasError())
-        return {QStringLiteral("not well-formed: ") + xml.errorString()};
+    const QString problem = deckProblem(bytes);
+    if (!problem.isEmpty())
+        return {problem};
     const QStringList errors = wmlCompilerErrors(pagePath());
     if (!errors.isEmpty())
         return errors;

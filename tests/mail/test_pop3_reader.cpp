@@ -1,3 +1,4 @@
+#include "deck_check.h"
 #include "mail_test_support.h"
 
 #include "mail/client_connection.h"
@@ -9,7 +10,6 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -123,11 +123,9 @@ QStringList TestPop3Reader::deckBody(const QString& title)
         return {QStringLiteral("no page file")};
     const QByteArray bytes = file.readAll();
     file.close();
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd())
-        xml.readNext();
-    if (xml.hasError())
-        return {QStringLiteral("not well-formed: ") + xml.errorString()};
+    const QString problem = deckProblem(bytes);
+    if (!problem.isEmpty())
+        return {problem};
     const QStringList errors = wmlCompilerErrors(pagePath());
     if (!errors.isEmpty())
         return errors;

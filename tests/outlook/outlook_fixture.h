@@ -4,6 +4,7 @@
 // section "Store" pointing at it, and the helpers that read what a bridge
 // routine wrote.
 
+#include "deck_check.h"
 #include "outlook/outlook_bridge.h"
 #include "platform/file_table.h"
 #include "server/event_log.h"
@@ -120,8 +121,16 @@ public:
         return pageLines();
     }
 
-    // The page file's lines; every line, the last included, must end with CR LF.
+    // The page file's lines; every line, the last included, must end with CR
+    // LF, and a whole deck must be well-formed.
     QStringList pageLines() const
+    {
+        const QStringList lines = rawPageLines();
+        const QString problem = lines.value(0) == Wml::prologueXml ? deckProblem(pageBytes()) : QString();
+        return problem.isEmpty() ? lines : QStringList{problem};
+    }
+    // The lines of a deck that an error cut short.
+    QStringList rawPageLines() const
     {
         QFile page(pagePath());
         if (!page.open(QIODevice::ReadOnly))
@@ -132,6 +141,12 @@ public:
         if (!text.endsWith(QLatin1String("\r\n")))
             return {QStringLiteral("page file does not end with CR LF")};
         return text.left(text.size() - 2).split(QStringLiteral("\r\n"));
+    }
+
+    QByteArray pageBytes() const
+    {
+        QFile page(pagePath());
+        return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
     }
 
     // Kannel's WML compiler on the page file: its complaints, empty when none.

@@ -1,6 +1,7 @@
 #include "outlook/calendar_views.h"
 #include "outlook/outlook_access.h"
 #include "outlook_fixture.h"
+#include "wml/card_error.h"
 
 namespace {
 
@@ -219,12 +220,20 @@ void TestCalendarViews::noQuery()
     QCOMPARE(body("  ", "  /  /2026"), QStringList{"<p>no parameters sent<br/>"});
 }
 
-// A date that is no date ends the deck after the view's heading; with no
-// view chosen it is never read.
+// A date that is no date ends the deck after the view's heading with the
+// error that names the "Invalid date/time" card; with no view chosen it is
+// never read.
 void TestCalendarViews::badDate()
 {
-    QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocal("D", "13/45/2026", 0, m_store->pagePath()), std::exception);
-    QCOMPARE(m_store->pageLines(), opening + QStringList{dayHeading});
+    try {
+        m_store->bridge.Get_ocal("D", "13/45/2026", 0, m_store->pagePath());
+        QFAIL("no error for a date that is no date");
+    } catch (const CardError& error) {
+        QCOMPARE(error.card().title, QStringLiteral("Invalid date/time"));
+        QCOMPARE(error.card().line, QStringLiteral("<p>Invalid date/time.<br/>"));
+        QCOMPARE(error.card().backTarget, QStringLiteral("/ocal"));
+    }
+    QCOMPARE(m_store->rawPageLines(), opening + QStringList{dayHeading});
     QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocal("W", "12/17/26", 0, m_store->pagePath()), std::exception);
     QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocal("M", "ab/cd/2026", 0, m_store->pagePath()), std::exception);
     QCOMPARE(body("X", "ab/cd/2026"), QStringList{"<p>"});

@@ -91,7 +91,8 @@ void TestDetailCards::contactFragments_data()
         << "<b>Smith</b><br/><b>John</b><br/>Title: Manager &amp; &lt;Chief&gt;<br/>Title: Dr.<br/>"
            "Company: Acme $$ Co<br/>BN:111<br/>BFX:222<br/>HN:333<br/>H2N:444<br/>MN:555<br/>Page:666<br/>"
            "Web:http://example.org/<br/>";
-    QTest::newRow("nothing but a name") << QStringList{"FN:Anna"} << "";
+    QTest::newRow("nothing but a full name") << QStringList{"FN:Anna"} << "<b>Anna</b><br/>";
+    QTest::newRow("an empty name") << QStringList{"FN:Anna", "N:;;;;"} << "";
 }
 
 void TestDetailCards::contactFragments()
@@ -281,13 +282,14 @@ void TestDetailCards::everyCardCompiles()
     }
 }
 
-// A folder that is gone ends the card after its heading; the page file is
-// closed as far as it was written.
+// A folder that is gone ends the card after its heading with an error for
+// the page handler, which answers the error card in its place; the page
+// file is closed as far as it was written.
 void TestDetailCards::storeNotAvailable()
 {
     WriteSetting("Store", "Contacts", m_store->storePath("gone"));
     QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocon("01", QString(), 0, m_store->pagePath()), std::exception);
-    const QStringList lines = m_store->pageLines();
+    const QStringList lines = m_store->rawPageLines();
     QCOMPARE(lines.size(), 8);
     QCOMPARE(lines.last(), QStringLiteral("Contact detail:<br/>"));
 }

@@ -97,7 +97,7 @@ void TestItemLists::contactFilter()
     QFETCH(QString, filter);
     QFETCH(QString, expected);
     m_store->addNamedContact("c1", "Smith", "John");
-    m_store->addContact("c2", {"FN:Tom & Jerry's <b>"});
+    m_store->addContact("c2", {"FN:Tom & Jerry's <b>", "N:Tom & Jerry's <b>;;;;"});
     m_store->addNamedContact("c3", "Baker", "Anna");
     QCOMPARE(contactLines(filter), (QStringList{QString(), expected}));
 }
@@ -118,7 +118,9 @@ void TestItemLists::contactsKeepWholeEntriesWithin2000Characters()
 {
     const QString name = QStringLiteral("R&D <team> \"quoted\" 'single' $5");
     for (int i = 1; i <= 80; ++i)
-        m_store->addContact(fileName(i), {QStringLiteral("FN:") + name + QString::number(i % 10)});
+        m_store->addContact(fileName(i),
+                            {QStringLiteral("FN:") + name + QString::number(i % 10),
+                             QStringLiteral("N:") + name + QString::number(i % 10) + QStringLiteral(";;;;")});
     const QString line = contactLines("*").value(1);
     const QString one = contactLink("01", "01", WmlEscape(name + "1"));
     const int perEntry = one.size();

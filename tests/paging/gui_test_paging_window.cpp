@@ -3,7 +3,9 @@
 #include "paging_fakes.h"
 #include "server/settings.h"
 #include "test_support.h"
+#include "whole_text_gui.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,6 +25,8 @@ private slots:
     void editsAreWrittenAtOnce();
     void smtpLoginIsStoredAndThePasswordMasked();
     void invalidTimeIsRefusedAndKeepsTheFocus();
+    void openingTheTimeListIsNotLeavingTheBox();
+    void intervalBoxShowsBlankWhole();
     void startDisablesTheSetUpAndStopEnablesIt();
     void checkNowRunsOneCheck();
     void windowKeepsItsSize();
@@ -147,8 +151,9 @@ void PagingWindowTest::invalidTimeIsRefusedAndKeepsTheFocus()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.Combo1->setFocus();
     QTRY_VERIFY(w.Combo1->hasFocus());
-    w.txtfrom->setFocus();
+    QTest::mouseClick(w.txtfrom, Qt::LeftButton);
     QCOMPARE(f.env.boxes.texts(), QStringList{"Invalid time format."});
+    QCOMPARE(f.env.boxes.shown.front().owner, &w);
     QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), QString("25:99"));
     QTRY_VERIFY(w.Combo1->hasFocus());
 
@@ -157,6 +162,38 @@ void PagingWindowTest::invalidTimeIsRefusedAndKeepsTheFocus()
     QCOMPARE(w.Combo1->currentText(), QString("00:00"));
     QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), QString("00:00"));
     QCOMPARE(f.env.boxes.texts().size(), 1);
+}
+
+void PagingWindowTest::openingTheTimeListIsNotLeavingTheBox()
+{
+    Fixture f;
+    Form2& w = *f.window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.Combo1->currentText(), QString("blank"));
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(w.Combo1, Qt::LeftButton);
+        QTRY_VERIFY(w.Combo1->view()->isVisible());
+        w.Combo1->hidePopup();
+        QTRY_VERIFY(!w.Combo1->view()->isVisible());
+    }
+    QVERIFY(f.env.boxes.shown.empty());
+
+    // A time chosen from the open list is stored, without a word.
+    QTest::mouseClick(w.Combo1, Qt::LeftButton);
+    QTRY_VERIFY(w.Combo1->view()->isVisible());
+    w.Combo1->view()->setCurrentIndex(w.Combo1->model()->index(1 + 8 * 60, 0));
+    QTest::keyClick(w.Combo1->view(), Qt::Key_Return);
+    QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), QString("08:00"));
+    QVERIFY(f.env.boxes.shown.empty());
+}
+
+void PagingWindowTest::intervalBoxShowsBlankWhole()
+{
+    Fixture f;
+    QCOMPARE(f.window->list1->currentText(), QString("blank"));
+    QVERIFY(showsWholeText(f.window->list1->lineEdit()));
+    for (QLineEdit* box : {f.window->txtsmtpserver, f.window->txtfrom, f.window->txtto, f.window->txtsubject})
+        QVERIFY(showsWholeText(box));
 }
 
 void PagingWindowTest::startDisablesTheSetUpAndStopEnablesIt()

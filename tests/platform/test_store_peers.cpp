@@ -1,10 +1,8 @@
+#include "pim_peers.h"
 #include "store_test_support.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 
 // The store against the programs that share its folders: what khal, khard and
 // todoman create is read with the right properties, and what the store saves
@@ -17,56 +15,19 @@ class TestStorePeers : public QObject
 
     QString path(const QString& name) const { return m_environment->path(name); }
 
-    void writeFile(const QString& name, const QByteArray& contents) const
+    QString khal(const QStringList& arguments, const QByteArray& input = {}) const
     {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents);
+        return m_peers->khal(arguments, input);
     }
-
-    // Runs a peer to its end (at most 60 seconds); its standard output.
-    QString run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) const
+    QString khard(const QStringList& arguments, const QByteArray& input = {}) const
     {
-        const QString executable = QStandardPaths::findExecutable(program);
-        if (executable.isEmpty())
-            throw std::runtime_error(program.toStdString() +
-                                     " is not installed (scripts/packages/test-store.txt lists it)");
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            environment.insert(variable, path("home"));
-        environment.insert("TZ", "Europe/Berlin");
-        environment.insert("LANG", "C.UTF-8");
-        environment.insert("LC_ALL", "C.UTF-8");
-        process.setProcessEnvironment(environment);
-        process.start(executable, arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            throw std::runtime_error(
-                (program + " " + arguments.join(' ') + " failed: " + QString::fromUtf8(process.readAllStandardError()))
-                    .toStdString());
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return m_peers->khard(arguments, input);
     }
-
-    QString khal(QStringList arguments, const QByteArray& input = {}) const
+    QString todoman(const QStringList& arguments, const QByteArray& input = {}) const
     {
-        return run("khal", QStringList{"-c", path("khal.conf")} + arguments, input);
+        return m_peers->todoman(arguments, input);
     }
-    QString khard(QStringList arguments, const QByteArray& input = {}) const
-    {
-        return run("khard", QStringList{"-c", path("khard.conf")} + arguments, input);
-    }
-    QString todoman(QStringList arguments, const QByteArray& input = {}) const
-    {
-        return run("todoman", QStringList{"-c", path("todoman.py")} + arguments, input);
-    }
-
-    // The non-empty lines that khal lists for a day in the format.
-    QStringList khalDay(const QString& day, const QString& format) const
-    {
-        return khal({"list", "--day-format", "", "--format", format, day, "1d"}).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList khalDay(const QString& day, const QString& format) const { return m_peers->khalDay(day, format); }
 
     static std::vector<ItemRef> day(const QDate& date)
     {
@@ -90,10 +51,7 @@ class TestStorePeers : public QObject
         throw std::logic_error("no contact " + lastName.toStdString());
     }
 
-    QJsonArray todomanTasks() const
-    {
-        return QJsonDocument::fromJson(todoman({"--porcelain", "list", "--status", "ANY"}).toUtf8()).array();
-    }
+    QJsonArray todomanTasks() const { return m_peers->todomanTasks(); }
 
     static QJsonObject taskWithSummary(const QJsonArray& tasks, const QString& summary)
     {
@@ -113,25 +71,15 @@ private slots:
         m_environment->writeSettings("[Store]\r\nCalendar=" + path("store/calendar").toUtf8() +
                                      "\r\nContacts=" + path("store/contacts").toUtf8() +
                                      "\r\nTasks=" + path("store/tasks").toUtf8() + "\r\n");
-        writeFile("khal.conf", "[calendars]\n[[store]]\npath = " + path("store/calendar").toUtf8() +
-                                   "\ntype = calendar\n[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
-                                   "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
-                                   "longdatetimeformat = %Y-%m-%d %H:%M\nlocal_timezone = Europe/Berlin\n"
-                                   "default_timezone = Europe/Berlin\n[sqlite]\npath = " +
-                                   path("khal.db").toUtf8() + "\n");
-        writeFile("khard.conf", "[addressbooks]\n[[store]]\npath = " + path("store/contacts").toUtf8() +
-                                    "\n[general]\neditor = /bin/false\nmerge_editor = /bin/false\n"
-                                    "[contact table]\ndisplay = last_name\nsort = last_name\n"
-                                    "[vcard]\npreferred_version = 3.0\n");
-        writeFile("todoman.py", "path = \"" + path("store/tasks").toUtf8() + "\"\ndate_format = \"%Y-%m-%d\"\n" +
-                                    "time_format = \"%H:%M\"\ndefault_list = \"tasks\"\ndefault_due = 0\n" +
-                                    "cache_path = \"" + path("todoman.sqlite").toUtf8() + "\"\n");
+        m_peers = std::make_unique<PimPeers>(path("peers"), path("store/calendar"), path("store/contacts"),
+                                             path("store/tasks"));
     }
 
     void cleanup()
     {
         QVERIFY2(!m_log.text().contains("unreadable"), qPrintable(m_log.text()));
         setEventLog(nullptr);
+        m_peers.reset();
         m_environment.reset();
     }
 
@@ -271,6 +219,7 @@ private slots:
 
 private:
     std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<PimPeers> m_peers;
     EventLog m_log;
 };
 

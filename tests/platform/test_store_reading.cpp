@@ -83,8 +83,8 @@ private slots:
         const std::vector<ItemRef> notes = walkFolder(olFolderNotes, "[Start]");
         QCOMPARE(notes.size(), size_t(2));
         const auto* shopping = notes[0]->as<NoteItem>();
-        QCOMPARE(shopping->Body(), QString("Shopping & errands\r\nmilk\r\neggs"));
-        QCOMPARE(shopping->Subject(), QString("Shopping & errands"));
+        QCOMPARE(shopping->Body(), QString("Shopping\r\nShopping & errands\r\nmilk\r\neggs"));
+        QCOMPARE(shopping->Subject(), QString("Shopping"));
         QCOMPARE(notes[1]->as<NoteItem>()->Subject(), QString("Only a summary"));
         QCOMPARE(m_store->linesNaming("c-broken.ics"), 1);
     }

@@ -4,6 +4,7 @@
 #include "server/hex_decoding.h"
 #include "server/http_date.h"
 #include "server/request_paths.h"
+#include "server/request_text.h"
 #include "test_support.h"
 
 #include <QtTest>
@@ -15,6 +16,8 @@ private slots:
     void converthexaCases_data();
     void converthexaCases();
     void converthexaBytes();
+    void requestText_data();
+    void requestText();
     void httpDate_data();
     void httpDate();
     void contentTypes_data();
@@ -30,37 +33,27 @@ private slots:
 
 void HttpTextTest::converthexaCases_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("decoded");
-    QTest::newRow("add meeting date") << "/acal?caltp=A&dat=12%2F24%2F26"
-                                      << "/acal?caltp=A&dat=12/24/26";
-    QTest::newRow("no question mark") << "%41%42"
-                                      << "AB";
-    QTest::newRow("not hex digits") << "/acal?caltp=%zz%4g"
-                                    << "/acal?caltp=%zz%4g";
-    QTest::newRow("prefix kept") << "/a%41?b%41"
-                                 << "/a%41?bA";
-    QTest::newRow("lower case digits") << "?%2f%3a"
-                                       << "?/:";
-    QTest::newRow("decoded percent not again") << "%2541"
-                                               << "%41";
-    QTest::newRow("plus stays") << "?a+b%20c"
-                                << "?a+b c";
-    QTest::newRow("short escape at end") << "?x%4"
-                                         << "?x%4";
-    QTest::newRow("percent alone at end") << "?x%"
-                                          << "?x%";
-    QTest::newRow("high byte") << "?%E9" << QString("?") + QChar(0xE9);
-    QTest::newRow("second question mark decoded") << "?a%3Fb?%41"
-                                                  << "?a?b?A";
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("decoded");
+    QTest::newRow("add meeting date") << QByteArray("/acal?caltp=A&dat=12%2F24%2F26")
+                                      << QByteArray("/acal?caltp=A&dat=12/24/26");
+    QTest::newRow("no question mark") << QByteArray("%41%42") << QByteArray("AB");
+    QTest::newRow("not hex digits") << QByteArray("/acal?caltp=%zz%4g") << QByteArray("/acal?caltp=%zz%4g");
+    QTest::newRow("prefix kept") << QByteArray("/a%41?b%41") << QByteArray("/a%41?bA");
+    QTest::newRow("lower case digits") << QByteArray("?%2f%3a") << QByteArray("?/:");
+    QTest::newRow("decoded percent not again") << QByteArray("%2541") << QByteArray("%41");
+    QTest::newRow("plus stays") << QByteArray("?a+b%20c") << QByteArray("?a+b c");
+    QTest::newRow("short escape at end") << QByteArray("?x%4") << QByteArray("?x%4");
+    QTest::newRow("percent alone at end") << QByteArray("?x%") << QByteArray("?x%");
+    QTest::newRow("high byte") << QByteArray("?%E9") << QByteArray("?\xE9");
+    QTest::newRow("second question mark decoded") << QByteArray("?a%3Fb?%41") << QByteArray("?a?b?A");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("");
 }
 
 void HttpTextTest::converthexaCases()
 {
-    QFETCH(QString, text);
-    QFETCH(QString, decoded);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, decoded);
     QCOMPARE(converthexa(text), decoded);
 }
 
@@ -68,6 +61,44 @@ void HttpTextTest::converthexaBytes()
 {
     QCOMPARE(converthexa(QByteArray("caltp=Call%20back&dat=%E9t%E9")), QByteArray("caltp=Call back&dat=\xE9t\xE9"));
     QCOMPARE(converthexa(QByteArray("%00x")), QByteArray("\0x", 2));
+}
+
+// What a phone types reaches the routes as the letters it meant: UTF-8 when
+// the bytes are valid UTF-8, else Windows-1252, each value on its own.
+void HttpTextTest::requestText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("decoded");
+    QTest::addColumn<QString>("asSent");
+    QTest::newRow("escaped UTF-8") << QByteArray("caltp=K%C3%A4se&dat=Caf%C3%A9") << QString("caltp=Käse&dat=Café")
+                                   << QString("caltp=K%C3%A4se&dat=Caf%C3%A9");
+    QTest::newRow("raw UTF-8") << QByteArray("caltp=\xC3\x85ngstr\xC3\xB6m") << QString("caltp=Ångström")
+                               << QString("caltp=Ångström");
+    QTest::newRow("Cyrillic, CJK, emoji")
+        << QByteArray("caltp=%D0%98%D0%B2%D0%B0%D0%BD&dat=%E5%B1%B1%E7%94%B0&eml=%F0%9F%98%80")
+        << QString("caltp=Иван&dat=山田&eml=😀")
+        << QString("caltp=%D0%98%D0%B2%D0%B0%D0%BD&dat=%E5%B1%B1%E7%94%B0&eml=%F0%9F%98%80");
+    QTest::newRow("euro in Windows-1252") << QByteArray("caltp=5%80") << QString("caltp=5€") << QString("caltp=5%80");
+    QTest::newRow("Windows-1252 bytes") << QByteArray("caltp=M%FCller") << QString("caltp=Müller")
+                                        << QString("caltp=M%FCller");
+    QTest::newRow("each value on its own")
+        << QByteArray("caltp=K%C3%A4se&dat=M%FCller") << QString("caltp=Käse&dat=Müller")
+        << QString("caltp=K%C3%A4se&dat=M%FCller");
+    QTest::newRow("plus stays") << QByteArray("caltp=a+b") << QString("caltp=a+b") << QString("caltp=a+b");
+    QTest::newRow("escaped delimiter cuts as before")
+        << QByteArray("caltp=a%26dat%3Db") << QString("caltp=a&dat=b") << QString("caltp=a%26dat%3Db");
+    QTest::newRow("path before the query")
+        << QByteArray("/acon%41?caltp=%41") << QString("/acon%41?caltp=A") << QString("/acon%41?caltp=%41");
+    QTest::newRow("empty") << QByteArray() << QString() << QString();
+}
+
+void HttpTextTest::requestText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, decoded);
+    QFETCH(QString, asSent);
+    QCOMPARE(RequestText::decoded(bytes), decoded);
+    QCOMPARE(RequestText::asSent(bytes), asSent);
 }
 
 void HttpTextTest::httpDate_data()

@@ -1,5 +1,6 @@
 // The GET and POST route tables and the life of a page file, with recording
 // card builders and page handlers behind the real listening server.
+#include "deck_check.h"
 #include "engine_harness.h"
 
 #include "platform/socket_component.h"
@@ -60,7 +61,10 @@ public:
     }
     bool ServeMailDetail(qint16 i, QString& f, const QString& q) override { return serve("ServeMailDetail", i, f, q); }
 
-    static QByteArray deckOf(const QString& routine) { return "<wml>" + routine.toLatin1() + "</wml>\r\n"; }
+    static QByteArray deckOf(const QString& routine)
+    {
+        return "<wml><card id=\"r\"><p>" + routine.toLatin1() + "</p></card></wml>\r\n";
+    }
 
     std::vector<BuilderCall> calls;
     bool writes = true;
@@ -220,9 +224,27 @@ void RequestDispatchTest::getRoutes_data()
     QTest::newRow("contacts without slash") << QByteArray("ocon") << "Get_ocon_main"
                                             << ""
                                             << "/ocon1.tmp";
-    QTest::newRow("contacts list") << QByteArray("/ocon?caltp=ab%20c") << "Get_ocon_mainB"
-                                   << "/ocon?caltp=ab%20c"
-                                   << "/ocon1.tmp";
+    QTest::newRow("contacts list decoded") << QByteArray("/ocon?caltp=ab%20c") << "Get_ocon_mainB"
+                                           << "/ocon?caltp=ab c"
+                                           << "/ocon1.tmp";
+    QTest::newRow("contacts list in UTF-8") << QByteArray("/ocon?caltp=str%C3%B6m") << "Get_ocon_mainB"
+                                            << "/ocon?caltp=ström"
+                                            << "/ocon1.tmp";
+    QTest::newRow("contacts list raw UTF-8") << QByteArray("/ocon?caltp=\xE5\xB1\xB1+") << "Get_ocon_mainB"
+                                             << "/ocon?caltp=山+"
+                                             << "/ocon1.tmp";
+    QTest::newRow("add contact in UTF-8") << QByteArray("/acon?caltp=Zed&dat=Caf%C3%A9&pin=1") << "ServeAddContact"
+                                          << "caltp=Zed&dat=Café&pin=1"
+                                          << "/acon1.tmp";
+    QTest::newRow("add task raw UTF-8") << QByteArray("/atsk?caltp=K\xC3\xA4se&dat=%80&pin=1") << "ServeAddTask"
+                                        << "caltp=Käse&dat=€&pin=1"
+                                        << "/atsk1.tmp";
+    QTest::newRow("launch parameter") << QByteArray("/comd?caltp=1&par=M%C3%BCller&pin=1") << "ServeLaunchCommand"
+                                      << "caltp=1&par=Müller&pin=1"
+                                      << "/comd1.tmp";
+    QTest::newRow("mailbox account") << QByteArray("/pop3?caltp=%C3%A91&pin=1") << "ServeMailbox"
+                                     << "caltp=é1&pin=1"
+                                     << "/pop31.tmp";
     QTest::newRow("contact detail") << QByteArray("/ocon?contp=123") << "ServeContactDetail"
                                     << "contp=123"
                                     << "/ocon1.tmp";
@@ -247,6 +269,7 @@ void RequestDispatchTest::getRoutes()
     QFETCH(QString, pageFile);
     DispatchHarness harness;
     QCOMPARE(harness.request("GET " + path + " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n"), deckAnswer(routine));
+    QVERIFY_WELL_FORMED_DECK(RecordingBuilders::deckOf(routine));
     QCOMPARE(harness.builders.calls.size(), size_t(1));
     const BuilderCall& call = harness.builders.calls.front();
     QCOMPARE(call.routine, routine);
@@ -277,9 +300,16 @@ void RequestDispatchTest::postRoutes_data()
     QTest::newRow("add meeting decoded") << QByteArray("/acal") << "ServeAddMeeting"
                                          << "caltp=M&dat=261224"
                                          << "/acal1.tmp" << QByteArray("caltp=M&dat=261224");
-    QTest::newRow("contacts list as sent") << QByteArray("/ocon") << "Get_ocon_mainB"
-                                           << "caltp=ab%20"
+    QTest::newRow("contacts list decoded") << QByteArray("/ocon") << "Get_ocon_mainB"
+                                           << "caltp=ab "
                                            << "/ocon1.tmp" << QByteArray("caltp=ab%20");
+    QTest::newRow("add task in Windows-1252") << QByteArray("/atsk") << "ServeAddTask"
+                                              << "caltp=Käse&dat=5€&pin=1"
+                                              << "/atsk1.tmp" << QByteArray("caltp=K%E4se&dat=5\x80&pin=1");
+    QTest::newRow("add note in UTF-8") << QByteArray("/anot") << "ServeAddNote"
+                                       << "caltp=山田&dat=Ångström"
+                                       << "/anot1.tmp"
+                                       << QByteArray("caltp=%E5%B1%B1%E7%94%B0&dat=\xC3\x85ngstr\xC3\xB6m");
     QTest::newRow("note detail as sent") << QByteArray("/onot?x") << "ServeNoteDetail"
                                          << "caltp=01"
                                          << "/onot1.tmp" << QByteArray("caltp=01");

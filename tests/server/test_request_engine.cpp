@@ -49,6 +49,7 @@ private slots:
     void postAcceptHeaderIsKept();
     void pinsAreMaskedInTheLog();
     void controlCharactersAreShownInTheLog();
+    void requestTextIsReadableInTheLog();
     void malformedRequestLineDrops();
     void oversizedRequestDrops();
     void unsafePathsAreRefused_data();
@@ -244,6 +245,21 @@ void RequestEngineTest::controlCharactersAreShownInTheLog()
     QCOMPARE(EngineHarness::readToClose(*client), notFoundHeaders("application/octet-stream"));
     QVERIFY(harness.logged("Client 1 requested /a^Mb^Ac"));
     QCOMPARE(harness.loggedCount("File Availability Error"), 0);
+}
+
+// The log shows the letters a phone sent in its path and body, in UTF-8 or in
+// Windows-1252, its escapes as they came.
+void RequestEngineTest::requestTextIsReadableInTheLog()
+{
+    EngineHarness harness;
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("GET /atsk?caltp=K\xC3\xA4se&dat=M\xFCller%C3%BC HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    EngineHarness::readToClose(*client);
+    QVERIFY(harness.logged("Client 1 requested /atsk?caltp=Käse&dat=Müller%C3%BC"));
+    std::unique_ptr<QTcpSocket> poster = harness.connectRaw();
+    poster->write("POST /anot HTTP/1.1\r\nAccept: */*\r\nContent-Length: 16\r\n\r\ncaltp=\xE5\xB1\xB1&pin=12");
+    EngineHarness::readToClose(*poster);
+    QVERIFY(harness.waitForLog("Client 1 Post parameters: caltp=山&pin=**"));
 }
 
 void RequestEngineTest::malformedRequestLineDrops()

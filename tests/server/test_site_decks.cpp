@@ -1,5 +1,6 @@
 // The default page directory and the not-supported card compile with Kannel's
 // WML compiler, and the main menu links every dynamic path.
+#include "deck_check.h"
 #include "engine_harness.h"
 
 #include <QRegularExpression>
@@ -45,6 +46,9 @@ void SiteDecksTest::mainMenuCompiles()
 {
     const QString deck = qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/site/index.wml");
     QVERIFY(QFile::exists(deck));
+    QFile file(deck);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY_WELL_FORMED_DECK(file.readAll());
     QCOMPARE(compileErrors(deck), QStringList());
 }
 
@@ -76,6 +80,9 @@ void SiteDecksTest::notSupportedCardCompiles()
     EngineHarness harness;
     harness.writeSiteFile("a.png", "PNG");
     QVERIFY(harness.get("/a.png", {"-H", "Accept: text/vnd.wap.wml"}).contains("not supported"));
+    QFile file(harness.sitePath("nosupport.wml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY_WELL_FORMED_DECK(file.readAll());
     QCOMPARE(compileErrors(harness.sitePath("nosupport.wml")), QStringList());
 }
 

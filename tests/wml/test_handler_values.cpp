@@ -134,6 +134,14 @@ void TestHandlerValues::values_data()
                                     << "calt" << QStringList{none, "//2026"};
     QTest::newRow("calendar empty query") << "calendar"
                                           << "" << QStringList{two, one};
+    QTest::newRow("calendar empty view") << "calendar"
+                                         << "caltp=&dat=12/18" << QStringList{none, "12/18/2026"};
+    QTest::newRow("calendar empty view encoded") << "calendar"
+                                                 << "caltp=&dat=12%2F18" << QStringList{none, "12/18/2026"};
+    QTest::newRow("calendar two letters") << "calendar"
+                                          << "caltp=DW&dat=12/18" << QStringList{"D", "=1//1/2026"};
+    QTest::newRow("calendar one-digit month") << "calendar"
+                                              << "caltp=D&dat=1/5" << QStringList{"D", "1///2026"};
 
     QTest::newRow("mailbox list") << "mailbox"
                                   << "caltp=2&pin=1234" << QStringList{"2", "1234", none};

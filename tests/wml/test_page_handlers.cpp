@@ -19,7 +19,7 @@ private slots:
     void stateSteps();
     void containment_data();
     void containment();
-    void withoutRoutinesTheAnswerIs404();
+    void withoutRoutinesTheAnswerIsAnErrorCard();
     void oldPageFileNeverAnswers();
     void connectionClosedDuringTheRoutine();
     void newConnectionKeepsItsPageFile();
@@ -204,22 +204,24 @@ void TestPageHandlers::stateSteps()
     }
 }
 
+// A routine that fails, before writing or part-way, is answered with a whole
+// error card naming the failure; the log line says what happened.
 void TestPageHandlers::containment_data()
 {
     QTest::addColumn<int>("behaviour");
-    QTest::addColumn<QByteArray>("deckEnd");
+    QTest::addColumn<QByteArray>("deck");
     QTest::addColumn<bool>("logged");
-    QTest::newRow("fails before writing: no page file") << int(FakeRoutines::Behaviour::Throw) << QByteArray() << true;
-    QTest::newRow("fails after the opening: the deck as far as written")
-        << int(FakeRoutines::Behaviour::WriteThenThrow) << QByteArray("<card id=\"s1b1\" title = \"add_cal\" > \r\n")
-        << true;
-    QTest::newRow("own file number") << int(FakeRoutines::Behaviour::OwnNumber) << QByteArray("</wml>\r\n") << false;
+    QTest::newRow("fails before writing")
+        << int(FakeRoutines::Behaviour::Throw) << errorCardDeck("Outlook is not available") << true;
+    QTest::newRow("fails after the opening")
+        << int(FakeRoutines::Behaviour::WriteThenThrow) << errorCardDeck("Outlook stopped answering") << true;
+    QTest::newRow("own file number") << int(FakeRoutines::Behaviour::OwnNumber) << QByteArray() << false;
 }
 
 void TestPageHandlers::containment()
 {
     QFETCH(int, behaviour);
-    QFETCH(QByteArray, deckEnd);
+    QFETCH(QByteArray, deck);
     QFETCH(bool, logged);
     PagesFixture fixture;
     fixture.routines.behaviour = FakeRoutines::Behaviour(behaviour);
@@ -228,14 +230,16 @@ void TestPageHandlers::containment()
     QCOMPARE(fixture.pages.ServeAddMeeting(1, pageFile, QStringLiteral("caltp=x&dat=1&tim=2&dur=3&rem=4&pin=5")),
              false);
 
-    QCOMPARE(fixture.exists(QStringLiteral("/acal1.tmp")), !deckEnd.isEmpty());
-    QVERIFY(fixture.bytes(QStringLiteral("/acal1.tmp")).endsWith(deckEnd));
+    QVERIFY(fixture.exists(QStringLiteral("/acal1.tmp")));
+    if (!deck.isEmpty())
+        QCOMPARE(fixture.bytes(QStringLiteral("/acal1.tmp")), deck);
+    QVERIFY_WELL_FORMED_DECK(fixture.bytes(QStringLiteral("/acal1.tmp")));
     QCOMPARE(fixture.server.ClientSlots[1].FileNumber, qint16(0));
     QCOMPARE(FileTable::openCount(), 0);
     QCOMPARE(fixture.server.log().text().contains(QStringLiteral("/acal1.tmp not completed")), logged);
 }
 
-void TestPageHandlers::withoutRoutinesTheAnswerIs404()
+void TestPageHandlers::withoutRoutinesTheAnswerIsAnErrorCard()
 {
     TestEnvironment env;
     QTemporaryDir site;
@@ -246,7 +250,9 @@ void TestPageHandlers::withoutRoutinesTheAnswerIs404()
     WmlPages pages(server, pins, nullptr, [](qint16, const QByteArray&) { return 0; });
     QString pageFile = QStringLiteral("/oeml1.tmp");
     QCOMPARE(pages.ServeMailDetail(1, pageFile, QStringLiteral("caltp=01")), false);
-    QVERIFY(QDir(site.path()).entryList(QDir::Files).isEmpty());
+    QFile deck(site.filePath(QStringLiteral("oeml1.tmp")));
+    QVERIFY(deck.open(QIODevice::ReadOnly));
+    QCOMPARE(deck.readAll(), errorCardDeck("the module routines are not available"));
     QCOMPARE(FileTable::openCount(), 0);
 }
 
@@ -260,7 +266,7 @@ void TestPageHandlers::oldPageFileNeverAnswers()
     fixture.routines.behaviour = FakeRoutines::Behaviour::Throw;
     QString pageFile = QStringLiteral("/onot1.tmp");
     fixture.pages.ServeNoteDetail(1, pageFile, QStringLiteral("caltp=01"));
-    QVERIFY(!fixture.exists(QStringLiteral("/onot1.tmp")));
+    QCOMPARE(fixture.bytes(QStringLiteral("/onot1.tmp")), errorCardDeck("Outlook is not available"));
 }
 
 void TestPageHandlers::connectionClosedDuringTheRoutine()

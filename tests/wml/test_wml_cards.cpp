@@ -21,8 +21,8 @@ private slots:
     void calendarPresetIsToday();
     void contactSearchLetters_data();
     void contactSearchLetters();
-    void listCardEndsWhereTheListFailed_data();
-    void listCardEndsWhereTheListFailed();
+    void failedListCardIsAnErrorCard_data();
+    void failedListCardIsAnErrorCard();
     void listCardWithoutRoutines();
     void oldPageFileIsReplaced();
     void missingPageDirectoryLeavesNoFile();
@@ -293,26 +293,26 @@ void TestWmlCards::contactSearchLetters()
     QVERIFY(fixture.exists(QStringLiteral("/ocon3.tmp")));
 }
 
-void TestWmlCards::listCardEndsWhereTheListFailed_data()
+void TestWmlCards::failedListCardIsAnErrorCard_data()
 {
     QTest::addColumn<int>("behaviour");
-    QTest::addColumn<QStringList>("tail");
-    const QString heading = QStringLiteral(" <p><img alt=\"\" localsrc=\"envelope2\" src=\"\"/><i>New E-Mail</i><br/>");
+    QTest::addColumn<QByteArray>("deck");
     QTest::newRow("before the first line")
-        << int(FakeRoutines::Behaviour::Throw) << QStringList{"       </do>", heading};
+        << int(FakeRoutines::Behaviour::Throw) << errorCardDeck("Outlook is not available");
     QTest::newRow("within the list") << int(FakeRoutines::Behaviour::WriteThenThrow)
-                                     << QStringList{heading, "Headers:<br/>", "No new e-mails.<br/>"};
+                                     << errorCardDeck("Outlook stopped answering");
 }
 
-void TestWmlCards::listCardEndsWhereTheListFailed()
+// A list that fails part-way never leaves a cut-off deck: the phone gets the
+// whole error card, and the log names the page.
+void TestWmlCards::failedListCardIsAnErrorCard()
 {
     QFETCH(int, behaviour);
-    QFETCH(QStringList, tail);
+    QFETCH(QByteArray, deck);
     PagesFixture fixture;
     fixture.routines.behaviour = FakeRoutines::Behaviour(behaviour);
     fixture.pages.Get_oeml_main(1, QStringLiteral("/oeml1.tmp"));
-    const QStringList deck = fixture.lines(QStringLiteral("/oeml1.tmp"));
-    QCOMPARE(deck.mid(deck.size() - tail.size()), tail);
+    QCOMPARE(fixture.bytes(QStringLiteral("/oeml1.tmp")), deck);
     QCOMPARE(FileTable::openCount(), 0);
     QVERIFY(fixture.server.log().text().contains(QStringLiteral("/oeml1.tmp")));
 }
@@ -328,7 +328,7 @@ void TestWmlCards::listCardWithoutRoutines()
     pages.Get_otsk_main(1, QStringLiteral("/otsk1.tmp"));
     QFile deck(site.filePath(QStringLiteral("otsk1.tmp")));
     QVERIFY(deck.open(QIODevice::ReadOnly));
-    QVERIFY(deck.readAll().endsWith("       </do>\r\n <p>\r\n"));
+    QCOMPARE(deck.readAll(), errorCardDeck("the module routines are not available"));
     QCOMPARE(FileTable::openCount(), 0);
 }
 

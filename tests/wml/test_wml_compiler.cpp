@@ -69,8 +69,8 @@ void TestWmlCompiler::compiles_data()
 {
     QTest::addColumn<QString>("card");
     QTest::addColumn<bool>("configured");
-    const QStringList cards{"oabt", "comd", "pop3", "acal", "atsk", "acon",  "anot",
-                            "ocal", "otsk", "onot", "ocon", "oeml", "oconB", "Invalid PIN"};
+    const QStringList cards{"oabt", "comd", "pop3", "acal", "atsk",  "acon",        "anot",      "ocal",
+                            "otsk", "onot", "ocon", "oeml", "oconB", "Invalid PIN", "error card"};
     for (const QString& card : cards) {
         QTest::newRow(qPrintable(card + QStringLiteral(", nothing configured"))) << card << false;
         QTest::newRow(qPrintable(card + QStringLiteral(", tricky settings"))) << card << true;
@@ -84,10 +84,18 @@ void TestWmlCompiler::compiles()
     PagesFixture fixture;
     if (configured)
         fixture.env.writeSettings(trickySettings);
-    // The mailbox handler's own card, for a PIN that the account refuses.
+    // The mailbox handler's own card, for a PIN that the account refuses, and
+    // the card that takes the place of a list that failed part-way.
     const bool invalidPin = card == QLatin1String("Invalid PIN");
-    const QString page = PagesFixture::cardPage(invalidPin ? QStringLiteral("pop3") : card, 1);
-    if (invalidPin) {
+    const bool errorCard = card == QLatin1String("error card");
+    const QString page = PagesFixture::cardPage(invalidPin  ? QStringLiteral("pop3")
+                                                : errorCard ? QStringLiteral("oeml")
+                                                            : card,
+                                                1);
+    if (errorCard) {
+        fixture.routines.behaviour = FakeRoutines::Behaviour::WriteThenThrow;
+        fixture.buildCard(QStringLiteral("oeml"), 1);
+    } else if (invalidPin) {
         QString pageFile = page;
         fixture.pages.ServeMailbox(1, pageFile, QStringLiteral("caltp=1&pin=9999"));
     } else {
@@ -95,6 +103,7 @@ void TestWmlCompiler::compiles()
     }
     QVERIFY(fixture.exists(page));
     QVERIFY(fixture.bytes(page).endsWith("</wml>\r\n"));
+    QVERIFY_WELL_FORMED_DECK(fixture.bytes(page));
     const QString errors = compilerErrors(fixture.path(page));
     QVERIFY2(errors.isEmpty(), qPrintable(errors + QStringLiteral("\n") + QString::fromUtf8(fixture.bytes(page))));
 }

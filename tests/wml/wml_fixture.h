@@ -3,6 +3,7 @@
 // A server whose page directory is a temporary folder, the WML pages on it,
 // and module routines that record their calls.
 
+#include "deck_check.h"
 #include "server/pin_check.h"
 #include "test_support.h"
 
@@ -183,6 +184,13 @@ inline QByteArray templateOpening(const QByteArray& title)
            title + "\" > \r\n";
 }
 
+// The whole card that answers a page whose routine failed, naming the reason.
+inline QByteArray errorCardDeck(const QByteArray& reason)
+{
+    return templateOpening("Error") + "<p>The page could not be completed: " + reason +
+           "<br/>\r\n<a href=\"/\">Main</a> <a href=\"/oabt\">About</a><br/>\r\n</p></card>\r\n</wml>\r\n";
+}
+
 class PagesFixture
 {
 public:
@@ -203,12 +211,16 @@ public:
         QFile file(path(pageFile));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // The deck's lines; every one must have ended with CR LF.
+    // The deck's lines; every one must have ended with CR LF, and the deck
+    // must be well-formed.
     QStringList lines(const QString& pageFile) const
     {
         const QByteArray deck = bytes(pageFile);
         if (!deck.endsWith("\r\n"))
             return {};
+        const QString problem = deckProblem(deck);
+        if (!problem.isEmpty())
+            return {problem};
         QStringList result = QString::fromUtf8(deck.left(deck.size() - 2)).split(QStringLiteral("\r\n"));
         return result;
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+
+// Lets into a text box only text made of the characters of a class such as
+// "[0-9.]", whether typed, pasted or dropped; navigation and editing keys
+// work as in any box. A refused edit beeps when `beep` is set, or is dropped
+// silently for boxes that must not give anything away.
+void acceptOnly(QLineEdit* box, const QString& characterClass, bool beep);
+
+// Selects the whole text of a box when it takes the focus.
+class SelectOnFocus : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
