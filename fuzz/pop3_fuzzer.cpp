@@ -1,6 +1,7 @@
 // The POP3 reader against a server on 127.0.0.1 that answers with fuzzed
-// replies: the greeting, USER, PASS, STAT, the TOP answers and QUIT each take
-// the next NUL-separated part of the input (a part left out is never sent).
+// replies: the greeting, CAPA, USER, PASS, STAT, the TOP answers and QUIT each
+// take the next NUL-separated part of the input (a part left out is never
+// sent); a CAPA answer that lists STLS leads into a TLS handshake.
 // The first byte picks the single mail (even) or the list (odd). Every deck
 // must come out well-formed and the connection must be given back.
 #include "../tests/mail/mail_test_support.h"

@@ -1,8 +1,11 @@
 #include "mail/client_connection.h"
 
+#include "mail/tls_channel.h"
 #include "platform/clock.h"
 #include "platform/message_boxes.h"
+#include "platform/socket_errors.h"
 #include "server/event_log.h"
+#include "server/settings.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -69,6 +72,7 @@ ClientConnection::ClientConnection(QObject* parent) : QObject(parent), sockTelne
     connect(&sockTelnet, &SocketComponent::connectFailed, this, [this](int, int error) { onConnectFailed(error); });
     connect(&sockTelnet, &SocketComponent::closedByPeer, this, &ClientConnection::onClosedByPeer);
     connect(&sockTelnet, &SocketComponent::readable, this, &ClientConnection::onReadable);
+    connect(&sockTelnet, &SocketComponent::readyToWrite, this, &ClientConnection::writePending);
 }
 
 ClientConnection::~ClientConnection() = default;
@@ -76,9 +80,12 @@ ClientConnection::~ClientConnection() = default;
 void ClientConnection::load()
 {
     m_host = ClientHost;
+    m_secureFromStart = ClientTls;
     m_loaded = true;
     m_abandoned = false;
     m_failure = {};
+    m_tls.reset();
+    m_pending.clear();
     emit showRequested();
     refreshMenu();
     menuConnect_Click();
@@ -214,6 +221,8 @@ void ClientConnection::onConnected()
     stopConnectWatch();
     setStatus(QStringLiteral("Connected to ") + m_host);
     refreshMenu();
+    if (m_secureFromStart)
+        beginTls();
     emit activity();
 }
 
@@ -268,7 +277,10 @@ void ClientConnection::onReadable()
                           QStringLiteral(" while reading data"));
         return;
     }
-    receive(buffer, count);
+    if (m_tls)
+        receiveTls(buffer, count);
+    else
+        receive(buffer, count);
     emit activity();
 }
 
@@ -343,8 +355,21 @@ void ClientConnection::appendToViewport(const QString& text)
 
 bool ClientConnection::ClientWrite(const QByteArray& text)
 {
+    if (m_tls && isConnected()) {
+        if (!m_tls->send(text)) {
+            failTls();
+            return false;
+        }
+        return flushTls();
+    }
     if (sockTelnet.write(text) >= 0)
         return true;
+    writeFailed();
+    return false;
+}
+
+void ClientConnection::writeFailed()
+{
     fail(LineFailure::broken(sockTelnet.lastError()));
     ShowClientMessage(QStringLiteral("An error occurred during the write.  Error ") +
                       QString::number(sockTelnet.lastError()));
@@ -352,7 +377,80 @@ bool ClientConnection::ClientWrite(const QByteArray& text)
     stopConnectWatch();
     refreshMenu();
     emit activity();
-    return false;
+}
+
+bool ClientConnection::isEncrypted() const
+{
+    return m_tls && m_tls->isUp() && isConnected();
+}
+
+bool ClientConnection::startTls()
+{
+    if (!isConnected())
+        return false;
+    // Nothing the server sent in the clear may pass for an answer given under TLS.
+    ReplyBuffer.clear();
+    beginTls();
+    return waitUntil([this] { return isEncrypted(); });
+}
+
+void ClientConnection::beginTls()
+{
+    m_tls = std::make_unique<TlsChannel>();
+    const QString authority = ReadSetting(QStringLiteral("Main"), QStringLiteral("TLS_CA_File")).trimmed();
+    const bool none = authority.isEmpty() || authority == blankValue;
+    if (!m_tls->start(m_host, none ? QString() : authority)) {
+        failTls();
+        return;
+    }
+    flushTls();
+}
+
+void ClientConnection::receiveTls(const char* bytes, qint64 count)
+{
+    QByteArray plain;
+    const bool fine = m_tls->receive(QByteArray(bytes, int(count)), plain);
+    // A failed handshake still sends its alert, so the server knows why.
+    if (!flushTls())
+        return;
+    if (!fine) {
+        failTls();
+        return;
+    }
+    receive(plain.constData(), plain.size());
+}
+
+bool ClientConnection::flushTls()
+{
+    m_pending += m_tls->takeOutgoing();
+    return writePending();
+}
+
+bool ClientConnection::writePending()
+{
+    while (!m_pending.isEmpty() && isConnected()) {
+        const qint64 written = sockTelnet.write(m_pending);
+        if (written < 0) {
+            // The socket is full: the rest goes when it is ready to write.
+            if (sockTelnet.lastError() == SocketErrors::wouldBlock)
+                return true;
+            writeFailed();
+            return false;
+        }
+        m_pending.remove(0, int(written));
+    }
+    return true;
+}
+
+void ClientConnection::failTls()
+{
+    fail(LineFailure::secureConnection(m_tls->error(), m_tls->certificateRefused()));
+    ShowClientMessage(QStringLiteral("The connection to ") + m_host + QStringLiteral(" could not be secured: ") +
+                      m_tls->error());
+    sockTelnet.disconnect();
+    stopConnectWatch();
+    refreshMenu();
+    emit activity();
 }
 
 bool ClientConnection::WaitForReply(const QByteArray& expected, int lineMode)
@@ -401,6 +499,20 @@ int ClientConnection::WaitForAnyReply(const QList<QByteArray>& expected, int lin
     }
     QCoreApplication::processEvents();
     return found;
+}
+
+bool ClientConnection::waitUntil(const std::function<bool()>& done)
+{
+    if (m_waiting || m_abandoned)
+        return false;
+    m_waiting = true;
+    const auto reset = qScopeGuard([this] { m_waiting = false; });
+    const qint64 start = nowSeconds();
+    while (!done() && canReceive() && nowSeconds() - start < replyLimitSeconds) {
+        if (!waitForActivity())
+            break;
+    }
+    return done();
 }
 
 bool ClientConnection::waitForActivity()

@@ -8,7 +8,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QTimer;
+class TlsChannel;
 
 // The one outgoing line connection that the mail routines talk over, and the
 // state of its window: the host copy, the status line, the received text and
@@ -24,6 +28,13 @@ class QTimer;
 // received goes to ReplyBuffer as it is, and nothing is written that the
 // dialogue did not write. Telnet option negotiation belongs to the window's
 // interactive use, outside any exchange.
+//
+// A connection can be secured with TLS, from the first byte (ClientTls) or
+// when the dialogue asks for it (startTls). TLS runs over the same socket
+// and notifiers: ReplyBuffer then holds the plain text, and ClientWrite
+// writes through the channel. The server's certificate is checked against
+// the system's authorities, the one named by the setting TLS_CA_File, and
+// the host; a refused certificate ends the connection.
 class ClientConnection : public QObject
 {
     Q_OBJECT
@@ -36,6 +47,8 @@ public:
     // Where the next connection goes; the window copies the host at load.
     QString ClientHost;
     QString ClientPort;
+    // The next connection speaks TLS from its first byte (POP3 on 995, SMTP on 465).
+    bool ClientTls = false;
 
     // Loading the window: copies ClientHost, asks to be shown and connects.
     void load();
@@ -66,6 +79,12 @@ public:
     int WaitForAnyReply(const QList<QByteArray>& expected, int lineMode, QByteArray* line = nullptr);
     // Shows a message box titled "Telnet" that nobody has to answer, and logs it.
     void ShowClientMessage(const QString& text);
+
+    // Secures the open connection once the server agreed (STLS, STARTTLS):
+    // text received before is dropped, and the wait ends when TLS is up
+    // (true) or failed, the connection ended or the limit passed (false).
+    bool startTls();
+    bool isEncrypted() const;
 
     bool beginExchange();
     void endExchange();
@@ -120,6 +139,17 @@ private:
     bool receiveTelnet(const char* bytes, qint64 count, QString& display);
     void receiveByte(uchar byte, QString& display);
     bool writeTelnetAnswer(const QByteArray& answer);
+    void beginTls();
+    void receiveTls(const char* bytes, qint64 count);
+    // Writes what the channel has for the wire; what the socket cannot take
+    // yet goes when it is ready to write. False when the write failed.
+    bool flushTls();
+    bool writePending();
+    void failTls();
+    void writeFailed();
+    // Runs the event loop until `done` holds, nothing more can arrive or the
+    // limit passes; the result of `done` at the end.
+    bool waitUntil(const std::function<bool()>& done);
     // Something may still arrive: the connection is being made or is up.
     bool canReceive() const { return m_connecting || isConnected(); }
     // Runs the event loop until something may have changed; false when the
@@ -128,6 +158,7 @@ private:
     bool validTarget() const;
 
     bool m_loaded = false;
+    bool m_secureFromStart = false;
     bool m_exchange = false;
     bool m_waiting = false;
     bool m_abandoned = false;
@@ -139,5 +170,8 @@ private:
     QString m_status;
     QString m_viewport;
     LineFailure m_failure;
+    std::unique_ptr<TlsChannel> m_tls;
+    // Records the socket could not take yet.
+    QByteArray m_pending;
     QTimer* m_connectWatch;
 };

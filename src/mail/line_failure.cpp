@@ -34,6 +34,13 @@ LineFailure LineFailure::closed()
     return {Connection, QStringLiteral("closed the connection")};
 }
 
+LineFailure LineFailure::secureConnection(const QString& error, bool certificateRefused)
+{
+    if (certificateRefused)
+        return {Certificate, QStringLiteral("could not be trusted: ") + error};
+    return {Connection, QStringLiteral("did not complete the secure connection: ") + error};
+}
+
 LineFailure LineFailure::broken(int error)
 {
     return {Connection, QStringLiteral("lost the connection (error %1)").arg(error)};

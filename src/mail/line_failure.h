@@ -15,6 +15,8 @@ struct LineFailure
         Setting,
         // The connection could not be made, or it ended early.
         Connection,
+        // The server's certificate was refused (expired, wrong host, unknown authority).
+        Certificate,
     };
 
     Kind kind = None;
@@ -23,7 +25,7 @@ struct LineFailure
 
     explicit operator bool() const { return kind != None; }
     // Trying again cannot help before the settings change.
-    bool lasting() const { return kind == Setting; }
+    bool lasting() const { return kind == Setting || kind == Certificate; }
 
     static LineFailure invalidTarget();
     // A connection attempt that failed with a socket error number.
@@ -32,4 +34,6 @@ struct LineFailure
     static LineFailure closed();
     // A read or a write on the connection failed with a socket error number.
     static LineFailure broken(int error);
+    // TLS did not come up: the certificate was refused, or the handshake failed.
+    static LineFailure secureConnection(const QString& error, bool certificateRefused);
 };

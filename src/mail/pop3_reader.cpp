@@ -5,6 +5,7 @@
 #include "mail/mail_text.h"
 #include "mail/pop3_message.h"
 #include "platform/file_table.h"
+#include "server/event_log.h"
 #include "server/settings.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
@@ -159,7 +160,7 @@ void Pop3Reader::get_pop3(const RequestContext& request, const QString& server, 
                           const QString& password, qint16, const QString& pagePath, const QString& account)
 {
     const QString pin = linkPin(account);
-    const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed()};
+    const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed(), account};
     if (answeredAtOnce(mailbox, pagePath) || !takeConnection(pagePath))
         return;
     QStringList deck{QStringLiteral("<p><i>Remote mailboxes</i><br/>")};
@@ -178,10 +179,10 @@ void Pop3Reader::get_pop3(const RequestContext& request, const QString& server, 
 }
 
 void Pop3Reader::get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
-                               const QString& password, qint16, const QString& pagePath, const QString&,
+                               const QString& password, qint16, const QString& pagePath, const QString& account,
                                const QString& position)
 {
-    const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed()};
+    const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed(), account};
     QStringList deck{QStringLiteral("<p><i>E-mail #") + WmlEscape(position) + QStringLiteral(":</i><br/>")};
     // A position that is not a number never reaches the server.
     if (!isDecimal(position)) {
@@ -216,8 +217,12 @@ Pop3Reader::Status Pop3Reader::awaitStatus(QByteArray* line)
 
 QString Pop3Reader::failureLine() const
 {
+    const LineFailure& failure = m_connection.failure();
+    const QString why =
+        failure ? failure.text
+                : QStringLiteral("did not answer within %1 seconds").arg(ClientConnection::replyLimitSeconds);
     return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) + QLatin1Char(' ') +
-           WmlEscape(m_connection.failure().text) + QStringLiteral(".<br/>");
+           WmlEscape(why) + QStringLiteral(".<br/>");
 }
 
 Pop3Reader::Opening Pop3Reader::lost() const
@@ -230,6 +235,7 @@ void Pop3Reader::connectTo(const QString& server)
     const MailServerAddress address = MailServerAddress::parse(server, pop3Port);
     m_connection.ClientPort = address.port;
     m_connection.ClientHost = address.host;
+    m_connection.ClientTls = address.port.toInt() == Pop3Reader::tlsPort;
     // An answer that came after an earlier exchange emptied the buffer (the
     // QUIT of a single mail is not waited for) must not pass for this
     // server's greeting: every later answer would be read one step late.
@@ -237,10 +243,10 @@ void Pop3Reader::connectTo(const QString& server)
     m_connection.load();
 }
 
-std::optional<Pop3Reader::Opening> Pop3Reader::command(const QByteArray& text, const QString& what, Login notWritten)
+std::optional<Pop3Reader::Opening> Pop3Reader::command(const QByteArray& text, const QString& what)
 {
     if (!m_connection.Send(text + crlf))
-        return Opening{notWritten, {}, {}};
+        return Opening{Login::NotWritten, {}, {}};
     QByteArray line;
     const Status status = awaitStatus(&line);
     if (status == Status::Refused)
@@ -265,9 +271,11 @@ Pop3Reader::Opening Pop3Reader::openMailbox(const Mailbox& mailbox)
     // A connection that failed is known at once: no command is written to it.
     if (m_connection.failure())
         return lost();
-    if (auto ended = command("USER " + mailbox.user.toUtf8(), QStringLiteral("USER"), Login::NotWritten))
+    if (auto ended = secure(mailbox))
         return *ended;
-    if (auto ended = command("PASS " + mailbox.password.toUtf8(), QStringLiteral("PASS"), Login::NotWritten))
+    if (auto ended = command("USER " + mailbox.user.toUtf8(), QStringLiteral("USER")))
+        return *ended;
+    if (auto ended = command("PASS " + mailbox.password.toUtf8(), QStringLiteral("PASS")))
         return *ended;
     if (!m_connection.Send("STAT" + crlf))
         return {Login::StatNotWritten, {}, {}};
@@ -279,6 +287,48 @@ Pop3Reader::Opening Pop3Reader::openMailbox(const Mailbox& mailbox)
     if (stat == Status::Missing && m_connection.failure())
         return lost();
     return {Login::Ready, count, {}};
+}
+
+std::optional<Pop3Reader::Opening> Pop3Reader::secure(const Mailbox& mailbox)
+{
+    if (m_connection.isEncrypted())
+        return std::nullopt;
+    if (offersStls()) {
+        if (!m_connection.Send("STLS" + crlf))
+            return Opening{Login::NotWritten, {}, {}};
+        QByteArray line;
+        const Status status = awaitStatus(&line);
+        if (status == Status::Refused)
+            return Opening{Login::Refused, {}, {refusalLine(QStringLiteral("STLS"), line)}};
+        // The password waits for TLS: no answer, or no TLS, and it is not sent at all.
+        if (status != Status::Ok || !m_connection.startTls())
+            return lost();
+        return std::nullopt;
+    }
+    if (m_connection.failure())
+        return lost();
+    const QString key = HandlerValues::accountNumber(mailbox.account) + QLatin1Char('|') + m_connection.serverName();
+    if (!m_clearPasswords.contains(key)) {
+        m_clearPasswords.insert(key);
+        LogEvent(QStringLiteral("Mailbox %1: the password goes to %2 without encryption (the server offers no STLS)")
+                     .arg(HandlerValues::accountNumber(mailbox.account), m_connection.serverName()));
+    }
+    return std::nullopt;
+}
+
+bool Pop3Reader::offersStls()
+{
+    if (!m_connection.Send("CAPA" + crlf))
+        return false;
+    const Answer capabilities = readMultiline();
+    m_connection.ReplyBuffer.clear();
+    if (capabilities.kind != Answer::Mail)
+        return false;
+    for (const QByteArray& line : capabilities.text.split('\n')) {
+        if (line.trimmed().toUpper() == "STLS")
+            return true;
+    }
+    return false;
 }
 
 Pop3Reader::Answer Pop3Reader::readMultiline()

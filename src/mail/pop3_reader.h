@@ -3,6 +3,7 @@
 #include "wml/page_routines.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,8 @@ public:
                        const QString& position);
 
     static constexpr int listLimit = 50;
+    // The port of POP3 over TLS from the first byte.
+    static constexpr int tlsPort = 995;
     // The body lines asked for a shown mail, and the characters its card line keeps.
     static constexpr int textLines = 150;
     static constexpr int textLimit = 1950;
@@ -39,6 +42,8 @@ private:
         QString server;
         QString user;
         QString password;
+        // The account number as the request gave it.
+        QString account;
     };
     enum class Login
     {
@@ -80,9 +85,14 @@ private:
     bool takeConnection(const QString& pagePath);
     void connectTo(const QString& server);
     Opening openMailbox(const Mailbox& mailbox);
+    // Upgrades a plain connection with STLS when the server's CAPA lists it;
+    // the opening's end when that failed. Without STLS the password goes in
+    // the clear, which the log says once per account, server and run.
+    std::optional<Opening> secure(const Mailbox& mailbox);
+    bool offersStls();
     // Writes a command and reads its status line; the opening's end when the
     // command was refused, could not be written or lost the connection.
-    std::optional<Opening> command(const QByteArray& text, const QString& what, Login notWritten);
+    std::optional<Opening> command(const QByteArray& text, const QString& what);
     Opening lost() const;
     // "The mail server host:port refused the connection.<br/>"
     QString failureLine() const;
@@ -97,4 +107,6 @@ private:
 
     ClientConnection& m_connection;
     WapServer& m_server;
+    // "account|host:port" of the accounts whose password went in the clear in this run.
+    QSet<QString> m_clearPasswords;
 };

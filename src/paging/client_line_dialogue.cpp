@@ -7,7 +7,7 @@ bool ClientLineDialogue::isBusy() const
     return m_connection.isBusy() && !m_holding;
 }
 
-bool ClientLineDialogue::open(const QString& host, quint16 port)
+bool ClientLineDialogue::open(const QString& host, quint16 port, bool tls)
 {
     if (!m_holding && !m_connection.beginExchange()) {
         m_error = QStringLiteral("the mail client is busy");
@@ -18,8 +18,23 @@ bool ClientLineDialogue::open(const QString& host, quint16 port)
     m_connection.ReplyBuffer.clear();
     m_connection.ClientHost = host;
     m_connection.ClientPort = QString::number(port);
+    m_connection.ClientTls = tls;
     m_connection.load();
     return true;
+}
+
+bool ClientLineDialogue::startTls()
+{
+    if (m_connection.startTls())
+        return true;
+    noteError(QStringLiteral("did not complete the secure connection in time"));
+    m_connection.disconnectSocket();
+    return false;
+}
+
+bool ClientLineDialogue::isEncrypted() const
+{
+    return m_connection.isEncrypted();
 }
 
 void ClientLineDialogue::noteError(const QString& otherwise)

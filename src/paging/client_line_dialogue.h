@@ -13,7 +13,9 @@ public:
     explicit ClientLineDialogue(ClientConnection& connection) : m_connection(connection) {}
 
     bool isBusy() const override;
-    bool open(const QString& host, quint16 port) override;
+    bool open(const QString& host, quint16 port, bool tls) override;
+    bool startTls() override;
+    bool isEncrypted() const override;
     bool write(const QByteArray& bytes) override;
     std::optional<QByteArray> readLine() override;
     void close() override;

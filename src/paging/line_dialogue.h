@@ -15,8 +15,13 @@ public:
 
     // Another exchange holds the connection.
     virtual bool isBusy() const = 0;
-    // Starts a fresh connection; false when it is refused at once.
-    virtual bool open(const QString& host, quint16 port) = 0;
+    // Starts a fresh connection, with TLS from the first byte when `tls` is
+    // set; false when the connection is held by another exchange.
+    virtual bool open(const QString& host, quint16 port, bool tls) = 0;
+    // Secures the open connection once the server agreed (STARTTLS); false
+    // (with errorText) when TLS did not come up, which ends the connection.
+    virtual bool startTls() = 0;
+    virtual bool isEncrypted() const = 0;
     // Writes the bytes unchanged (the caller ends lines with CR LF); false when
     // the write failed, which also drops the connection.
     virtual bool write(const QByteArray& bytes) = 0;

@@ -7,6 +7,9 @@
 struct MailMessage
 {
     QString server; // "host" or "host:port"
+    // The SMTP login; an empty user means none.
+    QString user;
+    QString password;
     QString from;
     QString to;
     QString subject;

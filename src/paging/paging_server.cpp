@@ -361,7 +361,9 @@ void PagingServer::MailTaskList()
 
 MailResult PagingServer::send_mail(const QString& sujet, const QString& body)
 {
-    return m_mail.send({m_settings.smtpServer(), m_settings.from(), m_settings.to(), sujet.trimmed(), body});
+    const QString user = m_settings.hasSmtpUser() ? m_settings.smtpUser().trimmed() : QString();
+    return m_mail.send({m_settings.smtpServer(), user, user.isEmpty() ? QString() : m_settings.smtpPass(),
+                        m_settings.from(), m_settings.to(), sujet.trimmed(), body});
 }
 
 MailResult PagingServer::send_page(const QString& body)

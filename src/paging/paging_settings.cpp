@@ -53,6 +53,27 @@ void PagingSettings::setSmtpServer(const QString& text)
     storeText(QStringLiteral("SMTP_Server"), m_smtpServer, text);
 }
 
+bool PagingSettings::hasSmtpUser() const
+{
+    const QString user = m_smtpUser.trimmed();
+    return !user.isEmpty() && user != blankValue;
+}
+
+QString PagingSettings::shownSmtpPass() const
+{
+    return m_smtpPass == blankValue ? QString() : m_smtpPass;
+}
+
+void PagingSettings::setSmtpUser(const QString& text)
+{
+    storeText(QStringLiteral("SMTP_User"), m_smtpUser, text);
+}
+
+void PagingSettings::setSmtpPass(const QString& text)
+{
+    storeText(QStringLiteral("SMTP_Pass"), m_smtpPass, text.isEmpty() ? blankValue : text);
+}
+
 void PagingSettings::setFrom(const QString& text)
 {
     storeText(QStringLiteral("From"), m_from, text);
@@ -143,6 +164,9 @@ void PagingSettings::load()
     loadText(QStringLiteral("To"), m_to);
     loadText(QStringLiteral("Subject"), m_subject);
     loadText(QStringLiteral("SMTP_Server"), m_smtpServer);
+    // The login came after the other boxes: read as stored, nothing written back.
+    m_smtpUser = ReadSetting(pagerSection, QStringLiteral("SMTP_User"));
+    m_smtpPass = ReadSetting(pagerSection, QStringLiteral("SMTP_Pass"));
     loadText(QStringLiteral("Check_Interval"), m_checkInterval);
     loadCheck(QStringLiteral("Screen_Saver_Only"), m_screenSaverOnly, false);
     loadCheck(QStringLiteral("Send_Task"), m_sendTask, true);

@@ -21,6 +21,13 @@ public:
     using QObject::QObject;
 
     QString smtpServer() const { return m_smtpServer; }
+    // The SMTP login: no user ("blank" or empty) means no authentication.
+    QString smtpUser() const { return m_smtpUser; }
+    QString smtpPass() const { return m_smtpPass; }
+    bool hasSmtpUser() const;
+    // What the password box shows: a password never set shows as an empty
+    // box, never masked as if one were set.
+    QString shownSmtpPass() const;
     QString from() const { return m_from; }
     QString to() const { return m_to; }
     QString subject() const { return m_subject; }
@@ -33,6 +40,9 @@ public:
     MailFormat emailFormat() const { return m_emailFormat; }
 
     void setSmtpServer(const QString& text);
+    void setSmtpUser(const QString& text);
+    // Stored protected, as the settings store keeps secrets; an empty box stores "blank".
+    void setSmtpPass(const QString& text);
     void setFrom(const QString& text);
     void setTo(const QString& text);
     void setSubject(const QString& text);
@@ -75,6 +85,8 @@ private:
     void loadCheck(const QString& key, bool& field, bool missingTicks);
 
     QString m_smtpServer;
+    QString m_smtpUser;
+    QString m_smtpPass;
     QString m_from;
     QString m_to;
     QString m_subject;

@@ -96,6 +96,9 @@ QWidget* Form2::buildSetupFrame()
 {
     Frame1 = named(new QGroupBox(QStringLiteral("Paging set-up:"), this), "Frame1");
     txtsmtpserver = named(new QLineEdit(Frame1), "txtsmtpserver");
+    txtsmtpuser = named(new QLineEdit(Frame1), "txtsmtpuser");
+    txtsmtppass = named(new QLineEdit(Frame1), "txtsmtppass");
+    txtsmtppass->setEchoMode(QLineEdit::Password);
     txtfrom = named(new QLineEdit(Frame1), "txtfrom");
     txtto = named(new QLineEdit(Frame1), "txtto");
     txtsubject = named(new QLineEdit(Frame1), "txtsubject");
@@ -103,8 +106,19 @@ QWidget* Form2::buildSetupFrame()
     auto* layout = new QVBoxLayout(Frame1);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
-    const std::pair<const char*, QLineEdit*> boxes[] = {{"SMTP server:", txtsmtpserver},
-                                                        {"E-mail address of sender(FROM:)", txtfrom},
+    layout->addWidget(labelFor(QStringLiteral("SMTP server:"), txtsmtpserver, Frame1));
+    layout->addWidget(txtsmtpserver);
+    // The login shares one row: user name and password side by side.
+    auto* login = new QGridLayout;
+    login->setSpacing(2);
+    login->setColumnStretch(0, 1);
+    login->setColumnStretch(1, 1);
+    login->addWidget(labelFor(QStringLiteral("SMTP user name:"), txtsmtpuser, Frame1), 0, 0);
+    login->addWidget(labelFor(QStringLiteral("SMTP password:"), txtsmtppass, Frame1), 0, 1);
+    login->addWidget(txtsmtpuser, 1, 0);
+    login->addWidget(txtsmtppass, 1, 1);
+    layout->addLayout(login);
+    const std::pair<const char*, QLineEdit*> boxes[] = {{"E-mail address of sender(FROM:)", txtfrom},
                                                         {"E-mail address to page(TO:)", txtto},
                                                         {"E-mail subject:", txtsubject}};
     for (const auto& [text, box] : boxes) {
@@ -175,6 +189,8 @@ void Form2::bindToServer()
 {
     PagingSettings& settings = m_server.settings();
     connect(txtsmtpserver, &QLineEdit::textEdited, &settings, &PagingSettings::setSmtpServer);
+    connect(txtsmtpuser, &QLineEdit::textEdited, &settings, &PagingSettings::setSmtpUser);
+    connect(txtsmtppass, &QLineEdit::textEdited, &settings, &PagingSettings::setSmtpPass);
     connect(txtfrom, &QLineEdit::textEdited, &settings, &PagingSettings::setFrom);
     connect(txtto, &QLineEdit::textEdited, &settings, &PagingSettings::setTo);
     connect(txtsubject, &QLineEdit::textEdited, &settings, &PagingSettings::setSubject);
@@ -245,6 +261,8 @@ void Form2::showSettings()
 {
     const PagingSettings& settings = m_server.settings();
     showText(txtsmtpserver, settings.smtpServer());
+    showText(txtsmtpuser, settings.smtpUser());
+    showText(txtsmtppass, settings.shownSmtpPass());
     showText(txtfrom, settings.from());
     showText(txtto, settings.to());
     showText(txtsubject, settings.subject());

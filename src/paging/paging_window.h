@@ -29,6 +29,9 @@ public:
 
     QGroupBox* Frame1;
     QLineEdit* txtsmtpserver;
+    // The SMTP login (SMTP_User, SMTP_Pass); the password is masked.
+    QLineEdit* txtsmtpuser;
+    QLineEdit* txtsmtppass;
     QLineEdit* txtfrom;
     QLineEdit* txtto;
     QLineEdit* txtsubject;

@@ -18,6 +18,13 @@ MailResult failed(const QString& why)
     return {MailResult::Failed, why};
 }
 
+// A reply that ends the exchange; a 4xx reply is the server's own "try again later".
+MailResult refusal(const QByteArray& reply)
+{
+    return {reply.startsWith('4') ? MailResult::TryLater : MailResult::Failed,
+            QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(reply)};
+}
+
 // "host" or "host:port"; the port defaults to SMTP's.
 bool splitServerName(const QString& text, QString& host, quint16& port)
 {
@@ -118,7 +125,8 @@ MailResult SmtpSender::send(const MailMessage& mail)
     if (!splitServerName(mail.server, host, port))
         return failed(QStringLiteral("the SMTP server \"%1\" is not a host or host:port").arg(mail.server.trimmed()));
     m_server = host + QLatin1Char(':') + QString::number(port);
-    if (!m_link.open(host, port))
+    m_port = port;
+    if (!m_link.open(host, port, port == tlsPort))
         return {MailResult::Busy, m_link.errorText()};
     const MailResult result = converse(mail);
     m_link.close();
@@ -128,10 +136,9 @@ MailResult SmtpSender::send(const MailMessage& mail)
 MailResult SmtpSender::converse(const MailMessage& mail)
 {
     MailResult failure;
-    if (!expect('2', failure))
+    if (!expect('2', failure) || !prepare(mail, failure))
         return failure;
     const QByteArray commands[] = {
-        QByteArrayLiteral("helo Zorbel"),
         "mail from: <" + envelopeAddress(mail.from) + '>',
         "rcpt to: <" + envelopeAddress(mail.to) + '>',
         QByteArrayLiteral("data"),
@@ -144,6 +151,77 @@ MailResult SmtpSender::converse(const MailMessage& mail)
         return failure;
     quit();
     return {MailResult::Sent, QString()};
+}
+
+bool SmtpSender::prepare(const MailMessage& mail, MailResult& failure)
+{
+    const bool withLogin = !mail.user.isEmpty();
+    if (m_port == defaultPort && !withLogin)
+        return write("helo Zorbel" + crlf, failure) && expect('2', failure);
+    Offer offer;
+    if (!greet(offer, failure))
+        return false;
+    if (offer.startTls && !m_link.isEncrypted()) {
+        if (!write("STARTTLS" + crlf, failure) || !expect('2', failure))
+            return false;
+        if (!m_link.startTls()) {
+            failure = linkFailure();
+            return false;
+        }
+        if (!greet(offer, failure))
+            return false;
+    }
+    if (!withLogin)
+        return true;
+    if (!m_link.isEncrypted()) {
+        failure = failed(QStringLiteral("the SMTP server ") + m_server +
+                         QStringLiteral(" offers no encryption (STARTTLS), so the password was not sent"));
+        quit();
+        return false;
+    }
+    return logIn(mail, offer, failure);
+}
+
+bool SmtpSender::greet(Offer& offer, MailResult& failure)
+{
+    offer = {};
+    if (!write("EHLO Zorbel" + crlf, failure))
+        return false;
+    const std::optional<QByteArrayList> reply = readReply(failure);
+    if (!reply)
+        return false;
+    // A server of old that does not know EHLO is greeted the old way.
+    if (reply->last().startsWith("50"))
+        return write("helo Zorbel" + crlf, failure) && expect('2', failure);
+    if (!reply->last().startsWith('2')) {
+        failure = refusal(reply->last());
+        quit();
+        return false;
+    }
+    for (const QByteArray& line : *reply) {
+        const QByteArray keyword = line.mid(4).trimmed().toUpper();
+        if (keyword == "STARTTLS")
+            offer.startTls = true;
+        else if (keyword.startsWith("AUTH "))
+            offer.authentication = keyword.mid(5).simplified().split(' ');
+    }
+    return true;
+}
+
+bool SmtpSender::logIn(const MailMessage& mail, const Offer& offer, MailResult& failure)
+{
+    const QByteArray user = mail.user.toUtf8();
+    const QByteArray password = mail.password.toUtf8();
+    if (offer.authentication.contains("PLAIN"))
+        return write("AUTH PLAIN " + ('\0' + user + '\0' + password).toBase64() + crlf, failure) &&
+               expect('2', failure);
+    if (offer.authentication.contains("LOGIN"))
+        return write("AUTH LOGIN" + crlf, failure) && expect('3', failure) && write(user.toBase64() + crlf, failure) &&
+               expect('3', failure) && write(password.toBase64() + crlf, failure) && expect('2', failure);
+    failure = failed(QStringLiteral("the SMTP server ") + m_server +
+                     QStringLiteral(" offers no way to log in that this program knows (AUTH PLAIN or LOGIN)"));
+    quit();
+    return false;
 }
 
 MailResult SmtpSender::linkFailure() const
@@ -160,9 +238,10 @@ bool SmtpSender::write(const QByteArray& bytes, MailResult& failure)
     return false;
 }
 
-std::optional<QByteArray> SmtpSender::readReply(MailResult& failure)
+std::optional<QByteArrayList> SmtpSender::readReply(MailResult& failure)
 {
     static const QRegularExpression code(QStringLiteral("^[2-5][0-9][0-9]([ -]|$)"));
+    QByteArrayList lines;
     for (int count = 0; count < maxReplyLines; ++count) {
         const std::optional<QByteArray> line = m_link.readLine();
         if (!line) {
@@ -176,8 +255,9 @@ std::optional<QByteArray> SmtpSender::readReply(MailResult& failure)
             failure = failed(QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(text));
             return std::nullopt;
         }
+        lines << text;
         if (text.size() < 4 || text.at(3) != '-')
-            return text;
+            return lines;
     }
     failure = failed(QStringLiteral("the SMTP server's reply does not end"));
     return std::nullopt;
@@ -185,14 +265,12 @@ std::optional<QByteArray> SmtpSender::readReply(MailResult& failure)
 
 bool SmtpSender::expect(char replyClass, MailResult& failure)
 {
-    const std::optional<QByteArray> reply = readReply(failure);
+    const std::optional<QByteArrayList> reply = readReply(failure);
     if (!reply)
         return false;
-    if (reply->at(0) == replyClass)
+    if (reply->last().at(0) == replyClass)
         return true;
-    // A 4xx reply is the server's own "try again later".
-    failure = {reply->at(0) == '4' ? MailResult::TryLater : MailResult::Failed,
-               QStringLiteral("the SMTP server answered: ") + QString::fromLatin1(*reply)};
+    failure = refusal(reply->last());
     quit();
     return false;
 }

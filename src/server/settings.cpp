@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QString& currentPath()
@@ -16,14 +19,23 @@ QString& currentPath()
 // A value comes back through a buffer of 255 characters.
 constexpr int maxValueLength = 254;
 
-// PIN_Code, CMD_PIN_n, POP3_Pass_n and POP3_PIN_n (n from 0 to 7) of the section "Main".
-const QStringList& secretKeys()
+struct SecretKey
 {
-    static const QStringList keys = [] {
-        QStringList all{QStringLiteral("PIN_Code")};
+    QString section;
+    QString key;
+};
+
+// PIN_Code, CMD_PIN_n, POP3_Pass_n and POP3_PIN_n (n from 0 to 7) of the
+// section "Main", and SMTP_Pass of the section "Pager".
+const std::vector<SecretKey>& secretKeys()
+{
+    static const std::vector<SecretKey> keys = [] {
+        const QString main = QStringLiteral("Main");
+        std::vector<SecretKey> all{{main, QStringLiteral("PIN_Code")},
+                                   {QStringLiteral("Pager"), QStringLiteral("SMTP_Pass")}};
         for (int n = 0; n < 8; ++n) {
             for (const char* name : {"CMD_PIN_", "POP3_Pass_", "POP3_PIN_"})
-                all << QLatin1String(name) + QString::number(n);
+                all.push_back({main, QLatin1String(name) + QString::number(n)});
         }
         return all;
     }();
@@ -34,8 +46,7 @@ const QStringList& secretKeys()
 // soon as the program writes the file, so none stays readable in it.
 void protectPlainSecrets(const QString& file)
 {
-    const QString section = QStringLiteral("Main");
-    for (const QString& key : secretKeys()) {
+    for (const auto& [section, key] : secretKeys()) {
         const QString stored = ProfileStore::read(file, section, key, blankValue);
         if (stored.isEmpty() || stored == blankValue || SecretProtection::isProtected(stored))
             continue;
@@ -59,8 +70,10 @@ void setSettingsFilePath(const QString& path)
 
 bool isSecretKey(const QString& section, const QString& key)
 {
-    return section.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0 &&
-           secretKeys().contains(key, Qt::CaseInsensitive);
+    return std::any_of(secretKeys().begin(), secretKeys().end(), [&](const SecretKey& secret) {
+        return secret.section.compare(section, Qt::CaseInsensitive) == 0 &&
+               secret.key.compare(key, Qt::CaseInsensitive) == 0;
+    });
 }
 
 QString ReadSetting(const QString& section, const QString& key)

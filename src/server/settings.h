@@ -15,5 +15,5 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
 QString settingsFilePath();
 void setSettingsFilePath(const QString& path);
 
-// PIN_Code, CMD_PIN_n, POP3_Pass_n and POP3_PIN_n of the section "Main".
+// PIN_Code, CMD_PIN_n, POP3_Pass_n and POP3_PIN_n of the section "Main", SMTP_Pass of "Pager".
 bool isSecretKey(const QString& section, const QString& key);

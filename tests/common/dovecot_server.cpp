@@ -30,6 +30,10 @@ QString DovecotServer::start()
     m_uid = mailUser->pw_uid;
     m_gid = mailUser->pw_gid;
     port = freeLocalPort();
+    if (tlsListenAddress.isEmpty())
+        tlsListenAddress = listenAddress;
+    if (tlsPort == 0 && !certificate.isEmpty())
+        tlsPort = freeLocalPort();
 
     QByteArray users;
     for (const QString& user : mailboxes.keys()) {
@@ -48,7 +52,7 @@ QString DovecotServer::start()
                     {QStringLiteral("-F"), QStringLiteral("-c"), m_base.filePath(QStringLiteral("dovecot.conf"))});
     for (int attempt = 0; attempt < 100; ++attempt) {
         QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+        probe.connectToHost(QHostAddress(listenAddress), quint16(port));
         if (probe.waitForConnected(100) && probe.waitForReadyRead(1000) && probe.readAll().startsWith("+OK"))
             return QString();
         if (m_process.state() == QProcess::NotRunning)
@@ -78,27 +82,44 @@ QByteArray DovecotServer::configuration(const QString& loginUser, const QString&
 {
     const QString base = m_base.path();
     return QStringLiteral("protocols = pop3\n"
-                          "listen = 127.0.0.1\n"
+                          "listen = %7\n"
                           "base_dir = %1/run\n"
                           "state_dir = %1/state\n"
                           "log_path = %1/dovecot.log\n"
-                          "ssl = no\n"
-                          "disable_plaintext_auth = no\n"
                           "auth_mechanisms = plain\n"
                           "auth_failure_delay = 0\n"
-                          "login_trusted_networks = 127.0.0.1/32\n"
                           "default_login_user = %2\n"
                           "default_internal_user = %3\n"
                           "first_valid_uid = %4\n"
                           "mail_location = maildir:%1/mail/%u\n"
                           "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u %1/users\n}\n"
                           "userdb {\n  driver = static\n  args = uid=%4 gid=%5 home=%1/mail/%u\n}\n"
-                          "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n"
-                          "    port = %6\n  }\n}\n")
-        .arg(base, loginUser, mailUser)
-        .arg(m_uid)
-        .arg(m_gid)
-        .arg(port)
+                          "service pop3-login {\n  inet_listener pop3 {\n    address = %7\n"
+                          "    port = %6\n  }\n")
+               .arg(base, loginUser, mailUser)
+               .arg(m_uid)
+               .arg(m_gid)
+               .arg(port)
+               .arg(listenAddress)
+               .toUtf8() +
+           tlsConfiguration();
+}
+
+QByteArray DovecotServer::tlsConfiguration() const
+{
+    if (certificate.isEmpty())
+        return "}\n"
+               "ssl = no\n"
+               "disable_plaintext_auth = no\n"
+               "login_trusted_networks = 127.0.0.1/32\n";
+    return QStringLiteral("  inet_listener pop3s {\n    address = %1\n    port = %2\n    ssl = yes\n  }\n}\n"
+                          "ssl = required\n"
+                          "ssl_cert = <%3\n"
+                          "ssl_key = <%4\n"
+                          "disable_plaintext_auth = yes\n")
+        .arg(tlsListenAddress)
+        .arg(tlsPort)
+        .arg(certificate, key)
         .toUtf8();
 }
 

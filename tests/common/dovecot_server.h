@@ -12,10 +12,15 @@
 
 #include <sys/types.h>
 
-// A Dovecot POP3 server of its own on a free port of 127.0.0.1: configuration,
-// passwd-file users (all with the same password) and Maildirs in a temporary
-// folder. Running as root, mail access runs as the user dovecot and the login
-// process as dovenull.
+// A Dovecot POP3 server of its own on a free port of 127.0.0.1 (or of another
+// loopback address): configuration, passwd-file users (all with the same
+// password) and Maildirs in a temporary folder. Running as root, mail access
+// runs as the user dovecot and the login process as dovenull.
+//
+// With a certificate it requires TLS before any login: STLS on its plain
+// port, and TLS from the first byte on a second port (tlsPort). Dovecot takes
+// a connection whose two ends share one address for secured, so such a
+// server listens on 127.0.0.2 (the client's end is 127.0.0.1).
 class DovecotServer
 {
 public:
@@ -28,15 +33,25 @@ public:
     // How many mail files a user's Maildir holds.
     int storedMails(const QString& user) const;
     // host:port as a mail server setting names it.
-    QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(port); }
+    QString address() const { return listenAddress + QLatin1Char(':') + QString::number(port); }
+    QString tlsAddress() const { return tlsListenAddress + QLatin1Char(':') + QString::number(tlsPort); }
 
     const QString password;
     // Each user's mails in server order.
     QMap<QString, QList<QByteArray>> mailboxes;
+    QString listenAddress = QStringLiteral("127.0.0.1");
+    // PEM files of the server's certificate and key; none: no TLS at all.
+    QString certificate;
+    QString key;
     int port = 0;
+    // Where TLS from the first byte is spoken: a free port of listenAddress
+    // unless set before start().
+    QString tlsListenAddress;
+    int tlsPort = 0;
 
 private:
     QByteArray configuration(const QString& loginUser, const QString& mailUser) const;
+    QByteArray tlsConfiguration() const;
     void writeMaildir(const QString& user, const QList<QByteArray>& mails);
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;

@@ -15,7 +15,9 @@ QString SmtpRecorder::start()
         return QStringLiteral("the SMTP server peer is missing: install python3-aiosmtpd");
     const QString script =
         qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/tests/common/smtp_recorder.py");
-    m_process.start(QStringLiteral("/usr/bin/python3"), {script, QString::number(port), m_folder.path()});
+    m_process.start(QStringLiteral("/usr/bin/python3"),
+                    QStringList{script, QString::number(port), m_folder.path(), QStringLiteral("--address"), host}
+                        << options);
     QByteArray output;
     for (int attempt = 0; attempt < 100 && !output.contains("ready"); ++attempt) {
         if (!m_process.waitForReadyRead(100) && m_process.state() == QProcess::NotRunning)

@@ -21,15 +21,19 @@ public:
     QString start();
     void stop();
 
-    // "127.0.0.1:port", as the SMTP server setting names it.
-    QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(port); }
+    // "host:port", as the SMTP server setting names it.
+    QString address() const { return host + QLatin1Char(':') + QString::number(port); }
     QByteArrayList commands() const;
     // The accepted messages in their order, as received.
     QByteArrayList messages() const;
     // Replaces the rules (see smtp_recorder.py): "data-451-once", "hold-quit".
     void setRules(const QByteArrayList& rules) const;
 
+    // Where it listens, and the options of smtp_recorder.py (--certificate,
+    // --implicit-tls, --login ...): set before start().
+    QString host = QStringLiteral("127.0.0.1");
     int port = 0;
+    QStringList options;
 
 private:
     QTemporaryDir m_folder;

@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QRandomGenerator>
+
+#include <cerrno>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -80,6 +84,26 @@ QByteArray TestEnvironment::settingsText() const
     QFile file(settingsFile());
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+QString freeLoopbackAddress(int port)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const quint32 host = (127u << 24) | QRandomGenerator::global()->bounded(1u << 8, 1u << 16);
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(host);
+        const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const int error = errno;
+        ::close(probe);
+        if (bound)
+            return QHostAddress(host).toString();
+        if (error == EACCES)
+            return QString();
+    }
+    return QString();
 }
 
 int freeLocalPort()

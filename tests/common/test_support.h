@@ -85,3 +85,8 @@ private:
 
 // A free TCP port of 127.0.0.1 at the moment of the call.
 int freeLocalPort();
+
+// A loopback address (127.0.x.y) whose TCP port `port` is free at the moment
+// of the call, for a server on a fixed port (995, 465, 25) that tests running
+// side by side must not share; empty when this user may not bind the port.
+QString freeLoopbackAddress(int port);

@@ -9,10 +9,11 @@ struct WireRecorder::Pair
     QTcpSocket server;
 };
 
-WireRecorder::WireRecorder(quint16 serverPort, const QHostAddress& serverAddress)
+WireRecorder::WireRecorder(quint16 serverPort, const QHostAddress& serverAddress, const QHostAddress& listenAddress,
+                           quint16 listenPort)
     : m_serverAddress(serverAddress), m_serverPort(serverPort)
 {
-    m_listener.listen(QHostAddress::LocalHost, 0);
+    m_listener.listen(listenAddress, listenPort);
     connect(&m_listener, &QTcpServer::newConnection, this, &WireRecorder::onConnection);
 }
 

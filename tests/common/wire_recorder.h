@@ -23,8 +23,10 @@ public:
         QByteArray fromServer;
     };
 
-    // Forwards each connection to serverPort of serverAddress.
-    explicit WireRecorder(quint16 serverPort, const QHostAddress& serverAddress = QHostAddress::LocalHost);
+    // Forwards each connection to serverPort of serverAddress; listens on a
+    // free port of 127.0.0.1, or where the last two say.
+    explicit WireRecorder(quint16 serverPort, const QHostAddress& serverAddress = QHostAddress::LocalHost,
+                          const QHostAddress& listenAddress = QHostAddress::LocalHost, quint16 listenPort = 0);
     ~WireRecorder() override;
 
     quint16 port() const { return m_listener.serverPort(); }

@@ -126,6 +126,8 @@ void TestPeerFaults::pop3ServerMisbehaves_data()
         QTest::addRow("garbage, %s", which)
             << QByteArray("\x01\xfe\xff\xfd\x18 ** \r\n") << QStringLiteral("garbage") << single;
         QTest::addRow("huge answer, %s", which) << QByteArray("+OK ready\r\n") << QStringLiteral("huge") << single;
+        QTest::addRow("offers STLS, then no TLS handshake, %s", which)
+            << QByteArray("+OK ready\r\n") << QStringLiteral("stalled TLS") << single;
     }
 }
 
@@ -139,6 +141,8 @@ void TestPeerFaults::pop3ServerMisbehaves()
             return {};
         if (behaviour == QLatin1String("garbage"))
             return QByteArray("\xff\xfb\x01 nonsense \x00\x07 for ", 21) + command + "\r\n";
+        if (behaviour == QLatin1String("stalled TLS"))
+            return command == "CAPA" ? "+OK\r\nUSER\r\nSTLS\r\n.\r\n" : command == "STLS" ? "+OK Begin TLS\r\n" : "";
         if (!command.startsWith("TOP"))
             return loginAnswer(command);
         if (behaviour == QLatin1String("cut")) {

@@ -425,7 +425,7 @@ void TestPop3Dovecot::dialogueIsEightBitClean()
     QCOMPARE(body.value(1), QStringLiteral("60 e-mail(s):<br/>"));
     QCOMPARE(body.value(2 + 3 * 49), QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=&amp;poppos=50\">#50</a>"));
     QCOMPARE(body.value(4 + 3 * 49), QStringLiteral("  Sjt:Mail \u00ff50<br/>"));
-    QByteArray commands = "USER telnet\r\nPASS " + password.toUtf8() + "\r\nSTAT\r\n";
+    QByteArray commands = "CAPA\r\nUSER telnet\r\nPASS " + password.toUtf8() + "\r\nSTAT\r\n";
     for (int i = 1; i <= 50; ++i)
         commands += "TOP " + QByteArray::number(i) + " 1\r\n";
     QCOMPARE(wire.fromClient(), commands + "QUIT\r\n");

@@ -39,6 +39,7 @@ private slots:
     void mailDoesNotDependOnHowTheAnswerArrives();
     void wrongPasswordIsRefusedAtOnce();
     void rejectedQuitEndsItsWaitAtOnce();
+    void passwordInTheClearIsLoggedOncePerAccount();
     void positionBeyondTheCountShowsTheHeadingOnly();
     void phoneThatLeftGetsNoPage();
     void missingPageDirectoryFailsBeforeAnyDialogue();
@@ -288,7 +289,7 @@ void TestPop3Reader::listDoesNotDependOnHowAnswersArrive()
                           QStringLiteral(" <a href=\"/\">Main</a> ")}
               << closing));
     QCOMPARE(pop3.commands,
-             (QList<QByteArray>{"USER ann", "PASS right", "STAT", "TOP 1 1", "TOP 2 1", "TOP 3 1", "QUIT"}));
+             (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "TOP 1 1", "TOP 2 1", "TOP 3 1", "QUIT"}));
     QVERIFY(m_boxes->shown.empty());
     QVERIFY(m_client->ReplyBuffer.isEmpty());
 }
@@ -322,7 +323,7 @@ void TestPop3Reader::mailDoesNotDependOnHowTheAnswerArrives()
                                                      "a=b and joined<br/>.hidden dot<br/>end<br/>"),
                                       QStringLiteral("<a href=\"/\">Main</a> ")}
                           << closing));
-    QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS right", "STAT", "TOP 2 150", "QUIT"}));
+    QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "TOP 2 150", "QUIT"}));
 }
 
 void TestPop3Reader::wrongPasswordIsRefusedAtOnce()
@@ -337,7 +338,7 @@ void TestPop3Reader::wrongPasswordIsRefusedAtOnce()
                           QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>"),
                           QStringLiteral(" <a href=\"/\">Main</a> ")}
               << closing));
-    QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS wrong", "QUIT"}));
+    QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS wrong", "QUIT"}));
 }
 
 void TestPop3Reader::rejectedQuitEndsItsWaitAtOnce()
@@ -352,6 +353,20 @@ void TestPop3Reader::rejectedQuitEndsItsWaitAtOnce()
     QCOMPARE(deckBody().value(1), QStringLiteral("3 e-mail(s):<br/>"));
 }
 
+void TestPop3Reader::passwordInTheClearIsLoggedOncePerAccount()
+{
+    ScriptedPop3 pop3(threeMails);
+    ClockDriver guard(m_env->clock, 1, 20);
+    list(pop3.address());
+    list(pop3.address());
+    list(pop3.address(), QStringLiteral("right"), QStringLiteral("2"));
+    const QString line = QStringLiteral(": the password goes to ") + pop3.address() +
+                         QStringLiteral(" without encryption (the server offers no STLS)");
+    QCOMPARE(m_log->text().count(QStringLiteral("Mailbox 1") + line), 1);
+    QCOMPARE(m_log->text().count(QStringLiteral("Mailbox 2") + line), 1);
+    QVERIFY(!m_log->text().contains(QStringLiteral("right")));
+}
+
 void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
 {
     ScriptedPop3 pop3(threeMails);
@@ -359,7 +374,7 @@ void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
     mail(pop3.address(), QStringLiteral("4"));
     QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>E-mail #4:</i><br/>")}
                              << QStringLiteral("<a href=\"/\">Main</a> ") << closing);
-    QCOMPARE(pop3.commands, (QList<QByteArray>{"USER ann", "PASS right", "STAT", "QUIT"}));
+    QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "QUIT"}));
 }
 
 void TestPop3Reader::phoneThatLeftGetsNoPage()

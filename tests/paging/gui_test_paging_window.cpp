@@ -23,6 +23,7 @@ private slots:
     void firstLoadOnAnEmptyPagerSection();
     void storedTimeIsListedFirstAndInItsPlace();
     void editsAreWrittenAtOnce();
+    void smtpLoginIsStoredAndThePasswordMasked();
     void invalidTimeIsRefusedAndKeepsTheFocus();
     void openingTheTimeListIsNotLeavingTheBox();
     void intervalBoxShowsBlankWhole();
@@ -119,6 +120,28 @@ void PagingWindowTest::editsAreWrittenAtOnce()
     w.list1->lineEdit()->selectAll();
     QTest::keyClicks(w.list1->lineEdit(), "30");
     QCOMPARE(ReadSetting("Pager", "Check_Interval"), QString("30"));
+}
+
+void PagingWindowTest::smtpLoginIsStoredAndThePasswordMasked()
+{
+    Fixture f("[Pager]\r\nSMTP_Server=mail.example.org:587\r\n");
+    Form2& w = *f.window;
+    QCOMPARE(w.txtsmtpuser->text(), QString("blank"));
+    QCOMPARE(w.txtsmtppass->text(), QString());
+    QCOMPARE(w.txtsmtppass->echoMode(), QLineEdit::Password);
+    w.txtsmtpuser->selectAll();
+    QTest::keyClicks(w.txtsmtpuser, "pager");
+    QTest::keyClicks(w.txtsmtppass, "pw-7531");
+    QCOMPARE(ReadSetting("Pager", "SMTP_User"), QString("pager"));
+    QCOMPARE(ReadSetting("Pager", "SMTP_Pass"), QString("pw-7531"));
+    QVERIFY(!f.env.settingsText().contains("pw-7531"));
+    QVERIFY(f.server.settings().hasSmtpUser());
+    // Emptied, the password box stores "blank" and shows empty once more.
+    w.txtsmtppass->selectAll();
+    QTest::keyClick(w.txtsmtppass, Qt::Key_Backspace);
+    QCOMPARE(ReadSetting("Pager", "SMTP_Pass"), QString("blank"));
+    QCOMPARE(w.txtsmtppass->text(), QString());
+    QVERIFY(w.Frame1->isAncestorOf(w.txtsmtpuser) && w.Frame1->isAncestorOf(w.txtsmtppass));
 }
 
 void PagingWindowTest::invalidTimeIsRefusedAndKeepsTheFocus()

@@ -31,6 +31,8 @@ private slots:
     void busyClientLeavesPagesForTheNextTick();
     void storeFailureEndsTheCheckAndKeepsTheTimer();
     void refusedPageIsReportedNotSent();
+    void smtpLoginGoesWithEveryMail_data();
+    void smtpLoginGoesWithEveryMail();
     void startStopAndCheckNowStatuses();
 };
 
@@ -436,6 +438,31 @@ void PagingServerTest::refusedPageIsReportedNotSent()
     QCOMPARE(f.server.status(), QString("Page not sent: the SMTP server answered: 550 no such user"));
     QVERIFY(f.log.text().contains("Page not sent: the SMTP server answered: 550 no such user"));
     QVERIFY(!f.log.text().contains("Page sent"));
+}
+
+void PagingServerTest::smtpLoginGoesWithEveryMail_data()
+{
+    QTest::addColumn<QByteArray>("login");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("user and password") << QByteArray("SMTP_User= pager \r\nSMTP_Pass=pw-1\r\n") << "pager"
+                                       << "pw-1";
+    QTest::newRow("no user: no password either") << QByteArray("SMTP_User=blank\r\nSMTP_Pass=pw-1\r\n") << ""
+                                                 << "";
+    QTest::newRow("not set") << QByteArray() << ""
+                             << "";
+}
+
+void PagingServerTest::smtpLoginGoesWithEveryMail()
+{
+    QFETCH(QByteArray, login);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    Fixture f("Check_Interval=10\r\n" + login);
+    f.server.send_mail(QStringLiteral("Tasks"), QStringLiteral("-x\r"));
+    QCOMPARE(f.mail.sent.size(), size_t(1));
+    QCOMPARE(f.mail.sent.front().user, user);
+    QCOMPARE(f.mail.sent.front().password, password);
 }
 
 void PagingServerTest::startStopAndCheckNowStatuses()

@@ -60,11 +60,13 @@ class ScriptedDialogue : public LineDialogue
 {
 public:
     bool isBusy() const override { return busy; }
-    bool open(const QString& host, quint16 port) override
+    bool open(const QString& host, quint16 port, bool) override
     {
         opened << host + ':' + QString::number(port);
         return true;
     }
+    bool startTls() override { return false; }
+    bool isEncrypted() const override { return false; }
     bool write(const QByteArray& bytes) override
     {
         written << bytes;
@@ -142,8 +144,13 @@ void SmtpSenderTest::cleanup()
 
 MailMessage SmtpSenderTest::mailTo(const QString& to, const QString& body, const QString& server) const
 {
-    return {server.isEmpty() ? QStringLiteral(" %1 ").arg(m_smtp.address()) : server, " me@example.org ", to,
-            " Meeting ", body};
+    MailMessage mail;
+    mail.server = server.isEmpty() ? QStringLiteral(" %1 ").arg(m_smtp.address()) : server;
+    mail.from = QStringLiteral(" me@example.org ");
+    mail.to = to;
+    mail.subject = QStringLiteral(" Meeting ");
+    mail.body = body;
+    return mail;
 }
 
 void SmtpSenderTest::exampleExchangeAndMessage()
@@ -155,7 +162,7 @@ void SmtpSenderTest::exampleExchangeAndMessage()
     const MailResult result = send(mailTo(" pager@example.org ", "Calendar item:\r12/17 10:00 - 11:00\r Review\r",
                                           QStringLiteral("127.0.0.1:%1").arg(wire.port())));
     QCOMPARE(result.outcome, MailResult::Sent);
-    QCOMPARE(m_smtp.commands().mid(before), (QByteArrayList{"helo Zorbel", "mail from: <me@example.org>",
+    QCOMPARE(m_smtp.commands().mid(before), (QByteArrayList{"EHLO Zorbel", "mail from: <me@example.org>",
                                                             "rcpt to: <pager@example.org>", "data", "QUIT"}));
     QCOMPARE(m_smtp.messages().last(), QByteArray("Date:Mon, 07 Dec 2026 09:05:03 GMT\r\n"
                                                   "From: me@example.org\r\n"
@@ -263,7 +270,7 @@ void SmtpSenderTest::refusedRecipientIsNotSent()
     QCOMPARE(result.failure,
              QString("the SMTP server answered: 550 5.1.1 <refused@example.org>: Recipient address rejected"));
     QCOMPARE(m_smtp.commands().mid(before),
-             (QByteArrayList{"helo Zorbel", "mail from: <me@example.org>", "rcpt to: <refused@example.org>", "QUIT"}));
+             (QByteArrayList{"EHLO Zorbel", "mail from: <me@example.org>", "rcpt to: <refused@example.org>", "QUIT"}));
     QCOMPARE(m_smtp.messages().size(), messages);
 }
 

@@ -89,25 +89,35 @@ void SettingsTest::writeKeepsOtherLinesAndAddsSections()
 void SettingsTest::secretsAreStoredProtected()
 {
     TestEnvironment env;
-    for (const QString key : {"PIN_Code", "CMD_PIN_0", "POP3_Pass_7", "POP3_PIN_3"}) {
-        WriteSetting("Main", key, "4711");
-        QCOMPARE(ReadSetting("Main", key), QString("4711"));
+    const std::pair<const char*, const char*> secrets[] = {{"Main", "PIN_Code"},
+                                                           {"Main", "CMD_PIN_0"},
+                                                           {"Main", "POP3_Pass_7"},
+                                                           {"Main", "POP3_PIN_3"},
+                                                           {"Pager", "SMTP_Pass"}};
+    for (const auto& [section, key] : secrets) {
+        WriteSetting(section, key, "4711");
+        QCOMPARE(ReadSetting(section, key), QString("4711"));
     }
     WriteSetting("Main", "CMD_Title_0", "4711");
+    WriteSetting("Pager", "SMTP_User", "4711");
+    WriteSetting("Pager", "PIN_Code", "4711");
     const QByteArray text = env.settingsText();
-    QCOMPARE(text.count("4711"), 1);
+    QCOMPARE(text.count("4711"), 3);
     QVERIFY(text.contains("CMD_Title_0=4711"));
-    QCOMPARE(text.count(SecretProtection::prefix), 4);
+    QVERIFY(text.contains("SMTP_User=4711"));
+    QCOMPARE(text.count(SecretProtection::prefix), 5);
 }
 
 void SettingsTest::plainSecretFromOlderFileIsAcceptedAndProtectedOnWrite()
 {
     TestEnvironment env;
-    env.writeSettings("[Main]\r\nPIN_Code=1234\r\n");
+    env.writeSettings("[Main]\r\nPIN_Code=1234\r\n[Pager]\r\nSMTP_Pass=5678\r\n");
     QCOMPARE(ReadSetting("Main", "PIN_Code"), QString("1234"));
     WriteSetting("Main", "PIN_Code", ReadSetting("Main", "PIN_Code"));
     QVERIFY(!env.settingsText().contains("1234"));
+    QVERIFY(!env.settingsText().contains("5678"));
     QCOMPARE(ReadSetting("Main", "PIN_Code"), QString("1234"));
+    QCOMPARE(ReadSetting("Pager", "SMTP_Pass"), QString("5678"));
 }
 
 void SettingsTest::secretThatCannotBeOpenedReadsEmpty()
