@@ -106,15 +106,40 @@ QString freeLoopbackAddress(int port)
     return QString();
 }
 
-int freeLocalPort()
+namespace {
+
+// The first port the system hands out for outgoing connections.
+int outgoingPortsStart()
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    const int start = range.open(QIODevice::ReadOnly) ? range.readAll().simplified().split(' ').value(0).toInt() : 0;
+    return start > 12000 ? start : 32768;
+}
+
+bool portIsFree(int port)
 {
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    address.sin_port = htons(quint16(port));
+    const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(probe);
-    return ntohs(address.sin_port);
+    return bound;
+}
+
+} // namespace
+
+// Chosen at random below the outgoing range: a port the system picked would
+// be one that outgoing connections (thousands of them in the load tests, run
+// beside this one) may take as their own before the server binds it.
+int freeLocalPort()
+{
+    const int end = outgoingPortsStart();
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const int port = 10000 + int(QRandomGenerator::global()->bounded(end - 10000));
+        if (portIsFree(port))
+            return port;
+    }
+    return 0;
 }

@@ -83,7 +83,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A free TCP port of 127.0.0.1 at the moment of the call.
+// A free TCP port of 127.0.0.1 at the moment of the call, below the range of
+// the system's outgoing ports.
 int freeLocalPort();
 
 // A loopback address (127.0.x.y) whose TCP port `port` is free at the moment
