@@ -1,16 +1,39 @@
 #include "platform/file_table.h"
 
+#include "platform/file_contents.h"
+
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <stdexcept>
 
 namespace {
 
-std::map<qint16, std::unique_ptr<QFile>>& files()
+// A file of the table; a file written anew keeps a copy of what was written,
+// for FileContents once it is closed.
+struct OpenFile
 {
-    static std::map<qint16, std::unique_ptr<QFile>> table;
+    std::unique_ptr<QFile> file;
+    bool keepsCopy = false;
+    QByteArray written;
+};
+
+std::map<qint16, OpenFile>& files()
+{
+    static std::map<qint16, OpenFile> table;
     return table;
+}
+
+void keepWrittenCopy(OpenFile& open)
+{
+    struct stat info
+    {
+    };
+    if (!open.keepsCopy || !open.file->flush() || ::fstat(open.file->handle(), &info) != 0)
+        return;
+    FileContents::shared().keepWritten(open.file->fileName(), FileIdentity::of(info), open.written);
 }
 
 qint16 freeNumber()
@@ -37,28 +60,41 @@ qint16 open(const QString& path, Mode mode)
                                                              : QIODevice::Append;
     if (!file->open(how))
         return 0;
-    files()[number] = std::move(file);
+    files()[number] = OpenFile{std::move(file), mode == Mode::WriteNew, {}};
     return number;
 }
 
 QFile* file(qint16 number)
 {
     const auto found = files().find(number);
-    return found == files().end() ? nullptr : found->second.get();
+    return found == files().end() ? nullptr : found->second.file.get();
 }
 
 void close(qint16 number)
 {
-    files().erase(number);
+    const auto found = files().find(number);
+    if (found == files().end())
+        return;
+    keepWrittenCopy(found->second);
+    files().erase(found);
 }
 
 void writeLine(qint16 number, const QByteArray& line)
 {
-    QFile* target = file(number);
-    if (!target)
+    const auto found = files().find(number);
+    if (found == files().end())
         throw std::runtime_error("Bad file name or number");
-    if (target->write(line) != line.size() || target->write("\r\n", 2) != 2)
-        throw std::runtime_error("File write error: " + target->errorString().toStdString());
+    OpenFile& open = found->second;
+    if (open.file->write(line) != line.size() || open.file->write("\r\n", 2) != 2)
+        throw std::runtime_error("File write error: " + open.file->errorString().toStdString());
+    if (!open.keepsCopy)
+        return;
+    open.written += line;
+    open.written += "\r\n";
+    if (open.written.size() > FileContents::largestFile) {
+        open.keepsCopy = false;
+        open.written.clear();
+    }
 }
 
 void writeLine(qint16 number, const QString& line)

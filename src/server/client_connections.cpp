@@ -1,6 +1,7 @@
 // Taking, counting, watching and dropping phone connections on the server socket array.
 #include "server/wap_server.h"
 
+#include "platform/file_contents.h"
 #include "platform/file_table.h"
 #include "platform/socket_component.h"
 
@@ -109,6 +110,7 @@ void WapServer::discardPageFile(int index)
     if (slot.PageFile.isEmpty())
         return;
     QFile::remove(slot.PageFile);
+    FileContents::shared().forget(slot.PageFile);
     slot.PageFile.clear();
 }
 

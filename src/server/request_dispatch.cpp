@@ -202,9 +202,9 @@ void WapServer::answer(int index, bool routed)
     ClientSlot& slot = ClientSlots[size_t(index)];
     if (!routed && !slot.DisplayedImage)
         slot.RequestPath = decodedStaticPath(slot.RequestPath);
-    const bool refused = (!slot.DisplayedImage &&
-                          (isUnsafePhonePath(slot.RequestPath) || (!routed && namesPageFile(slot.RequestPath)))) ||
-                         isProtectedFile(fileOfRequest(index), socket(0).trace().file());
+    const bool refused =
+        (!slot.DisplayedImage && (isUnsafePhonePath(slot.RequestPath) || (!routed && namesPageFile(slot.RequestPath)))) ||
+        !openAnswer(index);
     if (refused)
         writeNotFoundHeaders(index);
     else

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "server/client_slot.h"
 #include "server/event_log.h"
+#include "server/page_directory.h"
 #include "server/server_setup.h"
 
 #include <QByteArray>
@@ -132,11 +133,13 @@ private:
     void answer(int index, bool routed);
     QString pageDirectory() const;
     QString fileOfRequest(int index) const;
+    bool openAnswer(int index);
     void writeNotFoundHeaders(int index);
     void writeNotSupportedCard();
     void discardPageFile(int index);
     void sendFile(int index);
     void fileFailed(int index, int errorNumber);
+    qint64 writeText(int index, const QByteArray& text, bool final);
     void fileWriteFailed(int index, qint64 answerSize);
     void textWriteFailed(int index, qint64 answerSize);
     void finishAnswer(int index);
@@ -149,4 +152,7 @@ private:
     PageBuilders* m_builders = nullptr;
     QTimer* m_idleTimer = nullptr;
     QPointer<Clock> m_watchedClock;
+    PageDirectory m_pageDirectory;
+    // The header block and one chunk of the file, as they go out in one write.
+    QByteArray m_chunk;
 };
