@@ -6,6 +6,7 @@
 #include "platform/socket_component.h"
 
 #include <QFile>
+#include <QStringBuilder>
 #include <QTimer>
 
 #include <cstring>
@@ -58,8 +59,8 @@ void WapServer::onConnected(int index)
         return;
     }
     ++ActiveClients;
-    m_log.LogEvent(element.peerAddress() + QStringLiteral(" Connected on Index ") + QString::number(index) +
-                   QStringLiteral(", Active Clients: ") + QString::number(ActiveClients));
+    m_log.LogEvent(element.peerAddress() % QLatin1String(" Connected on Index ") % QString::number(index) %
+                   QLatin1String(", Active Clients: ") % QString::number(ActiveClients));
     RefreshServerControls();
 }
 
@@ -78,19 +79,16 @@ bool WapServer::servesConnection(int index, quint32 serial) const
 void WapServer::DropClient(int index, const QString& reason, int errorNumber)
 {
     SocketComponent& element = *sockServer[size_t(index)];
-    const QString handle = QString::number(element.handle());
-    QString message;
-    if (element.isConnected()) {
-        message = QStringLiteral("Socket ") + QString::number(index) + QStringLiteral(" (handle = ") + handle +
-                  QStringLiteral(") disconnected");
+    const bool connected = element.isConnected();
+    QString message = (connected ? QLatin1String("Socket ") : QLatin1String("******************* Socket ")) %
+                      QString::number(index) % QLatin1String(" (handle = ") % QString::number(element.handle()) %
+                      (connected ? QLatin1String(") disconnected") : QLatin1String(") previously disconnected"));
+    if (connected) {
         element.disconnect();
         --ActiveClients;
-    } else {
-        message = QStringLiteral("******************* Socket ") + QString::number(index) +
-                  QStringLiteral(" (handle = ") + handle + QStringLiteral(") previously disconnected");
     }
     if (!reason.isEmpty())
-        message += QStringLiteral(": ") + reason;
+        message += QLatin1String(": ") % reason;
     ClientSlot& slot = ClientSlots[size_t(index)];
     if (errorNumber != 0)
         m_log.LogSocketError(message, errorNumber, element.peerAddress(), slot.Position);

@@ -7,7 +7,9 @@
 
 #include <QFile>
 
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -30,12 +32,20 @@ const QString notSupportedTitle = QStringLiteral("Not supported");
 
 QString contentTypeOfPath(const QString& path)
 {
-    const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1);
-    for (const ContentTypeEntry& entry : contentTypes) {
-        if (extension == QLatin1String(entry.extension))
-            return QString::fromLatin1(entry.type);
+    // Formed once: every answer asks.
+    static const std::vector<QString> types = [] {
+        std::vector<QString> all;
+        for (const ContentTypeEntry& entry : contentTypes)
+            all.push_back(QString::fromLatin1(entry.type));
+        return all;
+    }();
+    static const QString other = QStringLiteral("application/octet-stream");
+    const QStringRef extension = path.midRef(path.lastIndexOf(QLatin1Char('.')) + 1);
+    for (size_t i = 0; i < std::size(contentTypes); ++i) {
+        if (extension == QLatin1String(contentTypes[i].extension))
+            return types[i];
     }
-    return QStringLiteral("application/octet-stream");
+    return other;
 }
 
 bool acceptsContentType(const QByteArray& acceptTypes, const QString& type)

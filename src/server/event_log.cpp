@@ -5,7 +5,9 @@
 #include "server/console_echo.h"
 
 #include <QFile>
-#include <QTimer>
+#include <QStringBuilder>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -24,7 +26,12 @@ void setEventLog(EventLog* log)
     installed = log;
 }
 
-EventLog::EventLog(QObject* parent) : QObject(parent) {}
+EventLog::EventLog(QObject* parent) : QObject(parent)
+{
+    m_change.setSingleShot(true);
+    m_change.setInterval(0);
+    connect(&m_change, &QTimer::timeout, this, &EventLog::textChanged);
+}
 
 EventLog::~EventLog() = default;
 
@@ -35,13 +42,16 @@ void EventLog::setEcho(bool on)
 
 QString EventLog::printable(const QString& text)
 {
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
     QString shown;
-    shown.reserve(text.size());
+    shown.reserve(text.size() + 8);
     for (const QChar c : text) {
         if (c.unicode() < 0x20)
-            shown += QLatin1Char('^') + QChar(c.unicode() + 0x40);
+            shown += QLatin1Char('^') % QChar(c.unicode() + 0x40);
         else if (c.unicode() == 0x7f)
-            shown += QStringLiteral("^?");
+            shown += QLatin1String("^?");
         else
             shown += c;
     }
@@ -50,16 +60,17 @@ QString EventLog::printable(const QString& text)
 
 void EventLog::LogEvent(const QString& text)
 {
-    const QString line = timeStamp() + QLatin1Char(' ') + printable(text);
+    const QString line = timeStamp() % QLatin1Char(' ') % printable(text);
 
     const QString traceFile = m_traceFile ? m_traceFile() : QString();
     if (!traceFile.isEmpty()) {
         QFile trace(traceFile);
         if (trace.open(QIODevice::Append))
-            trace.write((applicationTitle + QStringLiteral(" APP: ") + line + QStringLiteral("\r\n")).toUtf8());
+            trace.write(QString(applicationTitle % QLatin1String(" APP: ") % line % QLatin1String("\r\n")).toUtf8());
     }
 
-    m_text += line + QStringLiteral("\r\n");
+    m_text += line;
+    m_text += QLatin1String("\r\n");
     if (m_text.size() > 2 * capacity)
         m_text.remove(0, m_text.size() - capacity);
     if (m_echo)
@@ -82,8 +93,8 @@ QString EventLog::timeStamp()
 
 void EventLog::LogSocketError(const QString& message, int errorNumber, const QString& peer, qint64 position)
 {
-    LogEvent(message + QStringLiteral(": ") + QString::number(errorNumber) + QStringLiteral(" on client ") + peer +
-             QStringLiteral(" at BYTE ") + QString::number(position));
+    LogEvent(message % QLatin1String(": ") % QString::number(errorNumber) % QLatin1String(" on client ") % peer %
+             QLatin1String(" at BYTE ") % QString::number(position));
 }
 
 void EventLog::clear()
@@ -92,13 +103,9 @@ void EventLog::clear()
     scheduleChange();
 }
 
+// A zero timer fires on the next pass of the event loop without posting an event.
 void EventLog::scheduleChange()
 {
-    if (m_changePending)
-        return;
-    m_changePending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_changePending = false;
-        emit textChanged();
-    });
+    if (!m_change.isActive())
+        m_change.start();
 }

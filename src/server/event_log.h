@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -52,7 +53,7 @@ private:
     QString m_stamp;
     std::function<QString()> m_traceFile;
     std::unique_ptr<ConsoleEcho> m_echo;
-    bool m_changePending = false;
+    QTimer m_change;
 };
 
 // The program's log, for modules that log without owning it.

@@ -5,6 +5,8 @@
 #include "platform/socket_errors.h"
 #include "server/answer_file.h"
 
+#include <QStringBuilder>
+
 #include <cerrno>
 #include <cstring>
 
@@ -44,8 +46,8 @@ void WapServer::SendFileToClient(int index)
     case ClientSlot::HeaderReadyFile:
         slot.RequestState = ClientSlot::SendingFile;
         slot.Position = 1;
-        m_log.LogEvent(QStringLiteral("Sending ") + QString::number(slot.Answer ? slot.Answer->length() : 0) +
-                       QStringLiteral(" bytes to client ") + QString::number(index));
+        m_log.LogEvent(QLatin1String("Sending ") % QString::number(slot.Answer ? slot.Answer->length() : 0) %
+                       QLatin1String(" bytes to client ") % QString::number(index));
         sendFile(index);
         break;
     case ClientSlot::SendingFile:

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringBuilder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -52,6 +54,15 @@ PageDirectory::Opened takeOpened(int descriptor, const QString& file)
     if (!file.isEmpty())
         FileContents::shared().keepRead(file, FileIdentity::of(info), bytes);
     return {AnswerFile::ofBytes(bytes), 0, false};
+}
+
+// A name below the directory as a clean path: "//" and "." folded.
+QString cleanName(const QByteArray& name)
+{
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
+    if (plain && !name.contains("//") && !name.contains("./") && !name.endsWith('.'))
+        return QString::fromLatin1(name);
+    return QDir::cleanPath(QFile::decodeName(name));
 }
 
 } // namespace
@@ -108,7 +119,7 @@ PageDirectory::Opened PageDirectory::open(const QString& directoryText, const QS
         return {nullptr, m_error, false};
     const QByteArray name = relativeName(requestPath);
     // Without a link, the file lies where the directory's real path and the name say.
-    const QString place = m_realPath + QLatin1Char('/') + QDir::cleanPath(QFile::decodeName(name));
+    const QString place = m_realPath % QLatin1Char('/') % cleanName(name);
     if (ProtectedPaths::shared().covers(place, traceFile))
         return {nullptr, 0, true};
     struct stat info

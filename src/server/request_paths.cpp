@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringBuilder>
+
+#include <algorithm>
 
 bool isUnsafePhonePath(const QString& path)
 {
@@ -32,8 +35,20 @@ bool namesPageFile(const QString& path)
     return pageFile.match(folded).hasMatch();
 }
 
+namespace {
+
+// Whether a text holds nothing but ASCII, which every decoding leaves as it is.
+bool isPlainAscii(const QString& text, QChar escape = QChar())
+{
+    return std::all_of(text.begin(), text.end(), [escape](QChar c) { return c.unicode() < 0x80 && c != escape; });
+}
+
+} // namespace
+
 QString decodedStaticPath(const QString& requestPath)
 {
+    if (isPlainAscii(requestPath, QLatin1Char('%')))
+        return requestPath;
     const QByteArray bytes = requestPath.toLatin1();
     // converthexa decodes behind the first "?" only, or the whole of a text without one.
     const int query = bytes.indexOf('?');
@@ -46,9 +61,10 @@ QString decodedStaticPath(const QString& requestPath)
 
 QString pageDirectoryFile(const QString& directory, const QString& path)
 {
-    QString name = QFile::decodeName(path.toLatin1());
-    if (name.startsWith(QLatin1Char('/')))
-        name.remove(0, 1);
-    return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
+    const QString name = isPlainAscii(path) ? path : QFile::decodeName(path.toLatin1());
+    const QStringRef relative = name.startsWith(QLatin1Char('/')) ? name.midRef(1) : name.midRef(0);
+    if (directory.endsWith(QLatin1Char('/')))
+        return directory % relative;
+    return directory % QLatin1Char('/') % relative;
 }
 

@@ -11,13 +11,14 @@ namespace {
 
 QByteArray headerBlock(bool available, const QString& type, qint64 length)
 {
-    return (available ? QByteArrayLiteral("HTTP/1.1 200 OK\r\n") : QByteArrayLiteral("HTTP/1.1 404 Not found\r\n")) +
-           "Content-Type: " + type.toLatin1() +
-           "\r\n"
-           "Cache-Control: no-cache, must-revalidate\r\n"
-           "Pragma: no-cache\r\n"
-           "Content-Length: " +
-           QByteArray::number(length) + "\r\n\r\n";
+    QByteArray block;
+    block.reserve(160);
+    block += available ? "HTTP/1.1 200 OK\r\nContent-Type: " : "HTTP/1.1 404 Not found\r\nContent-Type: ";
+    block += type.toLatin1();
+    block += "\r\nCache-Control: no-cache, must-revalidate\r\nPragma: no-cache\r\nContent-Length: ";
+    block += QByteArray::number(length);
+    block += "\r\n\r\n";
+    return block;
 }
 
 } // namespace
@@ -50,7 +51,7 @@ void WapServer::WriteResponseHeaders(int index)
     const bool available = slot.Answer != nullptr;
     // Decks built for this request are UTF-8; a gateway that is not told so
     // reads them as Latin-1 and garbles every letter beyond ASCII.
-    if (available && type == wmlContentType && fileOfRequest(index) == slot.PageFile)
+    if (available && !slot.PageFile.isEmpty() && type == wmlContentType && fileOfRequest(index) == slot.PageFile)
         type += QStringLiteral("; charset=utf-8");
     if (!available)
         m_log.LogSocketError(QStringLiteral("File Availability Error: ") +

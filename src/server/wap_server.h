@@ -40,7 +40,8 @@ public:
 
     ServerSetup& setup() { return m_setup; }
     EventLog& log() { return m_log; }
-    ServerControls controls() const { return m_controls; }
+    // What the controls showed at the last RefreshServerControls.
+    ServerControls controls() const;
     bool isListening() const;
 
     // Fills the fields, detects the address, creates the client table and
@@ -146,7 +147,18 @@ private:
 
     ServerSetup m_setup;
     EventLog m_log;
-    ServerControls m_controls;
+    // The state behind the controls at the last RefreshServerControls.
+    struct ControlState
+    {
+        bool listening = false;
+        qint16 activeClients = 0;
+        bool complete = false;
+        bool operator==(const ControlState& other) const
+        {
+            return listening == other.listening && activeClients == other.activeClients && complete == other.complete;
+        }
+    };
+    ControlState m_controlState;
     quint32 m_nextSerial = 0;
     int m_initialMaxClients = 10;
     PageBuilders* m_builders = nullptr;
