@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 void WapServer::onAcceptRequest(int, qintptr pending)
 {
@@ -107,7 +108,7 @@ void WapServer::discardPageFile(int index)
     ClientSlot& slot = ClientSlots[size_t(index)];
     if (slot.PageFile.isEmpty())
         return;
-    QFile::remove(slot.PageFile);
+    ::unlink(QFile::encodeName(slot.PageFile).constData());
     FileContents::shared().forget(slot.PageFile);
     slot.PageFile.clear();
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <exception>
+#include <unistd.h>
 
 namespace {
 
@@ -93,8 +94,8 @@ bool WapServer::runBuilder(int index, const QString& pageFileName, const std::fu
 {
     const quint32 serial = ClientSlots[size_t(index)].Serial;
     const QString pagePath = pageFilePath(pageFileName);
-    // An old page of this name never answers this request.
-    QFile::remove(pagePath);
+    // An old page of this name never answers this request: deleted here, once for every build.
+    ::unlink(QFile::encodeName(pagePath).constData());
     ClientSlots[size_t(index)].PageFile = pagePath;
     bool handled = false;
     if (m_builders) {
