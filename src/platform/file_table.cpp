@@ -11,13 +11,18 @@
 
 namespace {
 
-// A file of the table; a file written anew keeps a copy of what was written,
-// for FileContents once it is closed.
+// Lines are written out once this much has gathered, and at the close.
+constexpr int gatherBytes = 16 * 1024;
+
+// A file of the table, opened unbuffered: the table gathers its lines itself.
+// While the file is small, `written` holds all of it (the copy for
+// FileContents), `flushed` of it being in the file already.
 struct OpenFile
 {
     std::unique_ptr<QFile> file;
-    bool keepsCopy = false;
     QByteArray written;
+    int flushed = 0;
+    bool keepsCopy = true;
 };
 
 std::map<qint16, OpenFile>& files()
@@ -26,14 +31,27 @@ std::map<qint16, OpenFile>& files()
     return table;
 }
 
+bool writeOut(OpenFile& open)
+{
+    const qint64 count = open.written.size() - open.flushed;
+    if (count > 0 && open.file->write(open.written.constData() + open.flushed, count) != count)
+        return false;
+    if (open.keepsCopy) {
+        open.flushed = open.written.size();
+    } else {
+        open.written.clear();
+        open.flushed = 0;
+    }
+    return true;
+}
+
 void keepWrittenCopy(OpenFile& open)
 {
     struct stat info
     {
     };
-    if (!open.keepsCopy || !open.file->flush() || ::fstat(open.file->handle(), &info) != 0)
-        return;
-    FileContents::shared().keepWritten(open.file->fileName(), FileIdentity::of(info), open.written);
+    if (open.keepsCopy && ::fstat(open.file->handle(), &info) == 0)
+        FileContents::shared().keepWritten(open.file->fileName(), FileIdentity::of(info), open.written);
 }
 
 qint16 freeNumber()
@@ -49,18 +67,15 @@ qint16 freeNumber()
 
 namespace FileTable {
 
-qint16 open(const QString& path, Mode mode)
+qint16 open(const QString& path, Mode)
 {
     const qint16 number = freeNumber();
     if (number == 0)
         return 0;
     auto file = std::make_unique<QFile>(path);
-    const QIODevice::OpenMode how = mode == Mode::Read       ? QIODevice::ReadOnly
-                                    : mode == Mode::WriteNew ? QIODevice::WriteOnly | QIODevice::Truncate
-                                                             : QIODevice::Append;
-    if (!file->open(how))
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return 0;
-    files()[number] = OpenFile{std::move(file), mode == Mode::WriteNew, {}};
+    files()[number] = OpenFile{std::move(file), {}, 0, true};
     return number;
 }
 
@@ -70,12 +85,14 @@ QFile* file(qint16 number)
     return found == files().end() ? nullptr : found->second.file.get();
 }
 
+// A failure to write the last lines is not reported (a deck cut short); its copy is not kept.
 void close(qint16 number)
 {
     const auto found = files().find(number);
     if (found == files().end())
         return;
-    keepWrittenCopy(found->second);
+    if (writeOut(found->second))
+        keepWrittenCopy(found->second);
     files().erase(found);
 }
 
@@ -85,16 +102,15 @@ void writeLine(qint16 number, const QByteArray& line)
     if (found == files().end())
         throw std::runtime_error("Bad file name or number");
     OpenFile& open = found->second;
-    if (open.file->write(line) != line.size() || open.file->write("\r\n", 2) != 2)
-        throw std::runtime_error("File write error: " + open.file->errorString().toStdString());
-    if (!open.keepsCopy)
-        return;
     open.written += line;
     open.written += "\r\n";
-    if (open.written.size() > FileContents::largestFile) {
+    if (open.keepsCopy && open.written.size() > FileContents::largestFile) {
         open.keepsCopy = false;
-        open.written.clear();
+        open.written.remove(0, open.flushed);
+        open.flushed = 0;
     }
+    if (open.written.size() - open.flushed >= gatherBytes && !writeOut(open))
+        throw std::runtime_error("File write error: " + open.file->errorString().toStdString());
 }
 
 void writeLine(qint16 number, const QString& line)
