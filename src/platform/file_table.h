@@ -13,7 +13,10 @@ class QFile;
 namespace FileTable {
 
 // Every file of the table is written anew (a page file, the not-supported card).
-enum class Mode { WriteNew };
+enum class Mode
+{
+    WriteNew
+};
 
 // 0 when the file could not be opened.
 qint16 open(const QString& path, Mode mode);

@@ -136,8 +136,7 @@ qint64 WapServer::writeText(int index, const QByteArray& text, bool final)
     qint64 last = 0;
     while (ClientSlots[size_t(index)].Position < text.size()) {
         ClientSlot& slot = ClientSlots[size_t(index)];
-        const qint64 taken =
-            socket(index).write(text.constData() + slot.Position, text.size() - slot.Position, final);
+        const qint64 taken = socket(index).write(text.constData() + slot.Position, text.size() - slot.Position, final);
         if (taken < 0) {
             textWriteFailed(index, text.size());
             return -1;

@@ -112,8 +112,8 @@ QByteArray PageDirectory::relativeName(const QString& requestPath)
     return name.mid(slashes);
 }
 
-PageDirectory::Opened PageDirectory::open(const QString& directoryText, const QString& requestPath,
-                                          const QString& file, const QString& traceFile)
+PageDirectory::Opened PageDirectory::open(const QString& directoryText, const QString& requestPath, const QString& file,
+                                          const QString& traceFile)
 {
     if (!refresh(directoryText))
         return {nullptr, m_error, false};

@@ -203,9 +203,9 @@ void WapServer::answer(int index, bool routed)
     ClientSlot& slot = ClientSlots[size_t(index)];
     if (!routed && !slot.DisplayedImage)
         slot.RequestPath = decodedStaticPath(slot.RequestPath);
-    const bool refused =
-        (!slot.DisplayedImage && (isUnsafePhonePath(slot.RequestPath) || (!routed && namesPageFile(slot.RequestPath)))) ||
-        !openAnswer(index);
+    const bool refused = (!slot.DisplayedImage &&
+                          (isUnsafePhonePath(slot.RequestPath) || (!routed && namesPageFile(slot.RequestPath)))) ||
+                         !openAnswer(index);
     if (refused)
         writeNotFoundHeaders(index);
     else

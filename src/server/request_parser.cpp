@@ -98,8 +98,7 @@ void WapServer::HandleGetRequest(int index)
         if (line.startsWith("Accept: "))
             slot.AcceptTypes = line.mid(8);
     }
-    m_log.LogEvent(QLatin1String("Client ") % QString::number(index) % QLatin1String(" requested ") %
-                   maskedPins(path));
+    m_log.LogEvent(QLatin1String("Client ") % QString::number(index) % QLatin1String(" requested ") % maskedPins(path));
     slot.RequestPath = byteText(path);
     dispatchGet(index);
 }
@@ -115,8 +114,7 @@ void WapServer::PostCommand(int index)
     }
     const QByteArray path = indexPath(text.mid(5, blank - 5));
     text.remove(0, blank + 1);
-    m_log.LogEvent(QLatin1String("Client ") % QString::number(index) % QLatin1String(" requested ") %
-                   maskedPins(path));
+    m_log.LogEvent(QLatin1String("Client ") % QString::number(index) % QLatin1String(" requested ") % maskedPins(path));
     if (!text.contains('\n')) {
         parseFailed(index);
         return;

@@ -67,4 +67,3 @@ QString pageDirectoryFile(const QString& directory, const QString& path)
         return directory % relative;
     return directory % QLatin1Char('/') % relative;
 }
-

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 ChildProcess::~ChildProcess()
 {
@@ -12,14 +13,24 @@ void ChildProcess::stop(int graceMs)
 {
     if (state() == NotRunning)
         return;
-    terminate();
+    signal(SIGTERM);
     if (waitForFinished(graceMs))
         return;
-    kill();
+    signal(SIGKILL);
     waitForFinished(5000);
+}
+
+void ChildProcess::signal(int number)
+{
+    if (m_ownGroup)
+        ::kill(-pid_t(processId()), number);
+    else
+        ::kill(pid_t(processId()), number);
 }
 
 void ChildProcess::setupChildProcess()
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (m_ownGroup)
+        ::setpgid(0, 0);
 }

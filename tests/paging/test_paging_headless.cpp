@@ -1,12 +1,11 @@
 // The paging server inside the headless program, on a clock set just before
 // the daily minute (faketime) and a real SMTP server on 127.0.0.1.
+#include "child_process.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
-
-#include <csignal>
 
 namespace {
 
@@ -79,20 +78,15 @@ struct PagingProgram
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         process.setProcessEnvironment(environment);
+        // faketime starts the program as a child of its own: both end with the group.
+        process.setOwnProcessGroup(true);
         process.start(QStringLiteral("faketime"),
                       {QStringLiteral("-f"), QStringLiteral("@2026-12-18 07:59:30 x20"),
                        qEnvironmentVariable("QUILLMOOR_BIN_DIR") + QStringLiteral("/quillmoor_wap"),
                        QStringLiteral("--headless"), QStringLiteral("--settings"), env.settingsFile(),
                        QStringLiteral("--address"), QStringLiteral("127.0.0.1")});
     }
-    ~PagingProgram()
-    {
-        if (process.state() == QProcess::Running) {
-            ::kill(pid_t(process.processId()), SIGTERM);
-            if (!process.waitForFinished(5000))
-                process.kill();
-        }
-    }
+    ~PagingProgram() { process.stop(5000); }
     // Waits (at most 20 seconds) until the log shows the line.
     bool logged(const QByteArray& line)
     {
@@ -103,7 +97,7 @@ struct PagingProgram
         return output.contains(line);
     }
 
-    QProcess process;
+    ChildProcess process;
     QByteArray output;
 };
 
