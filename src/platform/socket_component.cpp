@@ -15,11 +15,23 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// Dotted decimal, formed without the C library's formatted printing (one a connection).
 QString SocketComponent::addressText(const sockaddr_in& address)
 {
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
-    return QString::fromLatin1(text);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&address.sin_addr.s_addr);
+    char text[INET_ADDRSTRLEN];
+    int length = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            text[length++] = '.';
+        const unsigned value = bytes[i];
+        if (value >= 100)
+            text[length++] = char('0' + value / 100);
+        if (value >= 10)
+            text[length++] = char('0' + value / 10 % 10);
+        text[length++] = char('0' + value % 10);
+    }
+    return QString::fromLatin1(text, length);
 }
 
 QString SocketComponent::peerOf(int descriptor)

@@ -5,6 +5,7 @@
 #include "server/console_echo.h"
 
 #include <QFile>
+#include <QMetaMethod>
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -82,10 +83,9 @@ void EventLog::LogEvent(const QString& text)
 QString EventLog::timeStamp()
 {
     const QDateTime now = appClock().now();
-    const int second = now.time().msecsSinceStartOfDay() / 1000;
-    if (second != m_stampSecond || now.date() != m_stampDate) {
+    const qint64 second = now.toMSecsSinceEpoch() / 1000;
+    if (second != m_stampSecond) {
         m_stamp = now.toString(QStringLiteral("yy-MM-dd hh:mm:ss"));
-        m_stampDate = now.date();
         m_stampSecond = second;
     }
     return m_stamp;
@@ -103,9 +103,11 @@ void EventLog::clear()
     scheduleChange();
 }
 
-// A zero timer fires on the next pass of the event loop without posting an event.
+// A zero timer fires on the next pass of the event loop without posting an
+// event; without a window to tell, nothing is scheduled.
 void EventLog::scheduleChange()
 {
-    if (!m_change.isActive())
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&EventLog::textChanged);
+    if (!m_change.isActive() && isSignalConnected(changed))
         m_change.start();
 }

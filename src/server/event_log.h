@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class ConsoleEcho;
@@ -48,8 +48,7 @@ private:
     // Up to twice the capacity: trimming once it has doubled keeps each line's cost flat.
     QString m_text;
     // The stamp of the last line, formed again only when the second changes.
-    QDate m_stampDate;
-    int m_stampSecond = -1;
+    qint64 m_stampSecond = std::numeric_limits<qint64>::min();
     QString m_stamp;
     std::function<QString()> m_traceFile;
     std::unique_ptr<ConsoleEcho> m_echo;

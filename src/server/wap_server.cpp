@@ -9,9 +9,9 @@
 WapServer::WapServer(QObject* parent) : QObject(parent)
 {
     m_log.setTraceFileSource([this] { return sockServer.empty() ? QString() : sockServer[0]->trace().file(); });
-    connect(&m_setup, &ServerSetup::changed, this, &WapServer::RefreshServerControls);
+    connect(&m_setup, &ServerSetup::changed, this, &WapServer::onSetupChanged);
     createClientTable();
-    RefreshServerControls();
+    onSetupChanged();
 }
 
 WapServer::~WapServer() = default;
@@ -72,12 +72,17 @@ bool hasText(const QString& text)
 
 } // namespace
 
+void WapServer::onSetupChanged()
+{
+    m_setupComplete = hasText(m_setup.localAddress()) && hasText(m_setup.localPort()) &&
+                      hasText(m_setup.maxClients()) && hasText(m_setup.pageDirectory());
+    RefreshServerControls();
+}
+
 // Takes the state that the controls show; their texts are formed when the window asks.
 void WapServer::RefreshServerControls()
 {
-    const ControlState next{isListening(), ActiveClients,
-                            hasText(m_setup.localAddress()) && hasText(m_setup.localPort()) &&
-                                hasText(m_setup.maxClients()) && hasText(m_setup.pageDirectory())};
+    const ControlState next{isListening(), ActiveClients, m_setupComplete};
     if (next == m_controlState)
         return;
     m_controlState = next;

@@ -109,6 +109,7 @@ signals:
 
 private:
     void createClientTable();
+    void onSetupChanged();
     SocketComponent* createElement(int index);
     bool pageDirectoryUsable();
     void onAcceptRequest(int index, qintptr pending);
@@ -159,6 +160,8 @@ private:
         }
     };
     ControlState m_controlState;
+    // Whether every set-up box that listening needs holds a value.
+    bool m_setupComplete = false;
     quint32 m_nextSerial = 0;
     int m_initialMaxClients = 10;
     PageBuilders* m_builders = nullptr;
