@@ -18,11 +18,14 @@ void WapServer::onAcceptRequest(int, qintptr pending)
     takeConnection(pending);
 }
 
+// The lowest element that is not connected; every element below m_freeFrom is,
+// so the search does not walk past the phones that are held open.
 int WapServer::takeConnection(qintptr pending)
 {
-    int index = 1;
+    int index = qMax(1, m_freeFrom);
     while (index <= LastSocketIndex && sockServer[size_t(index)]->isConnected())
         ++index;
+    m_freeFrom = index + 1;
     if (index > LastSocketIndex) {
         // The index is a 16-bit number: a connection beyond it finds no element and is refused.
         if (index > std::numeric_limits<qint16>::max())
@@ -57,6 +60,7 @@ void WapServer::onConnected(int index)
     if (ActiveClients >= MaxClients) {
         m_log.LogEvent(QStringLiteral("Maximum number of clients exceeded, dropping #") + QString::number(index));
         element.disconnect();
+        elementFreed(index);
         return;
     }
     ++ActiveClients;
@@ -69,6 +73,11 @@ void WapServer::onClosedByPeer(int index)
 {
     DropClient(index, QStringLiteral("Disconnect Event"));
     RefreshServerControls();
+}
+
+void WapServer::elementFreed(int index)
+{
+    m_freeFrom = qMin(m_freeFrom, index);
 }
 
 bool WapServer::servesConnection(int index, quint32 serial) const
@@ -86,6 +95,7 @@ void WapServer::DropClient(int index, const QString& reason, int errorNumber)
                       (connected ? QLatin1String(") disconnected") : QLatin1String(") previously disconnected"));
     if (connected) {
         element.disconnect();
+        elementFreed(index);
         --ActiveClients;
     }
     if (!reason.isEmpty())

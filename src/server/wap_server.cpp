@@ -26,6 +26,7 @@ void WapServer::createClientTable()
     sockServer.clear();
     ClientSlots.assign(1, ClientSlot());
     LastSocketIndex = 0;
+    m_freeFrom = 1;
     sockServer.push_back(createElement(0));
 }
 

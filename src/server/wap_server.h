@@ -120,6 +120,7 @@ private:
     void onAcceptsPaused(int index, int systemError);
     void onAcceptsResumed(int index);
     int takeConnection(qintptr pending);
+    void elementFreed(int index);
     void waitForPhone(int index);
     void waitForAnswerRoom(int index, qint64 answerSize);
     void dropIdleClients();
@@ -163,6 +164,8 @@ private:
     // Whether every set-up box that listening needs holds a value.
     bool m_setupComplete = false;
     quint32 m_nextSerial = 0;
+    // Every client element below it is connected.
+    int m_freeFrom = 1;
     int m_initialMaxClients = 10;
     PageBuilders* m_builders = nullptr;
     QTimer* m_idleTimer = nullptr;
