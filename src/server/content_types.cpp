@@ -15,14 +15,16 @@ namespace {
 
 struct ContentTypeEntry
 {
-    const char* extension;
+    QLatin1String extension;
     const char* type;
 };
 
 const ContentTypeEntry contentTypes[] = {
-    {"htm", "text/html"},        {"html", "text/html"},       {"png", "image/png"}, {"bmp", "image/bmp"},
-    {"jpg", "image/jpeg"},       {"gif", "image/gif"},        {"txt", "text/txt"},  {"exe", "application/exe"},
-    {"wml", "text/vnd.wap.wml"}, {"tmp", "text/vnd.wap.wml"},
+    {QLatin1String("htm"), "text/html"},        {QLatin1String("html"), "text/html"},
+    {QLatin1String("png"), "image/png"},        {QLatin1String("bmp"), "image/bmp"},
+    {QLatin1String("jpg"), "image/jpeg"},       {QLatin1String("gif"), "image/gif"},
+    {QLatin1String("txt"), "text/txt"},         {QLatin1String("exe"), "application/exe"},
+    {QLatin1String("wml"), "text/vnd.wap.wml"}, {QLatin1String("tmp"), "text/vnd.wap.wml"},
 };
 
 const QString notSupportedPath = QStringLiteral("/nosupport.wml");
@@ -42,7 +44,7 @@ QString contentTypeOfPath(const QString& path)
     static const QString other = QStringLiteral("application/octet-stream");
     const QStringRef extension = path.midRef(path.lastIndexOf(QLatin1Char('.')) + 1);
     for (size_t i = 0; i < std::size(contentTypes); ++i) {
-        if (extension == QLatin1String(contentTypes[i].extension))
+        if (extension == contentTypes[i].extension)
             return types[i];
     }
     return other;

@@ -80,12 +80,14 @@ void EventLog::LogEvent(const QString& text)
     scheduleChange();
 }
 
+// The stamp is formed again only when the second changes; comparing moments
+// needs no conversion to local time.
 QString EventLog::timeStamp()
 {
-    const QDateTime now = appClock().now();
-    const qint64 second = now.toMSecsSinceEpoch() / 1000;
+    const Clock& clock = appClock();
+    const qint64 second = clock.nowMSecsSinceEpoch() / 1000;
     if (second != m_stampSecond) {
-        m_stamp = now.toString(QStringLiteral("yy-MM-dd hh:mm:ss"));
+        m_stamp = clock.now().toString(QStringLiteral("yy-MM-dd hh:mm:ss"));
         m_stampSecond = second;
     }
     return m_stamp;
@@ -107,7 +109,18 @@ void EventLog::clear()
 // event; without a window to tell, nothing is scheduled.
 void EventLog::scheduleChange()
 {
-    static const QMetaMethod changed = QMetaMethod::fromSignal(&EventLog::textChanged);
-    if (!m_change.isActive() && isSignalConnected(changed))
+    if (m_changeWatchers > 0 && !m_change.isActive())
         m_change.start();
+}
+
+void EventLog::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&EventLog::textChanged))
+        ++m_changeWatchers;
+}
+
+void EventLog::disconnectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&EventLog::textChanged))
+        --m_changeWatchers;
 }

@@ -41,6 +41,10 @@ signals:
     void lineAdded(const QString& line);
     void textChanged();
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     void scheduleChange();
     QString timeStamp();
@@ -53,6 +57,8 @@ private:
     std::function<QString()> m_traceFile;
     std::unique_ptr<ConsoleEcho> m_echo;
     QTimer m_change;
+    // Connections to textChanged: the box is told only while someone listens.
+    int m_changeWatchers = 0;
 };
 
 // The program's log, for modules that log without owning it.
