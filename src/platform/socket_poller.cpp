@@ -79,6 +79,7 @@ quint64 SocketPoller::add(int descriptor, Client* client, quint32 events)
         forget(key);
         return 0;
     }
+    setEvents(index, events);
     return key;
 }
 
@@ -87,7 +88,17 @@ bool SocketPoller::modify(int descriptor, quint64 key, quint32 events)
     epoll_event event{};
     event.events = events;
     event.data.u64 = key;
-    return ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, descriptor, &event) == 0;
+    if (!clientOf(key) || ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, descriptor, &event) != 0)
+        return false;
+    setEvents(quint32(key), events);
+    return true;
+}
+
+void SocketPoller::setEvents(quint32 index, quint32 events)
+{
+    Entry& entry = m_entries[index];
+    m_waitingForRoom += int((events & EPOLLOUT) != 0) - int((entry.events & EPOLLOUT) != 0);
+    entry.events = events;
 }
 
 void SocketPoller::remove(int descriptor, quint64 key)
@@ -101,6 +112,7 @@ void SocketPoller::forget(quint64 key)
     const quint32 index = quint32(key);
     if (!clientOf(key))
         return;
+    setEvents(index, 0);
     m_entries[index].client = nullptr;
     ++m_entries[index].generation;
     m_free.push_back(index);
@@ -124,6 +136,8 @@ bool SocketPoller::onlyRoomToWrite() const
 void SocketPoller::dispatch()
 {
     const bool roomOnly = onlyRoomToWrite();
+    if (roomOnly && m_waitingForRoom == 0)
+        return;
     epoll_event events[eventsPerPass];
     const int count = ::epoll_wait(m_epoll, events, eventsPerPass, 0);
     for (int i = 0; i < count; ++i) {

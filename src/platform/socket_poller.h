@@ -57,6 +57,7 @@ private:
     {
         Client* client = nullptr;
         quint32 generation = 0;
+        quint32 events = 0;
     };
 
     SocketPoller() = default;
@@ -65,6 +66,7 @@ private:
     void dispatch();
     Client* clientOf(quint64 key) const;
     bool onlyRoomToWrite() const;
+    void setEvents(quint32 index, quint32 events);
 
     int m_epoll = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
@@ -73,4 +75,7 @@ private:
     int m_used = 0;
     // The event-loop level of each handler that runs, innermost last.
     std::vector<int> m_handlerLevels;
+    // Entries that wait for room to write: a pass that may deliver only that
+    // looks at the set only when there are some.
+    int m_waitingForRoom = 0;
 };
