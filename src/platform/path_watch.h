@@ -11,8 +11,9 @@ class QSocketNotifier;
 
 // Tells when what a path names may have changed: its entry in its folder is
 // created, deleted, renamed or replaced (a file written anew, a folder turned
-// into a link), or the folder itself goes away. Changes of a file's content
-// and of other entries of the folder are not reported.
+// into a link), a file of that name is written and closed (a settings file
+// edited in place), or the folder itself goes away. Other entries of the
+// folder are not reported.
 class PathWatch : public QObject
 {
     Q_OBJECT

@@ -32,6 +32,7 @@ class AnswerFilesTest : public QObject
 private slots:
     void linkSwappedInAfterTheChecksIsRefused();
     void pathThroughALinkIsAnswered();
+    void storeFolderNamedByAnotherProgramIsNeverAnswered();
 };
 
 // site/docs links to site/real; once the path is resolved, site/real becomes a
@@ -68,6 +69,20 @@ void AnswerFilesTest::pathThroughALinkIsAnswered()
     QVERIFY(QFile::link(harness.sitePath("real"), harness.sitePath("docs")));
     QCOMPARE(harness.get("/docs/a.wml"), okHeaders("text/vnd.wap.wml", 6) + "public");
     QCOMPARE(harness.get("/real/a.wml"), okHeaders("text/vnd.wap.wml", 6) + "public");
+}
+
+// The program's own files are resolved once and kept current: another
+// program that edits the settings file in place and names a folder of the
+// page directory as a store folder protects it from the next request on.
+void AnswerFilesTest::storeFolderNamedByAnotherProgramIsNeverAnswered()
+{
+    EngineHarness harness;
+    QVERIFY(QDir().mkpath(harness.sitePath("mail")));
+    harness.writeSiteFile("mail/1.eml", "private");
+    QCOMPARE(harness.get("/mail/1.eml", {"-H", "Accept: */*"}), okHeaders("application/octet-stream", 7) + "private");
+    harness.env.writeSettings(harness.env.settingsText() + "[Store]\r\nInbox=" + harness.sitePath("mail").toUtf8() +
+                              "\r\n");
+    QCOMPARE(harness.get("/mail/1.eml", {"-H", "Accept: */*"}), notFoundHeaders());
 }
 
 QTEST_GUILESS_MAIN(AnswerFilesTest)
