@@ -75,7 +75,10 @@ qint16 open(const QString& path, Mode)
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return 0;
-    files()[number] = OpenFile{std::move(file), {}, 0, true};
+    OpenFile& opened = files()[number];
+    opened = OpenFile{std::move(file), {}, 0, true};
+    // Room for a deck of a few lines without growing it line by line.
+    opened.written.reserve(4096);
     return number;
 }
 
