@@ -100,8 +100,11 @@ void SocketComponent::closeDescriptor()
     }
     if (m_connectTimer)
         m_connectTimer->stop();
+    const bool connection = m_polled && !m_listening;
     stopWatching();
-    if (m_descriptor >= 0)
+    if (m_descriptor >= 0 && connection)
+        SocketPoller::instance().closeConnection(m_descriptor);
+    else if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = -1;
     m_listening = m_connected = m_connecting = false;

@@ -125,7 +125,9 @@ void SocketComponent::acceptPending()
         const int pending =
             ::accept4(m_descriptor, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (pending < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
+            // The connections this pass has ended give their descriptors back first.
+            if (errno == EINTR || errno == ECONNABORTED ||
+                (isDescriptorShortage(errno) && SocketPoller::instance().closePending()))
                 continue;
             if (isDescriptorShortage(errno))
                 pauseAccepting(errno);
@@ -133,7 +135,8 @@ void SocketComponent::acceptPending()
                 fail(SocketErrors::fromErrno(errno), QStringLiteral("accept"));
             return;
         }
-        const bool room = leavesReserve(pending);
+        const bool room =
+            leavesReserve(pending) || (SocketPoller::instance().closePending() && reserveIsFree(m_descriptor));
         takePending(pending, addressText(peer));
         if (!room && self && m_listening)
             pauseAccepting(EMFILE);

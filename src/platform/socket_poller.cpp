@@ -40,6 +40,7 @@ SocketPoller& SocketPoller::instance()
 
 SocketPoller::~SocketPoller()
 {
+    closePending();
     m_notifier.reset();
     if (m_epoll >= 0)
         ::close(m_epoll);
@@ -140,8 +141,28 @@ void SocketPoller::dispatch()
         return;
     epoll_event events[eventsPerPass];
     const int count = ::epoll_wait(m_epoll, events, eventsPerPass, 0);
+    m_passLevels.push_back(loopLevel());
     for (int i = 0; i < count; ++i) {
         if (Client* client = clientOf(events[i].data.u64))
             client->pollEvents(events[i].events, roomOnly);
     }
+    m_passLevels.pop_back();
+    closePending();
+}
+
+void SocketPoller::closeConnection(int descriptor)
+{
+    if (!m_passLevels.empty() && m_passLevels.back() == loopLevel())
+        m_closing.push_back(descriptor);
+    else
+        ::close(descriptor);
+}
+
+bool SocketPoller::closePending()
+{
+    for (const int descriptor : m_closing)
+        ::close(descriptor);
+    const bool closed = !m_closing.empty();
+    m_closing.clear();
+    return closed;
 }

@@ -51,6 +51,12 @@ public:
     void remove(int descriptor, quint64 key);
     // Forgets a key whose descriptor is about to be closed, which takes it out of the set.
     void forget(quint64 key);
+    // Closes a connection's descriptor; one closed by a handler of this pass
+    // is closed when the pass ends, with the others of the pass, so that a
+    // peer woken by the close is woken once for the whole batch.
+    void closeConnection(int descriptor);
+    // Closes what the running pass has left to close now; whether there was any.
+    bool closePending();
 
 private:
     struct Entry
@@ -75,6 +81,10 @@ private:
     int m_used = 0;
     // The event-loop level of each handler that runs, innermost last.
     std::vector<int> m_handlerLevels;
+    // The event-loop level of each pass over the set that runs, and the
+    // descriptors its handlers closed.
+    std::vector<int> m_passLevels;
+    std::vector<int> m_closing;
     // Entries that wait for room to write: a pass that may deliver only that
     // looks at the set only when there are some.
     int m_waitingForRoom = 0;
