@@ -112,7 +112,7 @@ private:
     // The server's sockets (socket_component_server.cpp).
     void pollEvents(quint32 events, bool roomToWriteOnly) override;
     void acceptPending();
-    bool takePending(int pending, const QString& peer);
+    void takePending(int pending, const QString& peer);
     void beginConnection();
     void readArrived();
     void peerClosed(int systemError);

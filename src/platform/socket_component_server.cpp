@@ -144,7 +144,7 @@ void SocketComponent::acceptPending()
 }
 
 // Reports a connection; one that no element took is refused.
-bool SocketComponent::takePending(int pending, const QString& peer)
+void SocketComponent::takePending(int pending, const QString& peer)
 {
     if (m_trace->wants(SocketTrace::Call))
         traceCall(QStringLiteral("connection pending, handle ") + QString::number(pending));
@@ -158,10 +158,9 @@ bool SocketComponent::takePending(int pending, const QString& peer)
     reported = outer;
     if (!connection.taker) {
         ::close(pending);
-        return false;
+        return;
     }
     connection.taker->beginConnection();
-    return true;
 }
 
 int SocketComponent::accept(qintptr pending)
