@@ -4,7 +4,9 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <stdexcept>
@@ -20,6 +22,7 @@ constexpr int gatherBytes = 16 * 1024;
 struct OpenFile
 {
     std::unique_ptr<QFile> file;
+    QString path;
     QByteArray written;
     int flushed = 0;
     bool keepsCopy = true;
@@ -51,7 +54,7 @@ void keepWrittenCopy(OpenFile& open)
     {
     };
     if (open.keepsCopy && ::fstat(open.file->handle(), &info) == 0)
-        FileContents::shared().keepWritten(open.file->fileName(), FileIdentity::of(info), open.written);
+        FileContents::shared().keepWritten(open.path, FileIdentity::of(info), open.written);
 }
 
 qint16 freeNumber()
@@ -72,11 +75,17 @@ qint16 open(const QString& path, Mode)
     const qint16 number = freeNumber();
     if (number == 0)
         return 0;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // Opened here and handed to QFile, which would otherwise stat the file it has just created.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0)
         return 0;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return 0;
+    }
     OpenFile& opened = files()[number];
-    opened = OpenFile{std::move(file), {}, 0, true};
+    opened = OpenFile{std::move(file), path, {}, 0, true};
     // Room for a deck of a few lines without growing it line by line.
     opened.written.reserve(4096);
     return number;
