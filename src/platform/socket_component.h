@@ -69,6 +69,9 @@ public:
     qint64 write(const QByteArray& data) { return write(data.constData(), data.size()); }
     // Closes the connection or stops listening; 0 on success.
     int disconnect();
+    // Closes at once the connections that the running pass of events has ended
+    // (they are closed together when it ends): for work that may take long.
+    static void closeEndedConnections() { SocketPoller::instance().closePending(); }
 
     // The trace is shared by every element of an array.
     void setTrace(std::shared_ptr<SocketTrace> trace) { m_trace = std::move(trace); }

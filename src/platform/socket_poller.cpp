@@ -1,5 +1,6 @@
 #include "platform/socket_poller.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -55,6 +56,9 @@ bool SocketPoller::open()
         return false;
     m_notifier = std::make_unique<QSocketNotifier>(m_epoll, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &SocketPoller::dispatch);
+    // A handler that waits in an event loop of its own lets the closes of its pass go first.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &SocketPoller::closePending);
     return true;
 }
 

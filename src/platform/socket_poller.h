@@ -52,10 +52,12 @@ public:
     // Forgets a key whose descriptor is about to be closed, which takes it out of the set.
     void forget(quint64 key);
     // Closes a connection's descriptor; one closed by a handler of this pass
-    // is closed when the pass ends, with the others of the pass, so that a
-    // peer woken by the close is woken once for the whole batch.
+    // is closed when the pass ends (or the event loop is about to wait), with
+    // the others of the pass, so that a peer woken by the close is woken once
+    // for the whole batch. The last bytes of an answer leave with the close.
     void closeConnection(int descriptor);
-    // Closes what the running pass has left to close now; whether there was any.
+    // Closes what the running pass has left to close now, before work that may
+    // take long; whether there was any.
     bool closePending();
 
 private:

@@ -90,12 +90,18 @@ void addSlash(QString& path, const char* name)
 // Calls a card or handler for the route's page file, marked in the slot as
 // this request's own. False when the dispatch ends here: the handler dealt
 // with the connection, or the connection is no longer the one that asked.
-bool WapServer::runBuilder(int index, const QString& pageFileName, const std::function<bool(const QString&)>& build)
+bool WapServer::runBuilder(int index, const QString& pageFileName, bool query,
+                           const std::function<bool(const QString&)>& build)
 {
     const quint32 serial = ClientSlots[size_t(index)].Serial;
     const QString pagePath = pageFilePath(pageFileName);
     // An old page of this name never answers this request: deleted here, once for every build.
     ::unlink(QFile::encodeName(pagePath).constData());
+    // The work for a query (a search of the store, an item added, a program
+    // started, a mailbox read) may take long: the phones already answered in
+    // this pass are not kept waiting for it.
+    if (query)
+        SocketComponent::closeEndedConnections();
     ClientSlots[size_t(index)].PageFile = pagePath;
     bool handled = false;
     if (m_builders) {
@@ -131,7 +137,7 @@ void WapServer::dispatchGet(int index)
     addSlash(path, "oabt");
     if (path.startsWith(QLatin1String("/oabt"))) {
         const QString page = pageFileName("oabt", index);
-        const bool carryOn = runBuilder(index, page, [&](const QString& file) {
+        const bool carryOn = runBuilder(index, page, false, [&](const QString& file) {
             m_builders->Get_oabt_main(slotIndex, file);
             return false;
         });
@@ -148,7 +154,7 @@ void WapServer::dispatchGet(int index)
         const bool query = path.startsWith(slashed(route.name) + QLatin1Char('?'));
         const bool contactList = query && path.startsWith(QLatin1String("/ocon?caltp="));
         const QString parameters = contactList || !query ? path : queryOf(route.decoded ? converthexa(path) : path);
-        const bool carryOn = runBuilder(index, page, [&](const QString& file) {
+        const bool carryOn = runBuilder(index, page, query, [&](const QString& file) {
             if (contactList) {
                 m_builders->Get_ocon_mainB(slotIndex, file, parameters);
                 return false;
@@ -178,7 +184,7 @@ void WapServer::dispatchPost(int index, const QByteArray& body)
             continue;
         const QString page = pageFileName(route.name, index);
         const QString text = QString::fromLatin1(route.decoded ? converthexa(body) : body);
-        const bool carryOn = runBuilder(index, page, [&](const QString& file) {
+        const bool carryOn = runBuilder(index, page, true, [&](const QString& file) {
             if (!route.handler) {
                 m_builders->Get_ocon_mainB(slotIndex, file, text);
                 return false;

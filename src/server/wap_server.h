@@ -132,7 +132,8 @@ private:
     void parseFailed(int index);
     void dispatchGet(int index);
     void dispatchPost(int index, const QByteArray& body);
-    bool runBuilder(int index, const QString& pageFileName, const std::function<bool(const QString&)>& build);
+    bool runBuilder(int index, const QString& pageFileName, bool query,
+                    const std::function<bool(const QString&)>& build);
     void answer(int index, bool routed);
     QString pageDirectory() const;
     QString fileOfRequest(int index) const;
