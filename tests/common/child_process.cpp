@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <sys/prctl.h>
-#include <unistd.h>
 
 ChildProcess::~ChildProcess()
 {
@@ -13,24 +12,14 @@ void ChildProcess::stop(int graceMs)
 {
     if (state() == NotRunning)
         return;
-    signal(SIGTERM);
+    terminate();
     if (waitForFinished(graceMs))
         return;
-    signal(SIGKILL);
+    kill();
     waitForFinished(5000);
-}
-
-void ChildProcess::signal(int number)
-{
-    if (m_ownGroup)
-        ::kill(-pid_t(processId()), number);
-    else
-        ::kill(pid_t(processId()), number);
 }
 
 void ChildProcess::setupChildProcess()
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (m_ownGroup)
-        ::setpgid(0, 0);
 }

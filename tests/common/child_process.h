@@ -15,15 +15,7 @@ public:
 
     // Asks the program to end and waits at most graceMs for it, then kills it.
     void stop(int graceMs = 10000);
-    // Runs the program in a process group of its own, which stop() ends as a
-    // whole: a wrapper (faketime) and the program it starts end together.
-    void setOwnProcessGroup(bool on) { m_ownGroup = on; }
 
 protected:
     void setupChildProcess() override;
-
-private:
-    void signal(int number);
-
-    bool m_ownGroup = false;
 };
