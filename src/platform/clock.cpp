@@ -21,6 +21,11 @@ QDateTime SystemClock::now() const
     return last;
 }
 
+qint64 SystemClock::nowMSecsSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 Clock& appClock()
 {
     static SystemClock system;

@@ -11,6 +11,8 @@ class Clock : public QObject
 public:
     using QObject::QObject;
     virtual QDateTime now() const = 0;
+    // The same moment as milliseconds since 1970 (UTC), for callers that only compare moments.
+    virtual qint64 nowMSecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
 
 signals:
     // Emitted by clocks that are set by hand, so that waits re-check their limit.
@@ -23,6 +25,7 @@ class SystemClock : public Clock
 public:
     using Clock::Clock;
     QDateTime now() const override;
+    qint64 nowMSecsSinceEpoch() const override;
 };
 
 Clock& appClock();

@@ -8,9 +8,15 @@ class QFile;
 
 // Open files by number, so that a client slot and the routines writing its
 // page file share one handle: a number names one open file until it is closed.
+// The lines of a file are gathered and written in few calls; what a closed
+// file holds is kept in FileContents while it is small.
 namespace FileTable {
 
-enum class Mode { Read, WriteNew, Append };
+// Every file of the table is written anew (a page file, the not-supported card).
+enum class Mode
+{
+    WriteNew
+};
 
 // 0 when the file could not be opened.
 qint16 open(const QString& path, Mode mode);
@@ -18,7 +24,7 @@ qint16 open(const QString& path, Mode mode);
 QFile* file(qint16 number);
 void close(qint16 number);
 // Writes one line ended by CR LF; throws std::runtime_error when the number is
-// not open or the write fails.
+// not open or a write of the gathered lines fails.
 void writeLine(qint16 number, const QByteArray& line);
 void writeLine(qint16 number, const QString& line);
 // How many files are open (for leak checks).

@@ -1,3 +1,5 @@
+// The parts of a socket element that every element shares, and the client
+// socket, which its own notifiers watch.
 #include "platform/socket_component.h"
 
 #include "platform/socket_errors.h"
@@ -8,62 +10,36 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <limits>
-
-namespace {
-
-// The descriptor that an element took last, so a listener knows whether the
-// connection it reported found a taker.
-int lastTakenDescriptor = -1;
-
-// Descriptors kept free for the files that answers and page builders open.
-constexpr int reservedDescriptors = 8;
-constexpr int acceptPauseMs = 100;
-
-bool isDescriptorShortage(int error)
+// Dotted decimal, formed without the C library's formatted printing (one a connection).
+QString SocketComponent::addressText(const sockaddr_in& address)
 {
-    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&address.sin_addr.s_addr);
+    char text[INET_ADDRSTRLEN];
+    int length = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            text[length++] = '.';
+        const unsigned value = bytes[i];
+        if (value >= 100)
+            text[length++] = char('0' + value / 100);
+        if (value >= 10)
+            text[length++] = char('0' + value / 10 % 10);
+        text[length++] = char('0' + value % 10);
+    }
+    return QString::fromLatin1(text, length);
 }
 
-int descriptorLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::numeric_limits<int>::max();
-    return int(qMin<rlim_t>(limit.rlim_cur, rlim_t(std::numeric_limits<int>::max())));
-}
-
-// Whether the reserve and one descriptor more are free, tried by taking them.
-bool reserveIsFree(int descriptor)
-{
-    int taken[reservedDescriptors + 1];
-    int count = 0;
-    while (count <= reservedDescriptors && (taken[count] = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)) >= 0)
-        ++count;
-    for (int i = 0; i < count; ++i)
-        ::close(taken[i]);
-    return count > reservedDescriptors;
-}
-
-QString peerOf(int descriptor)
+QString SocketComponent::peerOf(int descriptor)
 {
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-        return {};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-    return QString::fromLatin1(text);
+    return getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) == 0 ? addressText(peer) : QString();
 }
-
-} // namespace
 
 SocketComponent::SocketComponent(int index, QObject* parent)
     : QObject(parent), m_index(index), m_trace(std::make_shared<SocketTrace>())
@@ -94,17 +70,17 @@ void SocketComponent::attach(int descriptor)
     m_descriptor = descriptor;
     m_handle = descriptor;
     m_readNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, [this] {
-        if (m_listening)
-            onListenerActivity();
-        else
-            onReadActivity();
-    });
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &SocketComponent::onReadActivity);
 }
 
 // Made when a write is first refused or a connect waits: most connections never need it.
 void SocketComponent::watchWritable()
 {
+    if (m_polled) {
+        m_writeArmed = true;
+        updateWatch();
+        return;
+    }
     if (m_writeNotifier) {
         m_writeNotifier->setEnabled(true);
         return;
@@ -124,134 +100,14 @@ void SocketComponent::closeDescriptor()
     }
     if (m_connectTimer)
         m_connectTimer->stop();
-    if (m_acceptPause)
-        m_acceptPause->stop();
-    if (m_descriptor >= 0)
+    const bool connection = m_polled && !m_listening;
+    stopWatching();
+    if (m_descriptor >= 0 && connection)
+        SocketPoller::instance().closeConnection(m_descriptor);
+    else if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = -1;
     m_listening = m_connected = m_connecting = false;
-}
-
-int SocketComponent::listen()
-{
-    closeDescriptor();
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(m_localPort));
-    if (inet_pton(AF_INET, m_localAddress.toLatin1().constData(), &address.sin_addr) != 1)
-        return fail(SocketErrors::addressNotAvailable, QStringLiteral("listen"));
-
-    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (descriptor < 0)
-        return fail(SocketErrors::fromErrno(errno), QStringLiteral("socket"));
-    const int yes = 1;
-    setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(descriptor, SOMAXCONN) != 0) {
-        const int error = SocketErrors::fromErrno(errno);
-        ::close(descriptor);
-        return fail(error, QStringLiteral("listen"));
-    }
-    m_listening = true;
-    m_descriptorLimit = descriptorLimit();
-    attach(descriptor);
-    m_lastError = 0;
-    traceCall(QStringLiteral("listen on ") + m_localAddress + QLatin1Char(':') + QString::number(m_localPort));
-    return 0;
-}
-
-void SocketComponent::onListenerActivity()
-{
-    QSocketNotifier* notifier = m_readNotifier;
-    notifier->setEnabled(false);
-    const int pending = ::accept4(m_descriptor, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (pending < 0) {
-        if (isDescriptorShortage(errno)) {
-            pauseAccepting(errno);
-            return;
-        }
-        if (errno != EAGAIN && errno != EINTR)
-            fail(SocketErrors::fromErrno(errno), QStringLiteral("accept"));
-        notifier->setEnabled(true);
-        return;
-    }
-    traceCall(QStringLiteral("connection pending, handle ") + QString::number(pending));
-    lastTakenDescriptor = -1;
-    QPointer<SocketComponent> self(this);
-    const bool room = leavesReserve(pending);
-    emit acceptRequest(m_index, pending);
-    // A pending connection that no element took is refused.
-    if (lastTakenDescriptor != pending)
-        ::close(pending);
-    if (!self || m_readNotifier != notifier)
-        return;
-    if (!room)
-        pauseAccepting(EMFILE);
-    else
-        notifier->setEnabled(true);
-}
-
-// Whether a connection on that descriptor leaves the reserve free for the
-// files of the answers. Descriptors are handed out lowest first, so every one
-// below it is in use.
-bool SocketComponent::leavesReserve(int descriptor) const
-{
-    return descriptor + 1 + reservedDescriptors <= m_descriptorLimit;
-}
-
-// A level-triggered listener that cannot take its connection would be woken
-// again at once: it rests, and the connections wait in the backlog.
-void SocketComponent::pauseAccepting(int systemError)
-{
-    m_readNotifier->setEnabled(false);
-    if (!m_acceptPause) {
-        m_acceptPause = new QTimer(this);
-        m_acceptPause->setSingleShot(true);
-        m_acceptPause->setInterval(acceptPauseMs);
-        connect(m_acceptPause, &QTimer::timeout, this, &SocketComponent::resumeAcceptingWhenFree);
-    }
-    m_acceptPause->start();
-    if (m_descriptorsShort)
-        return;
-    m_descriptorsShort = true;
-    fail(SocketErrors::fromErrno(systemError), QStringLiteral("accept"));
-    emit acceptsPaused(m_index, systemError);
-}
-
-void SocketComponent::resumeAcceptingWhenFree()
-{
-    if (!m_listening || !m_readNotifier)
-        return;
-    m_descriptorLimit = descriptorLimit();
-    if (!reserveIsFree(m_descriptor)) {
-        m_acceptPause->start();
-        return;
-    }
-    m_descriptorsShort = false;
-    m_readNotifier->setEnabled(true);
-    emit acceptsResumed(m_index);
-}
-
-int SocketComponent::accept(qintptr pending)
-{
-    lastTakenDescriptor = int(pending);
-    closeDescriptor();
-    const int descriptor = int(pending);
-    if (m_keepAlive) {
-        const int yes = 1;
-        setsockopt(descriptor, SOL_SOCKET, SO_KEEPALIVE, &yes, sizeof yes);
-    }
-    m_peerAddress = peerOf(descriptor);
-    m_connected = true;
-    attach(descriptor);
-    m_lastError = 0;
-    traceCall(QStringLiteral("accept from ") + m_peerAddress + QStringLiteral(", handle ") + QString::number(pending));
-    QPointer<SocketComponent> self(this);
-    QTimer::singleShot(0, this, [this, self, descriptor] {
-        if (self && m_connected && m_descriptor == descriptor)
-            emit connected(m_index);
-    });
-    return 0;
 }
 
 int SocketComponent::connectToHost()
@@ -361,10 +217,13 @@ qint64 SocketComponent::read(char* buffer, qint64 maximum)
 {
     if (m_descriptor < 0)
         return fail(SocketErrors::notConnected, QStringLiteral("read")), -1;
-    const ssize_t count = ::recv(m_descriptor, buffer, size_t(maximum), 0);
+    qint64 count = takeReadAhead(buffer, maximum);
+    if (count == 0)
+        count = ::recv(m_descriptor, buffer, size_t(maximum), 0);
     if (count < 0)
         return fail(SocketErrors::fromErrno(errno), QStringLiteral("read")), -1;
-    m_trace->record(SocketTrace::Call, m_index, QStringLiteral("read ") + QString::number(count) + " bytes");
+    if (m_trace->wants(SocketTrace::Call))
+        traceCall(QStringLiteral("read ") + QString::number(count) + QStringLiteral(" bytes"));
     return count;
 }
 
@@ -372,6 +231,8 @@ QByteArray SocketComponent::readAvailable()
 {
     QByteArray data;
     char buffer[16384];
+    const qint64 ahead = takeReadAhead(buffer, sizeof buffer);
+    data.append(buffer, int(ahead));
     for (;;) {
         const ssize_t count = m_descriptor < 0 ? -1 : ::recv(m_descriptor, buffer, sizeof buffer, 0);
         if (count <= 0)
@@ -383,11 +244,11 @@ QByteArray SocketComponent::readAvailable()
     return data;
 }
 
-qint64 SocketComponent::write(const char* data, qint64 length)
+qint64 SocketComponent::write(const char* data, qint64 length, bool more)
 {
     if (m_descriptor < 0 || !m_connected)
         return fail(SocketErrors::notConnected, QStringLiteral("write")), -1;
-    const ssize_t count = ::send(m_descriptor, data, size_t(length), MSG_NOSIGNAL);
+    const ssize_t count = ::send(m_descriptor, data, size_t(length), MSG_NOSIGNAL | (more ? MSG_MORE : 0));
     if (count < 0) {
         const int error = SocketErrors::fromErrno(errno);
         if (error == SocketErrors::wouldBlock)
@@ -395,7 +256,8 @@ qint64 SocketComponent::write(const char* data, qint64 length)
         fail(error, QStringLiteral("write"));
         return -1;
     }
-    m_trace->record(SocketTrace::Call, m_index, QStringLiteral("write ") + QString::number(count) + " bytes");
+    if (m_trace->wants(SocketTrace::Call))
+        traceCall(QStringLiteral("write ") + QString::number(count) + QStringLiteral(" bytes"));
     return count;
 }
 
@@ -403,7 +265,8 @@ int SocketComponent::disconnect()
 {
     if (m_descriptor < 0)
         return fail(SocketErrors::notConnected, QStringLiteral("disconnect"));
-    traceCall(QStringLiteral("close handle ") + QString::number(m_handle));
+    if (m_trace->wants(SocketTrace::Call))
+        traceCall(QStringLiteral("close handle ") + QString::number(m_handle));
     closeDescriptor();
     return 0;
 }

@@ -7,9 +7,7 @@
 
 void SocketTrace::record(Kind kind, int index, const QString& text) const
 {
-    if (!m_enabled || m_file.isEmpty())
-        return;
-    if ((m_level == ErrorCalls && kind != Error) || (m_level == WarningCalls && kind == Call))
+    if (!wants(kind))
         return;
     QFile out(m_file);
     if (!out.open(QIODevice::Append))

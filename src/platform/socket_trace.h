@@ -29,6 +29,13 @@ public:
     QString file() const { return m_file; }
     bool enabled() const { return m_enabled; }
 
+    // Whether a line of this kind would be written: callers that form a line
+    // of their own for every call ask first.
+    bool wants(Kind kind) const
+    {
+        return m_enabled && !m_file.isEmpty() && !(m_level == ErrorCalls && kind != Error) &&
+               !(m_level == WarningCalls && kind == Call);
+    }
     // Appends one line when tracing is on and the level takes this kind.
     void record(Kind kind, int index, const QString& text) const;
 

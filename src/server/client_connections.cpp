@@ -1,25 +1,31 @@
 // Taking, counting, watching and dropping phone connections on the server socket array.
 #include "server/wap_server.h"
 
+#include "platform/file_contents.h"
 #include "platform/file_table.h"
 #include "platform/socket_component.h"
 
 #include <QFile>
+#include <QStringBuilder>
 #include <QTimer>
 
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 void WapServer::onAcceptRequest(int, qintptr pending)
 {
     takeConnection(pending);
 }
 
+// The lowest element that is not connected; every element below m_freeFrom is,
+// so the search does not walk past the phones that are held open.
 int WapServer::takeConnection(qintptr pending)
 {
-    int index = 1;
+    int index = qMax(1, m_freeFrom);
     while (index <= LastSocketIndex && sockServer[size_t(index)]->isConnected())
         ++index;
+    m_freeFrom = index + 1;
     if (index > LastSocketIndex) {
         // The index is a 16-bit number: a connection beyond it finds no element and is refused.
         if (index > std::numeric_limits<qint16>::max())
@@ -54,11 +60,12 @@ void WapServer::onConnected(int index)
     if (ActiveClients >= MaxClients) {
         m_log.LogEvent(QStringLiteral("Maximum number of clients exceeded, dropping #") + QString::number(index));
         element.disconnect();
+        elementFreed(index);
         return;
     }
     ++ActiveClients;
-    m_log.LogEvent(element.peerAddress() + QStringLiteral(" Connected on Index ") + QString::number(index) +
-                   QStringLiteral(", Active Clients: ") + QString::number(ActiveClients));
+    m_log.LogEvent(element.peerAddress() % QLatin1String(" Connected on Index ") % QString::number(index) %
+                   QLatin1String(", Active Clients: ") % QString::number(ActiveClients));
     RefreshServerControls();
 }
 
@@ -66,6 +73,11 @@ void WapServer::onClosedByPeer(int index)
 {
     DropClient(index, QStringLiteral("Disconnect Event"));
     RefreshServerControls();
+}
+
+void WapServer::elementFreed(int index)
+{
+    m_freeFrom = qMin(m_freeFrom, index);
 }
 
 bool WapServer::servesConnection(int index, quint32 serial) const
@@ -77,19 +89,17 @@ bool WapServer::servesConnection(int index, quint32 serial) const
 void WapServer::DropClient(int index, const QString& reason, int errorNumber)
 {
     SocketComponent& element = *sockServer[size_t(index)];
-    const QString handle = QString::number(element.handle());
-    QString message;
-    if (element.isConnected()) {
-        message = QStringLiteral("Socket ") + QString::number(index) + QStringLiteral(" (handle = ") + handle +
-                  QStringLiteral(") disconnected");
+    const bool connected = element.isConnected();
+    QString message = (connected ? QLatin1String("Socket ") : QLatin1String("******************* Socket ")) %
+                      QString::number(index) % QLatin1String(" (handle = ") % QString::number(element.handle()) %
+                      (connected ? QLatin1String(") disconnected") : QLatin1String(") previously disconnected"));
+    if (connected) {
         element.disconnect();
+        elementFreed(index);
         --ActiveClients;
-    } else {
-        message = QStringLiteral("******************* Socket ") + QString::number(index) +
-                  QStringLiteral(" (handle = ") + handle + QStringLiteral(") previously disconnected");
     }
     if (!reason.isEmpty())
-        message += QStringLiteral(": ") + reason;
+        message += QLatin1String(": ") % reason;
     ClientSlot& slot = ClientSlots[size_t(index)];
     if (errorNumber != 0)
         m_log.LogSocketError(message, errorNumber, element.peerAddress(), slot.Position);
@@ -108,7 +118,8 @@ void WapServer::discardPageFile(int index)
     ClientSlot& slot = ClientSlots[size_t(index)];
     if (slot.PageFile.isEmpty())
         return;
-    QFile::remove(slot.PageFile);
+    ::unlink(QFile::encodeName(slot.PageFile).constData());
+    FileContents::shared().forget(slot.PageFile);
     slot.PageFile.clear();
 }
 

@@ -1,11 +1,15 @@
 #include "server/client_slot.h"
 
+#include "server/answer_file.h"
+
 void ResetClientSlot(ClientSlotTable& slots, int index)
 {
     ClientSlot& slot = slots[size_t(index)];
     slot.Position = 0;
     slot.FileNumber = 0;
-    slot.FileLength = 0;
+    slot.Answer.reset();
+    slot.AnswerError = 0;
+    slot.AnswerOpenedFor.clear();
     slot.RequestState = ClientSlot::Idle;
     slot.HeaderBlock.clear();
     slot.RequestPath.clear();

@@ -4,7 +4,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+class AnswerFile;
 
 // The record of one phone connection, indexed like the server socket array.
 struct ClientSlot
@@ -21,8 +24,6 @@ struct ClientSlot
     // Next byte of the file to send (1-based), or characters of a text already written.
     qint64 Position = 0;
     qint16 FileNumber = 0;
-    // The length of the open file when it was opened.
-    qint64 FileLength = 0;
     qint16 RequestState = Idle;
     QByteArray HeaderBlock;
     // Relative to the page directory, or the full path of the displayed image.
@@ -39,6 +40,11 @@ struct ClientSlot
     // Full path of the page file made for this request; deleted once it is
     // sent or the connection drops, never a static file.
     QString PageFile;
+    // The file of the answer, opened once for the path in AnswerOpenedFor
+    // before its header block is built; the system's reason when it is not available.
+    std::shared_ptr<AnswerFile> Answer;
+    int AnswerError = 0;
+    QString AnswerOpenedFor;
     // The request was handed to the dispatcher: later data is read and dropped.
     bool Dispatched = false;
     // Since when the connection waits for the phone (its request, or room to

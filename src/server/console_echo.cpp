@@ -21,11 +21,13 @@ ConsoleEcho::~ConsoleEcho()
     flush();
 }
 
+// The timer is not stopped by a flush: once started it fires at most every
+// batchMilliseconds while lines come, and finds nothing left when the loop has waited.
 void ConsoleEcho::append(const QString& line)
 {
     if (m_closed)
         return;
-    if (m_pending.isEmpty())
+    if (!m_timer.isActive())
         m_timer.start();
     m_pending += line.toUtf8();
     m_pending += '\n';
@@ -35,7 +37,6 @@ void ConsoleEcho::append(const QString& line)
 
 void ConsoleEcho::flush()
 {
-    m_timer.stop();
     if (m_pending.isEmpty())
         return;
     writeAll(m_pending.constData(), m_pending.size());

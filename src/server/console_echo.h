@@ -6,8 +6,8 @@
 #include <QTimer>
 
 // The event log's lines on standard output (headless mode), written in
-// batches: once 64 KiB have gathered, 10 ms after the first line of a batch,
-// before the event loop waits and when the echo ends with the program. An
+// batches: once 64 KiB have gathered, at most 10 ms after a line came, before
+// the event loop waits and when the echo ends with the program. An
 // output that can no longer be written (a pipe whose reader is gone) ends
 // the echo, never the program.
 class ConsoleEcho : public QObject

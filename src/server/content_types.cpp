@@ -7,20 +7,24 @@
 
 #include <QFile>
 
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
 struct ContentTypeEntry
 {
-    const char* extension;
+    QLatin1String extension;
     const char* type;
 };
 
 const ContentTypeEntry contentTypes[] = {
-    {"htm", "text/html"},        {"html", "text/html"},       {"png", "image/png"}, {"bmp", "image/bmp"},
-    {"jpg", "image/jpeg"},       {"gif", "image/gif"},        {"txt", "text/txt"},  {"exe", "application/exe"},
-    {"wml", "text/vnd.wap.wml"}, {"tmp", "text/vnd.wap.wml"},
+    {QLatin1String("htm"), "text/html"},        {QLatin1String("html"), "text/html"},
+    {QLatin1String("png"), "image/png"},        {QLatin1String("bmp"), "image/bmp"},
+    {QLatin1String("jpg"), "image/jpeg"},       {QLatin1String("gif"), "image/gif"},
+    {QLatin1String("txt"), "text/txt"},         {QLatin1String("exe"), "application/exe"},
+    {QLatin1String("wml"), "text/vnd.wap.wml"}, {QLatin1String("tmp"), "text/vnd.wap.wml"},
 };
 
 const QString notSupportedPath = QStringLiteral("/nosupport.wml");
@@ -30,12 +34,20 @@ const QString notSupportedTitle = QStringLiteral("Not supported");
 
 QString contentTypeOfPath(const QString& path)
 {
-    const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1);
-    for (const ContentTypeEntry& entry : contentTypes) {
-        if (extension == QLatin1String(entry.extension))
-            return QString::fromLatin1(entry.type);
+    // Formed once: every answer asks.
+    static const std::vector<QString> types = [] {
+        std::vector<QString> all;
+        for (const ContentTypeEntry& entry : contentTypes)
+            all.push_back(QString::fromLatin1(entry.type));
+        return all;
+    }();
+    static const QString other = QStringLiteral("application/octet-stream");
+    const QStringRef extension = path.midRef(path.lastIndexOf(QLatin1Char('.')) + 1);
+    for (size_t i = 0; i < std::size(contentTypes); ++i) {
+        if (extension == contentTypes[i].extension)
+            return types[i];
     }
-    return QStringLiteral("application/octet-stream");
+    return other;
 }
 
 bool acceptsContentType(const QByteArray& acceptTypes, const QString& type)

@@ -5,10 +5,11 @@
 #include "server/console_echo.h"
 
 #include <QFile>
-#include <QTimer>
+#include <QMetaMethod>
+#include <QStringBuilder>
 
 #include <algorithm>
-#include <cstdio>
+
 #include <unistd.h>
 
 namespace {
@@ -26,7 +27,12 @@ void setEventLog(EventLog* log)
     installed = log;
 }
 
-EventLog::EventLog(QObject* parent) : QObject(parent) {}
+EventLog::EventLog(QObject* parent) : QObject(parent)
+{
+    m_change.setSingleShot(true);
+    m_change.setInterval(0);
+    connect(&m_change, &QTimer::timeout, this, &EventLog::textChanged);
+}
 
 EventLog::~EventLog() = default;
 
@@ -37,13 +43,16 @@ void EventLog::setEcho(bool on)
 
 QString EventLog::printable(const QString& text)
 {
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
     QString shown;
-    shown.reserve(text.size());
+    shown.reserve(text.size() + 8);
     for (const QChar c : text) {
         if (c.unicode() < 0x20)
-            shown += QLatin1Char('^') + QChar(c.unicode() + 0x40);
+            shown += QLatin1Char('^') % QChar(c.unicode() + 0x40);
         else if (c.unicode() == 0x7f)
-            shown += QStringLiteral("^?");
+            shown += QLatin1String("^?");
         else
             shown += c;
     }
@@ -52,16 +61,17 @@ QString EventLog::printable(const QString& text)
 
 void EventLog::LogEvent(const QString& text)
 {
-    const QString line = timeStamp() + QLatin1Char(' ') + printable(text);
+    const QString line = timeStamp() % QLatin1Char(' ') % printable(text);
 
     const QString traceFile = m_traceFile ? m_traceFile() : QString();
     if (!traceFile.isEmpty()) {
         QFile trace(traceFile);
         if (trace.open(QIODevice::Append))
-            trace.write((applicationTitle + QStringLiteral(" APP: ") + line + QStringLiteral("\r\n")).toUtf8());
+            trace.write(QString(applicationTitle % QLatin1String(" APP: ") % line % QLatin1String("\r\n")).toUtf8());
     }
 
-    m_text += line + QStringLiteral("\r\n");
+    m_text += line;
+    m_text += QLatin1String("\r\n");
     m_end += line.size() + 2;
     if (m_text.size() > 2 * capacity)
         m_text.remove(0, m_text.size() - capacity);
@@ -71,13 +81,14 @@ void EventLog::LogEvent(const QString& text)
     scheduleChange();
 }
 
+// The stamp is formed again only when the second changes; comparing moments
+// needs no conversion to local time.
 QString EventLog::timeStamp()
 {
-    const QDateTime now = appClock().now();
-    const int second = now.time().msecsSinceStartOfDay() / 1000;
-    if (second != m_stampSecond || now.date() != m_stampDate) {
-        m_stamp = now.toString(QStringLiteral("yy-MM-dd hh:mm:ss"));
-        m_stampDate = now.date();
+    const Clock& clock = appClock();
+    const qint64 second = clock.nowMSecsSinceEpoch() / 1000;
+    if (second != m_stampSecond) {
+        m_stamp = clock.now().toString(QStringLiteral("yy-MM-dd hh:mm:ss"));
         m_stampSecond = second;
     }
     return m_stamp;
@@ -85,8 +96,8 @@ QString EventLog::timeStamp()
 
 void EventLog::LogSocketError(const QString& message, int errorNumber, const QString& peer, qint64 position)
 {
-    LogEvent(message + QStringLiteral(": ") + QString::number(errorNumber) + QStringLiteral(" on client ") + peer +
-             QStringLiteral(" at BYTE ") + QString::number(position));
+    LogEvent(message % QLatin1String(": ") % QString::number(errorNumber) % QLatin1String(" on client ") % peer %
+             QLatin1String(" at BYTE ") % QString::number(position));
 }
 
 QString EventLog::textSince(qint64 position) const
@@ -102,13 +113,22 @@ void EventLog::clear()
     scheduleChange();
 }
 
+// A zero timer fires on the next pass of the event loop without posting an
+// event; without a window to tell, nothing is scheduled.
 void EventLog::scheduleChange()
 {
-    if (m_changePending)
-        return;
-    m_changePending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_changePending = false;
-        emit textChanged();
-    });
+    if (m_changeWatchers > 0 && !m_change.isActive())
+        m_change.start();
+}
+
+void EventLog::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&EventLog::textChanged))
+        ++m_changeWatchers;
+}
+
+void EventLog::disconnectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&EventLog::textChanged))
+        --m_changeWatchers;
 }

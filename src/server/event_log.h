@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QDate>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class ConsoleEcho;
@@ -48,6 +49,10 @@ signals:
     void lineAdded(const QString& line);
     void textChanged();
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     void scheduleChange();
     QString timeStamp();
@@ -57,12 +62,13 @@ private:
     qint64 m_end = 0;
     qint64 m_clearedAt = 0;
     // The stamp of the last line, formed again only when the second changes.
-    QDate m_stampDate;
-    int m_stampSecond = -1;
+    qint64 m_stampSecond = std::numeric_limits<qint64>::min();
     QString m_stamp;
     std::function<QString()> m_traceFile;
     std::unique_ptr<ConsoleEcho> m_echo;
-    bool m_changePending = false;
+    QTimer m_change;
+    // Connections to textChanged: the box is told only while someone listens.
+    int m_changeWatchers = 0;
 };
 
 // The program's log, for modules that log without owning it.

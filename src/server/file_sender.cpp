@@ -1,13 +1,14 @@
 // Streaming the answer to the phone in chunks, pausing while the socket is full.
 #include "server/wap_server.h"
 
-#include "platform/file_table.h"
 #include "platform/socket_component.h"
 #include "platform/socket_errors.h"
+#include "server/answer_file.h"
 
-#include <QFile>
+#include <QStringBuilder>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -45,6 +46,8 @@ void WapServer::SendFileToClient(int index)
     case ClientSlot::HeaderReadyFile:
         slot.RequestState = ClientSlot::SendingFile;
         slot.Position = 1;
+        m_log.LogEvent(QLatin1String("Sending ") % QString::number(slot.Answer ? slot.Answer->length() : 0) %
+                       QLatin1String(" bytes to client ") % QString::number(index));
         sendFile(index);
         break;
     case ClientSlot::SendingFile:
@@ -52,12 +55,12 @@ void WapServer::SendFileToClient(int index)
         break;
     case ClientSlot::HeaderReadyNoFile: {
         const QByteArray headers = slot.HeaderBlock;
-        if (WriteString(index, headers) >= 0)
+        if (writeText(index, headers, true) >= 0)
             finishAnswer(index);
         break;
     }
     case ClientSlot::ErrorText:
-        if (WriteString(index, pageNotAvailableText) >= 0)
+        if (writeText(index, pageNotAvailableText, true) >= 0)
             finishAnswer(index);
         break;
     default:
@@ -65,43 +68,35 @@ void WapServer::SendFileToClient(int index)
     }
 }
 
+// The file opened for the header block, from Position on, the header block in
+// front of the first chunk; the last write lets the close follow in its segment.
 void WapServer::sendFile(int index)
 {
     ClientSlot& slot = ClientSlots[size_t(index)];
-    if (slot.FileNumber == 0) {
-        errno = 0;
-        slot.FileNumber = FileTable::open(fileOfRequest(index), FileTable::Mode::Read);
-        if (slot.FileNumber == 0) {
-            fileFailed(index, errno != 0 ? errno : EIO);
+    const std::shared_ptr<AnswerFile> file = slot.Answer;
+    if (!file) {
+        fileFailed(index, EBADF);
+        return;
+    }
+    const qint64 length = file->length();
+    while (slot.Position <= length || !slot.HeaderBlock.isEmpty()) {
+        const qint64 chunkLength = qMax<qint64>(0, qMin(chunkSize, length + 1 - slot.Position));
+        const int headerLength = slot.HeaderBlock.size();
+        m_chunk.resize(headerLength + int(chunkLength));
+        std::memcpy(m_chunk.data(), slot.HeaderBlock.constData(), size_t(headerLength));
+        if (chunkLength > 0 && !file->read(slot.Position - 1, chunkLength, m_chunk.data() + headerLength)) {
+            fileFailed(index, errno);
             return;
         }
-        slot.FileLength = FileTable::file(slot.FileNumber)->size();
-        m_log.LogEvent(QStringLiteral("Sending ") + QString::number(slot.FileLength) +
-                       QStringLiteral(" bytes to client ") + QString::number(index));
-    }
-    QFile& file = *FileTable::file(slot.FileNumber);
-    // The length announced: a file that shrinks meanwhile fails its read.
-    const qint64 length = slot.FileLength;
-    while (slot.Position <= length || !slot.HeaderBlock.isEmpty()) {
-        const qint64 chunkLength = qMin(chunkSize, length + 1 - slot.Position);
-        QByteArray data = slot.HeaderBlock;
-        if (chunkLength > 0) {
-            const QByteArray chunk = file.seek(slot.Position - 1) ? file.read(chunkLength) : QByteArray();
-            if (chunk.size() != chunkLength) {
-                fileFailed(index, EIO);
-                return;
-            }
-            data += chunk;
-        }
-        const qint64 taken = socket(index).write(data);
+        const bool last = slot.Position + chunkLength > length;
+        const qint64 taken = socket(index).write(m_chunk.constData(), m_chunk.size(), last);
         if (taken < 0) {
-            fileWriteFailed(index, slot.HeaderBlock.size() + length);
+            fileWriteFailed(index, headerLength + length);
             return;
         }
         advance(slot, taken);
     }
-    FileTable::close(slot.FileNumber);
-    slot.FileNumber = 0;
+    slot.Answer.reset();
     discardPageFile(index);
     finishAnswer(index);
 }
@@ -132,10 +127,16 @@ void WapServer::fileWriteFailed(int index, qint64 answerSize)
 
 qint64 WapServer::WriteString(int index, const QByteArray& text)
 {
+    return writeText(index, text, false);
+}
+
+// With `final`, nothing follows the text but the close.
+qint64 WapServer::writeText(int index, const QByteArray& text, bool final)
+{
     qint64 last = 0;
     while (ClientSlots[size_t(index)].Position < text.size()) {
         ClientSlot& slot = ClientSlots[size_t(index)];
-        const qint64 taken = socket(index).write(text.constData() + slot.Position, text.size() - slot.Position);
+        const qint64 taken = socket(index).write(text.constData() + slot.Position, text.size() - slot.Position, final);
         if (taken < 0) {
             textWriteFailed(index, text.size());
             return -1;

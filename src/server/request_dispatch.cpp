@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <exception>
+#include <unistd.h>
 
 namespace {
 
@@ -99,12 +100,18 @@ void addSlash(QString& path, const char* name)
 // Calls a card or handler for the route's page file, marked in the slot as
 // this request's own. False when the dispatch ends here: the handler dealt
 // with the connection, or the connection is no longer the one that asked.
-bool WapServer::runBuilder(int index, const QString& pageFileName, const std::function<bool(const QString&)>& build)
+bool WapServer::runBuilder(int index, const QString& pageFileName, bool query,
+                           const std::function<bool(const QString&)>& build)
 {
     const quint32 serial = ClientSlots[size_t(index)].Serial;
     const QString pagePath = pageFilePath(pageFileName);
-    // An old page of this name never answers this request.
-    QFile::remove(pagePath);
+    // An old page of this name never answers this request: deleted here, once for every build.
+    ::unlink(QFile::encodeName(pagePath).constData());
+    // The work for a query (a search of the store, an item added, a program
+    // started, a mailbox read) may take long: the phones already answered in
+    // this pass are not kept waiting for it.
+    if (query)
+        SocketComponent::closeEndedConnections();
     ClientSlots[size_t(index)].PageFile = pagePath;
     bool handled = false;
     if (m_builders) {
@@ -140,7 +147,7 @@ void WapServer::dispatchGet(int index)
     addSlash(path, "oabt");
     if (path.startsWith(QLatin1String("/oabt"))) {
         const QString page = pageFileName("oabt", index);
-        const bool carryOn = runBuilder(index, page, [&](const QString& file) {
+        const bool carryOn = runBuilder(index, page, false, [&](const QString& file) {
             m_builders->Get_oabt_main(slotIndex, file);
             return false;
         });
@@ -157,7 +164,7 @@ void WapServer::dispatchGet(int index)
         const bool query = path.startsWith(slashed(route.name) + QLatin1Char('?'));
         const bool contactList = query && path.startsWith(QLatin1String("/ocon?caltp="));
         const QString parameters = !query ? path : requestParameters(path, route.decoded || contactList, contactList);
-        const bool carryOn = runBuilder(index, page, [&](const QString& file) {
+        const bool carryOn = runBuilder(index, page, query, [&](const QString& file) {
             if (contactList) {
                 m_builders->Get_ocon_mainB(slotIndex, file, parameters);
                 return false;
@@ -188,7 +195,7 @@ void WapServer::dispatchPost(int index, const QByteArray& body)
         const QString page = pageFileName(route.name, index);
         // The contact search matches its letters decoded, as the adding forms take their values.
         const QString text = route.decoded || !route.handler ? RequestText::decoded(body) : RequestText::asSent(body);
-        const bool carryOn = runBuilder(index, page, [&](const QString& file) {
+        const bool carryOn = runBuilder(index, page, true, [&](const QString& file) {
             if (!route.handler) {
                 m_builders->Get_ocon_mainB(slotIndex, file, text);
                 return false;
@@ -215,7 +222,7 @@ void WapServer::answer(int index, bool routed)
         slot.RequestPath = decodedStaticPath(slot.RequestPath);
     const bool refused = (!slot.DisplayedImage &&
                           (isUnsafePhonePath(slot.RequestPath) || (!routed && namesPageFile(slot.RequestPath)))) ||
-                         isProtectedFile(fileOfRequest(index), socket(0).trace().file());
+                         !openAnswer(index);
     if (refused)
         writeNotFoundHeaders(index);
     else

@@ -2,6 +2,8 @@
 #include "server/request_text.h"
 #include "server/wap_server.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 // The next line of the text, without its LF and the CR before it; the text keeps the rest.
@@ -98,8 +100,7 @@ void WapServer::HandleGetRequest(int index)
         if (line.startsWith("Accept: "))
             slot.AcceptTypes = line.mid(8);
     }
-    m_log.LogEvent(QStringLiteral("Client ") + QString::number(index) + QStringLiteral(" requested ") +
-                   maskedPins(path));
+    m_log.LogEvent(QLatin1String("Client ") % QString::number(index) % QLatin1String(" requested ") % maskedPins(path));
     slot.RequestPath = byteText(path);
     dispatchGet(index);
 }
@@ -115,8 +116,7 @@ void WapServer::PostCommand(int index)
     }
     const QByteArray path = indexPath(text.mid(5, blank - 5));
     text.remove(0, blank + 1);
-    m_log.LogEvent(QStringLiteral("Client ") + QString::number(index) + QStringLiteral(" requested ") +
-                   maskedPins(path));
+    m_log.LogEvent(QLatin1String("Client ") % QString::number(index) % QLatin1String(" requested ") % maskedPins(path));
     if (!text.contains('\n')) {
         parseFailed(index);
         return;

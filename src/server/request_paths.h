@@ -18,6 +18,3 @@ QString decodedStaticPath(const QString& requestPath);
 // the path without its leading "/"; the path's characters are the bytes of
 // the file name.
 QString pageDirectoryFile(const QString& directory, const QString& path);
-// The settings file, the secret key, the trace file and the store folders
-// (with everything inside them): never answered, wherever they lie.
-bool isProtectedFile(const QString& file, const QString& traceFile);

@@ -65,7 +65,7 @@ bool WapServer::collectRequestStart(ClientSlot& slot, const QByteArray& data)
     slot.RequestText += data;
     Start start = startOf(slot.RequestText);
     if (start == Start::None) {
-        slot.RequestText = data;
+        slot.RequestText = QByteArray(data.constData(), data.size());
         start = startOf(data);
     }
     if (start == Start::None)
@@ -91,10 +91,9 @@ void WapServer::onReadable(int index)
     // Data after the request was handed over, or that begins no request, is dropped.
     if (count == 0 || slot.Dispatched)
         return;
-    const QByteArray data(buffer, int(count));
     if (slot.Receiving)
-        slot.RequestText += data;
-    else if (!collectRequestStart(slot, data))
+        slot.RequestText.append(buffer, int(count));
+    else if (!collectRequestStart(slot, QByteArray::fromRawData(buffer, int(count))))
         return;
     if (slot.RequestText.size() > maxRequestSize) {
         DropClient(index, QStringLiteral("Request larger than 64 KiB"));

@@ -3,69 +3,62 @@
 #include "server/wap_server.h"
 
 #include "platform/socket_component.h"
+#include "server/answer_file.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-struct Availability
-{
-    bool available = false;
-    qint64 length = 0;
-    int errorNumber = 0;
-};
-
-// A regular file that this process can read, with its length; otherwise the
-// reason as the system numbers it.
-Availability measure(const QString& file)
-{
-    const QByteArray name = QFile::encodeName(file);
-    struct stat info
-    {
-    };
-    if (::stat(name.constData(), &info) != 0)
-        return {false, 0, errno};
-    if (!S_ISREG(info.st_mode))
-        return {false, 0, S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
-    if (::access(name.constData(), R_OK) != 0)
-        return {false, 0, errno};
-    return {true, qint64(info.st_size), 0};
-}
-
 QByteArray headerBlock(bool available, const QString& type, qint64 length)
 {
-    return (available ? QByteArrayLiteral("HTTP/1.1 200 OK\r\n") : QByteArrayLiteral("HTTP/1.1 404 Not found\r\n")) +
-           "Content-Type: " + type.toLatin1() +
-           "\r\n"
-           "Cache-Control: no-cache, must-revalidate\r\n"
-           "Pragma: no-cache\r\n"
-           "Content-Length: " +
-           QByteArray::number(length) + "\r\n\r\n";
+    QByteArray block;
+    block.reserve(160);
+    block += available ? "HTTP/1.1 200 OK\r\nContent-Type: " : "HTTP/1.1 404 Not found\r\nContent-Type: ";
+    block += type.toLatin1();
+    block += "\r\nCache-Control: no-cache, must-revalidate\r\nPragma: no-cache\r\nContent-Length: ";
+    block += QByteArray::number(length);
+    block += "\r\n\r\n";
+    return block;
 }
 
 } // namespace
 
+// Opens the file of the slot's RequestPath for its answer; false for one of
+// the program's own files, which is answered 404 without a look-up.
+bool WapServer::openAnswer(int index)
+{
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    const QString path = fileOfRequest(index);
+    const QString trace = socket(0).trace().file();
+    const PageDirectory::Opened file = slot.DisplayedImage
+                                           ? PageDirectory::openResolved(path, trace)
+                                           : m_pageDirectory.open(pageDirectory(), slot.RequestPath, path, trace);
+    slot.Answer = file.file;
+    slot.AnswerError = file.error;
+    slot.AnswerOpenedFor = slot.RequestPath;
+    return !file.refused;
+}
+
 void WapServer::WriteResponseHeaders(int index)
 {
     QString type = ContentType(index);
-    const QString path = fileOfRequest(index);
-    const Availability file = measure(path);
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    // The not-supported card takes the file's place.
+    if (slot.AnswerOpenedFor != slot.RequestPath && !openAnswer(index)) {
+        writeNotFoundHeaders(index);
+        return;
+    }
+    const bool available = slot.Answer != nullptr;
     // Decks built for this request are UTF-8; a gateway that is not told so
     // reads them as Latin-1 and garbles every letter beyond ASCII.
-    if (file.available && type == wmlContentType && path == ClientSlots[size_t(index)].PageFile)
+    if (available && !slot.PageFile.isEmpty() && type == wmlContentType && fileOfRequest(index) == slot.PageFile)
         type += QStringLiteral("; charset=utf-8");
-    if (!file.available)
+    if (!available)
         m_log.LogSocketError(QStringLiteral("File Availability Error: ") +
-                                 QString::fromLocal8Bit(std::strerror(file.errorNumber)) + QStringLiteral("  #"),
-                             file.errorNumber, socket(index).peerAddress(), 0);
-    ClientSlot& slot = ClientSlots[size_t(index)];
-    slot.HeaderBlock = headerBlock(file.available, type, file.length);
-    slot.RequestState = file.available ? ClientSlot::HeaderReadyFile : ClientSlot::HeaderReadyNoFile;
+                                 QString::fromLocal8Bit(std::strerror(slot.AnswerError)) + QStringLiteral("  #"),
+                             slot.AnswerError, socket(index).peerAddress(), 0);
+    slot.HeaderBlock = headerBlock(available, type, available ? slot.Answer->length() : 0);
+    slot.RequestState = available ? ClientSlot::HeaderReadyFile : ClientSlot::HeaderReadyNoFile;
     slot.Position = 0;
 }
 

@@ -16,6 +16,8 @@ QString& currentPath()
     return path;
 }
 
+quint64 generation = 0;
+
 // A value comes back through a buffer of 255 characters.
 constexpr int maxValueLength = 254;
 
@@ -66,6 +68,12 @@ QString settingsFilePath()
 void setSettingsFilePath(const QString& path)
 {
     currentPath() = path;
+    ++generation;
+}
+
+quint64 settingsGeneration()
+{
+    return generation;
 }
 
 bool isSecretKey(const QString& section, const QString& key)
@@ -93,4 +101,5 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
         return;
     if (ProfileStore::write(currentPath(), section, key, stored))
         protectPlainSecrets(currentPath());
+    ++generation;
 }

@@ -14,6 +14,9 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
 // The settings file in use; set once at start-up (and by tests).
 QString settingsFilePath();
 void setSettingsFilePath(const QString& path);
+// Changes with every setting this program writes and with the settings file
+// itself, so that what is derived from the settings is derived anew.
+quint64 settingsGeneration();
 
 // PIN_Code, CMD_PIN_n, POP3_Pass_n and POP3_PIN_n of the section "Main", SMTP_Pass of "Pager".
 bool isSecretKey(const QString& section, const QString& key);

@@ -4,11 +4,14 @@
 #include "platform/message_boxes.h"
 #include "platform/socket_component.h"
 
+#include <algorithm>
+
 WapServer::WapServer(QObject* parent) : QObject(parent)
 {
     m_log.setTraceFileSource([this] { return sockServer.empty() ? QString() : sockServer[0]->trace().file(); });
-    connect(&m_setup, &ServerSetup::changed, this, &WapServer::RefreshServerControls);
+    connect(&m_setup, &ServerSetup::changed, this, &WapServer::onSetupChanged);
     createClientTable();
+    onSetupChanged();
 }
 
 WapServer::~WapServer() = default;
@@ -23,6 +26,7 @@ void WapServer::createClientTable()
     sockServer.clear();
     ClientSlots.assign(1, ClientSlot());
     LastSocketIndex = 0;
+    m_freeFrom = 1;
     sockServer.push_back(createElement(0));
 }
 
@@ -59,26 +63,50 @@ void WapServer::LoadSettings()
         emit pagingAutoStartRequested();
 }
 
+namespace {
+
+// Whether a box holds more than blanks, without making a trimmed copy.
+bool hasText(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+}
+
+} // namespace
+
+void WapServer::onSetupChanged()
+{
+    m_setupComplete = hasText(m_setup.localAddress()) && hasText(m_setup.localPort()) &&
+                      hasText(m_setup.maxClients()) && hasText(m_setup.pageDirectory());
+    RefreshServerControls();
+}
+
+// Takes the state that the controls show; their texts are formed when the window asks.
 void WapServer::RefreshServerControls()
 {
-    ServerControls next;
-    next.caption = applicationTitle;
-    const bool complete = !m_setup.localAddress().trimmed().isEmpty() && !m_setup.localPort().trimmed().isEmpty() &&
-                          !m_setup.maxClients().trimmed().isEmpty() && !m_setup.pageDirectory().trimmed().isEmpty();
-    if (isListening()) {
-        next.listenCaption = QStringLiteral("Stop WAP Server");
-        next.listenEnabled = true;
-        next.setupEnabled = false;
-    } else {
-        next.caption += QStringLiteral(" [Pause]");
-        next.listenCaption = QStringLiteral("Start WAP Server");
-        next.listenEnabled = complete;
-        next.setupEnabled = true;
-    }
-    next.disconnectEnabled = ActiveClients >= 1;
-    next.caption += QStringLiteral(" [") + QString::number(ActiveClients) + QStringLiteral(" Clients]");
-    m_controls = next;
+    const ControlState next{isListening(), ActiveClients, m_setupComplete};
+    if (next == m_controlState)
+        return;
+    m_controlState = next;
     emit controlsChanged();
+}
+
+ServerControls WapServer::controls() const
+{
+    ServerControls shown;
+    shown.caption = applicationTitle;
+    if (m_controlState.listening) {
+        shown.listenCaption = QStringLiteral("Stop WAP Server");
+        shown.listenEnabled = true;
+        shown.setupEnabled = false;
+    } else {
+        shown.caption += QStringLiteral(" [Pause]");
+        shown.listenCaption = QStringLiteral("Start WAP Server");
+        shown.listenEnabled = m_controlState.complete;
+        shown.setupEnabled = true;
+    }
+    shown.disconnectEnabled = m_controlState.activeClients >= 1;
+    shown.caption += QStringLiteral(" [") + QString::number(m_controlState.activeClients) + QStringLiteral(" Clients]");
+    return shown;
 }
 
 void WapServer::cmdDisconnect_Click()

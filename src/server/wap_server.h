@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "server/client_slot.h"
 #include "server/event_log.h"
+#include "server/page_directory.h"
 #include "server/server_setup.h"
 
 #include <QByteArray>
@@ -39,7 +40,8 @@ public:
 
     ServerSetup& setup() { return m_setup; }
     EventLog& log() { return m_log; }
-    ServerControls controls() const { return m_controls; }
+    // What the controls showed at the last RefreshServerControls.
+    ServerControls controls() const;
     bool isListening() const;
 
     // Fills the fields, detects the address, creates the client table and
@@ -109,6 +111,7 @@ signals:
 
 private:
     void createClientTable();
+    void onSetupChanged();
     SocketComponent* createElement(int index);
     bool pageDirectoryUsable();
     void onAcceptRequest(int index, qintptr pending);
@@ -119,6 +122,7 @@ private:
     void onAcceptsPaused(int index, int systemError);
     void onAcceptsResumed(int index);
     int takeConnection(qintptr pending);
+    void elementFreed(int index);
     void waitForPhone(int index);
     void waitForAnswerRoom(int index, qint64 answerSize);
     void dropIdleClients();
@@ -130,26 +134,47 @@ private:
     void parseFailed(int index);
     void dispatchGet(int index);
     void dispatchPost(int index, const QByteArray& body);
-    bool runBuilder(int index, const QString& pageFileName, const std::function<bool(const QString&)>& build);
+    bool runBuilder(int index, const QString& pageFileName, bool query,
+                    const std::function<bool(const QString&)>& build);
     void answer(int index, bool routed);
     QString pageDirectory() const;
     QString fileOfRequest(int index) const;
+    bool openAnswer(int index);
     void writeNotFoundHeaders(int index);
     void writeNotSupportedCard();
     void discardPageFile(int index);
     void sendFile(int index);
     void fileFailed(int index, int errorNumber);
+    qint64 writeText(int index, const QByteArray& text, bool final);
     void fileWriteFailed(int index, qint64 answerSize);
     void textWriteFailed(int index, qint64 answerSize);
     void finishAnswer(int index);
 
     ServerSetup m_setup;
     EventLog m_log;
-    ServerControls m_controls;
+    // The state behind the controls at the last RefreshServerControls.
+    struct ControlState
+    {
+        bool listening = false;
+        qint16 activeClients = 0;
+        bool complete = false;
+        bool operator==(const ControlState& other) const
+        {
+            return listening == other.listening && activeClients == other.activeClients && complete == other.complete;
+        }
+    };
+    ControlState m_controlState;
+    // Whether every set-up box that listening needs holds a value.
+    bool m_setupComplete = false;
     quint32 m_nextSerial = 0;
+    // Every client element below it is connected.
+    int m_freeFrom = 1;
     int m_initialMaxClients = 10;
     bool m_listenAtStart = false;
     PageBuilders* m_builders = nullptr;
     QTimer* m_idleTimer = nullptr;
     QPointer<Clock> m_watchedClock;
+    PageDirectory m_pageDirectory;
+    // The header block and one chunk of the file, as they go out in one write.
+    QByteArray m_chunk;
 };

@@ -65,8 +65,7 @@ bool WmlPages::serve(qint16 index, QString& pageFile, const RoutineCall& call)
 void WmlPages::runContained(qint16 index, const RequestContext& request, const QString& pageFile, const QString& path,
                             const RoutineCall& call)
 {
-    // An old page file of this name must never answer this request.
-    QFile::remove(path);
+    // The dispatcher has deleted an old page file of this name before the build.
     const qint16 file = FileTable::open(path, FileTable::Mode::WriteNew);
     if (file == 0) {
         logPageError(pageFile, QStringLiteral("the page file cannot be created"));

@@ -42,8 +42,7 @@ ClientSlot* WmlPages::slotAt(qint16 index)
 void WmlPages::writeCard(const QString& pageFile, Opening opening, const QString& title, const CardBody& body)
 {
     const QString path = pagePath(pageFile);
-    // An old page file of this name must never answer this request.
-    QFile::remove(path);
+    // The dispatcher has deleted an old page file of this name before the build.
     const qint16 file = FileTable::open(path, FileTable::Mode::WriteNew);
     if (file == 0) {
         logPageError(pageFile, QStringLiteral("the page file cannot be created"));

@@ -202,9 +202,13 @@ private:
                     " bytes differs: " + QString::fromLatin1(connection->answer.left(120)));
         }
         m_connections.remove(connection.get());
-        // The next phone starts from the event loop, so that failing connects never nest.
+        // The next phone starts from the event loop, so that failing connects never nest;
+        // several phones that end in one pass must not start more than the total.
         if (m_started < m_total)
-            QTimer::singleShot(0, &m_loop, [this] { startOne(); });
+            QTimer::singleShot(0, &m_loop, [this] {
+                if (m_started < m_total)
+                    startOne();
+            });
         else if (m_finished >= m_total)
             m_loop.quit();
     }

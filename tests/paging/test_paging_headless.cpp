@@ -42,13 +42,13 @@ struct PagingProgram
                           "Week_Ends=1\r\nDaily_Mail_Time=08:00\r\n");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        // libfaketime loaded into the program itself: the faketime wrapper
+        // would start it as a child of its own, which outlives a stopped wrapper.
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("/usr/$LIB/faketime/libfaketime.so.1"));
+        environment.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-12-18 07:59:30 x20"));
         process.setProcessEnvironment(environment);
-        // faketime passes no signal on to the program it runs: the group ends both.
-        process.runInOwnGroup();
-        process.start(QStringLiteral("faketime"),
-                      {QStringLiteral("-f"), QStringLiteral("@2026-12-18 07:59:30 x20"),
-                       qEnvironmentVariable("QUILLMOOR_BIN_DIR") + QStringLiteral("/quillmoor_wap"),
-                       QStringLiteral("--headless"), QStringLiteral("--settings"), env.settingsFile(),
+        process.start(qEnvironmentVariable("QUILLMOOR_BIN_DIR") + QStringLiteral("/quillmoor_wap"),
+                      {QStringLiteral("--headless"), QStringLiteral("--settings"), env.settingsFile(),
                        QStringLiteral("--address"), QStringLiteral("127.0.0.1")});
     }
     // Waits (at most 20 seconds) until the log shows the line.
