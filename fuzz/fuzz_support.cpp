@@ -1,7 +1,7 @@
 #include "fuzz_support.h"
 #include "deck_check.h"
 
-#include "server/settings.h"
+#include "base/settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // (temporary settings file and XDG folders, fake clock, recording message
 // boxes) and an event log for the whole run, and the well-formedness check
 // of the decks that fuzzed input produces.
-#include "server/event_log.h"
+#include "base/event_log.h"
 #include "test_support.h"
 
 #include <QByteArray>

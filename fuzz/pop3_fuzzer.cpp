@@ -4,11 +4,11 @@
 // sent); a CAPA answer that lists STLS leads into a TLS handshake.
 // The first byte picks the single mail (even) or the list (odd). Every deck
 // must come out well-formed and the connection must be given back.
-#include "../tests/mail/mail_test_support.h"
+#include "mail_test_support.h"
 #include "fuzz_support.h"
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "server/wap_server.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The filter texts of Items::Restrict: any text is parsed or refused with
 // std::invalid_argument, and a parsed filter's bounds agree with its terms.
 #include "fuzz_support.h"
-#include "platform/restriction_filter.h"
+#include "platform/store/restriction_filter.h"
 
 #include <map>
 #include <set>

@@ -4,8 +4,8 @@
 // built from it; each deck that no error cut short must be well-formed.
 #include "app/program_core.h"
 #include "fuzz_support.h"
-#include "platform/file_table.h"
-#include "server/settings.h"
+#include "platform/system/file_table.h"
+#include "base/settings.h"
 
 #include <QDir>
 #include <QFile>

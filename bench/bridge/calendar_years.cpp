@@ -8,7 +8,7 @@
 
 #include "demo_store_generator.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 #include <QCoreApplication>
 

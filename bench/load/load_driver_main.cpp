@@ -2,7 +2,7 @@
 // Learns the answer of each path from a single phone, then sends N requests,
 // the paths in turn, C at a time, one per connection, and prints one line:
 // "served failed garbled unfinished milliseconds requests/s", then any problems.
-#include "../../tests/hardening/load_driver.h"
+#include "load_driver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 
 #include "outlook/calendar_views.h"
 #include "outlook/outlook_access.h"
-#include "platform/pim_store.h"
-#include "server/settings.h"
+#include "platform/store/pim_store.h"
+#include "base/settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

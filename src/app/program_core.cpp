@@ -1,5 +1,7 @@
 #include "app/program_core.h"
 
+#include "wml/not_supported_card.h"
+
 ProgramCore::ProgramCore()
     : m_launch(server.setup(), pins, starter), m_pop3(client, server), m_bridge(server.setup(), pins),
       m_pages(server, pins, this,
@@ -7,6 +9,7 @@ ProgramCore::ProgramCore()
       m_smtpLink(client), m_smtp(m_smtpLink), paging(m_agenda, m_smtp, m_screenSaver)
 {
     server.setPageBuilders(&m_pages);
+    server.setNotSupportedCard(&Wml::writeNotSupportedCard);
 }
 
 void ProgramCore::startPagingHeadless()

@@ -1,12 +1,12 @@
 #include "launch/launch_center.h"
 
 #include "launch/launch_commands.h"
-#include "platform/file_table.h"
-#include "platform/process_starter.h"
-#include "server/event_log.h"
-#include "server/pin_check.h"
+#include "platform/system/file_table.h"
+#include "platform/system/process_starter.h"
+#include "base/event_log.h"
+#include "base/pin_guard.h"
 #include "server/server_setup.h"
-#include "server/settings.h"
+#include "base/settings.h"
 #include "wml/wml_framing.h"
 
 #include <QProcess>

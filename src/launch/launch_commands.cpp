@@ -1,9 +1,9 @@
 #include "launch/launch_commands.h"
 
-#include "platform/app_identity.h"
-#include "platform/message_boxes.h"
-#include "platform/process_starter.h"
-#include "server/settings.h"
+#include "base/app_identity.h"
+#include "platform/system/message_boxes.h"
+#include "platform/system/process_starter.h"
+#include "base/settings.h"
 
 #include <QFileInfo>
 #include <QProcess>

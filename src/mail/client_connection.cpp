@@ -1,11 +1,11 @@
 #include "mail/client_connection.h"
 
 #include "mail/tls_channel.h"
-#include "platform/clock.h"
-#include "platform/message_boxes.h"
-#include "platform/socket_errors.h"
-#include "server/event_log.h"
-#include "server/settings.h"
+#include "base/clock.h"
+#include "platform/system/message_boxes.h"
+#include "platform/net/socket_errors.h"
+#include "base/event_log.h"
+#include "base/settings.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

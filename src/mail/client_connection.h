@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mail/line_failure.h"
-#include "platform/socket_component.h"
+#include "platform/net/socket_component.h"
 
 #include <QByteArray>
 #include <QList>

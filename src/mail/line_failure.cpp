@@ -1,6 +1,6 @@
 #include "mail/line_failure.h"
 
-#include "platform/socket_errors.h"
+#include "platform/net/socket_errors.h"
 
 LineFailure LineFailure::invalidTarget()
 {

@@ -1,6 +1,6 @@
 #include "mail/mail_text.h"
 
-#include "platform/byte_text.h"
+#include "base/byte_text.h"
 
 namespace {
 

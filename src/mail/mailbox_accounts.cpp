@@ -1,8 +1,8 @@
 #include "mail/mailbox_accounts.h"
 
-#include "platform/app_identity.h"
-#include "platform/message_boxes.h"
-#include "server/settings.h"
+#include "base/app_identity.h"
+#include "platform/system/message_boxes.h"
+#include "base/settings.h"
 
 namespace {
 const QString mainSection = QStringLiteral("Main");

@@ -1,8 +1,8 @@
 #include "mail/pop3_message.h"
 
 #include "mail/mail_text.h"
-#include "platform/byte_text.h"
-#include "platform/mail_message_format.h"
+#include "base/byte_text.h"
+#include "platform/store/mail_message_format.h"
 
 #include <KMime/Message>
 

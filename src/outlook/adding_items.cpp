@@ -1,7 +1,7 @@
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
 #include "outlook/page_file.h"
-#include "server/pin_check.h"
+#include "base/pin_guard.h"
 #include "server/server_setup.h"
 #include "wml/wml_framing.h"
 

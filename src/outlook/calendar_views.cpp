@@ -3,7 +3,7 @@
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
 #include "outlook/page_file.h"
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "wml/card_error.h"
 #include "wml/wml_framing.h"
 

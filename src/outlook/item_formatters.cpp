@@ -1,10 +1,10 @@
 #include "outlook/item_formatters.h"
 
 #include "outlook/outlook_text.h"
-#include "platform/clock.h"
-#include "platform/contact_item.h"
-#include "platform/note_item.h"
-#include "platform/task_item.h"
+#include "base/clock.h"
+#include "platform/store/contact_item.h"
+#include "platform/store/note_item.h"
+#include "platform/store/task_item.h"
 #include "wml/wml_framing.h"
 
 namespace {

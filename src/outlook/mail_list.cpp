@@ -2,7 +2,7 @@
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
 #include "outlook/outlook_text.h"
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "wml/wml_framing.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/outlook_application.h"
+#include "platform/store/outlook_application.h"
 
 #include <QString>
 

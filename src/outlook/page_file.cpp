@@ -1,6 +1,6 @@
 #include "outlook/page_file.h"
 
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "wml/wml_framing.h"
 
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "paging/paging_server.h"
 
-#include "platform/app_identity.h"
-#include "platform/clock.h"
-#include "platform/message_boxes.h"
-#include "server/event_log.h"
+#include "base/app_identity.h"
+#include "base/clock.h"
+#include "platform/system/message_boxes.h"
+#include "base/event_log.h"
 
 #include <QCoreApplication>
 

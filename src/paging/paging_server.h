@@ -5,7 +5,7 @@
 #include "paging/paging_agenda.h"
 #include "paging/paging_settings.h"
 #include "paging/reminder_ledger.h"
-#include "paging/screen_saver_query.h"
+#include "platform/system/screen_saver_query.h"
 
 #include <QDate>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "paging/paging_settings.h"
 
-#include "platform/app_identity.h"
-#include "platform/message_boxes.h"
-#include "server/settings.h"
+#include "base/app_identity.h"
+#include "platform/system/message_boxes.h"
+#include "base/settings.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,14 +1,9 @@
-// The content-type table, the phone's Accept check and the not-supported card.
+// The content-type table and the phone's Accept check.
 #include "server/content_types.h"
 
-#include "platform/file_table.h"
 #include "server/wap_server.h"
-#include "wml/wml_framing.h"
-
-#include <QFile>
 
 #include <iterator>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -28,7 +23,6 @@ const ContentTypeEntry contentTypes[] = {
 };
 
 const QString notSupportedPath = QStringLiteral("/nosupport.wml");
-const QString notSupportedTitle = QStringLiteral("Not supported");
 
 } // namespace
 
@@ -68,29 +62,7 @@ QString WapServer::ContentType(int index)
     discardPageFile(index);
     slot.RequestPath = notSupportedPath;
     slot.DisplayedImage = false;
-    writeNotSupportedCard();
+    if (m_notSupportedCard)
+        m_notSupportedCard(pageFilePath(notSupportedPath));
     return wmlContentType;
-}
-
-// Writes nosupport.wml into the page directory; on failure it is removed, so
-// the request is answered 404.
-void WapServer::writeNotSupportedCard()
-{
-    const QString path = pageFilePath(notSupportedPath);
-    const qint16 number = FileTable::open(path, FileTable::Mode::WriteNew);
-    if (number == 0)
-        return;
-    try {
-        FileTable::writeLine(number, Wml::prologueXml);
-        FileTable::writeLine(number, Wml::prologueDoctype);
-        FileTable::writeLine(number, QStringLiteral("<wml>"));
-        FileTable::writeLine(number, Wml::inputCardOpening(notSupportedTitle));
-        Wml::writeIndentedBack(number);
-        FileTable::writeLine(number, QStringLiteral(" <p>That file type is not supported by your browser.<br/>"));
-        FileTable::writeLine(number, QStringLiteral(" </p></card></wml>"));
-        FileTable::close(number);
-    } catch (const std::runtime_error&) {
-        FileTable::close(number);
-        QFile::remove(path);
-    }
 }

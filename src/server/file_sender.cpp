@@ -1,8 +1,8 @@
 // Streaming the answer to the phone in chunks, pausing while the socket is full.
 #include "server/wap_server.h"
 
-#include "platform/socket_component.h"
-#include "platform/socket_errors.h"
+#include "platform/net/socket_component.h"
+#include "platform/net/socket_errors.h"
 #include "server/answer_file.h"
 
 #include <QStringBuilder>

@@ -1,6 +1,6 @@
 #include "server/http_date.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 QString FormatHttpDate()
 {

@@ -1,11 +1,11 @@
 // Start and stop of the listening socket, element 0, and the PC's address.
 #include "server/wap_server.h"
 
-#include "platform/app_identity.h"
-#include "platform/host_address.h"
-#include "platform/message_boxes.h"
-#include "platform/socket_component.h"
-#include "platform/socket_errors.h"
+#include "base/app_identity.h"
+#include "platform/net/host_address.h"
+#include "platform/system/message_boxes.h"
+#include "platform/net/socket_component.h"
+#include "platform/net/socket_errors.h"
 
 #include <QDir>
 #include <QFileInfo>

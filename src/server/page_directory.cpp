@@ -1,6 +1,6 @@
 #include "server/page_directory.h"
 
-#include "platform/file_contents.h"
+#include "platform/system/file_contents.h"
 #include "server/protected_paths.h"
 
 #include <QDir>

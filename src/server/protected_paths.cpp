@@ -1,8 +1,8 @@
 #include "server/protected_paths.h"
 
-#include "platform/app_paths.h"
-#include "platform/secret_protection.h"
-#include "server/settings.h"
+#include "platform/system/app_paths.h"
+#include "base/secret_protection.h"
+#include "base/settings.h"
 
 #include <QDir>
 #include <QFileInfo>

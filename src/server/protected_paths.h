@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/path_watch.h"
+#include "platform/system/path_watch.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "server/refresh_pacer.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 RefreshPacer::RefreshPacer(int intervalMs, std::function<void()> refresh)
     : m_intervalMs(intervalMs), m_refresh(std::move(refresh))

@@ -1,7 +1,7 @@
 // The GET and POST route tables: which file answers a request.
 #include "server/wap_server.h"
 
-#include "platform/socket_component.h"
+#include "platform/net/socket_component.h"
 #include "server/page_builders.h"
 #include "server/request_paths.h"
 #include "server/request_text.h"

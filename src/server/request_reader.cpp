@@ -1,8 +1,8 @@
 // Collecting a phone's request in its slot until it is complete.
 #include "server/wap_server.h"
 
-#include "platform/socket_component.h"
-#include "platform/socket_errors.h"
+#include "platform/net/socket_component.h"
+#include "platform/net/socket_errors.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "server/request_text.h"
 
-#include "platform/byte_text.h"
+#include "base/byte_text.h"
 #include "server/hex_decoding.h"
 
 namespace RequestText {

@@ -2,7 +2,7 @@
 #include "server/content_types.h"
 #include "server/wap_server.h"
 
-#include "platform/socket_component.h"
+#include "platform/net/socket_component.h"
 #include "server/answer_file.h"
 
 #include <cstring>

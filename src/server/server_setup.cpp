@@ -1,7 +1,7 @@
 #include "server/server_setup.h"
 
-#include "platform/app_paths.h"
-#include "server/settings.h"
+#include "platform/system/app_paths.h"
+#include "base/settings.h"
 
 namespace {
 

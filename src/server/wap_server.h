@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "server/client_slot.h"
-#include "server/event_log.h"
+#include "base/event_log.h"
 #include "server/page_directory.h"
 #include "server/server_setup.h"
 
@@ -67,6 +67,13 @@ public:
     // The card builders and page handlers of the dynamic routes; without
     // them a dynamic route makes no page file and is answered 404.
     void setPageBuilders(PageBuilders* builders) { m_builders = builders; }
+    // Writes the card that answers a phone whose Accept header does not take
+    // the file's type, at the page path given; without one, such a phone is
+    // answered 404.
+    void setNotSupportedCard(std::function<void(const QString& pagePath)> writer)
+    {
+        m_notSupportedCard = std::move(writer);
+    }
     // Whether the slot still carries the connection of that serial: a
     // routine that let events run goes on with its slot only while it does.
     bool servesConnection(int index, quint32 serial) const;
@@ -141,7 +148,6 @@ private:
     QString fileOfRequest(int index) const;
     bool openAnswer(int index);
     void writeNotFoundHeaders(int index);
-    void writeNotSupportedCard();
     void discardPageFile(int index);
     void sendFile(int index);
     void fileFailed(int index, int errorNumber);
@@ -172,6 +178,7 @@ private:
     int m_initialMaxClients = 10;
     bool m_listenAtStart = false;
     PageBuilders* m_builders = nullptr;
+    std::function<void(const QString& pagePath)> m_notSupportedCard;
     QTimer* m_idleTimer = nullptr;
     QPointer<Clock> m_watchedClock;
     PageDirectory m_pageDirectory;

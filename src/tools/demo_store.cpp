@@ -1,6 +1,6 @@
 #include "demo_store_generator.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "demo_store_generator.h"
 
-#include "platform/appointment_item.h"
-#include "platform/contact_item.h"
-#include "platform/icalendar_format.h"
-#include "platform/note_item.h"
-#include "platform/store_file_writer.h"
-#include "platform/task_item.h"
+#include "platform/store/appointment_item.h"
+#include "platform/store/contact_item.h"
+#include "platform/store/icalendar_format.h"
+#include "platform/store/note_item.h"
+#include "platform/store/store_file_writer.h"
+#include "platform/store/task_item.h"
 
 #include <KCalendarCore/Event>
 #include <KCalendarCore/Recurrence>

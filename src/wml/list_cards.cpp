@@ -1,7 +1,7 @@
 // The four cards that show an Outlook list: contacts found by their letters,
 // unread e-mails, open tasks and notes.
 
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "wml/card_lines.h"
 #include "wml/handler_values.h"
 #include "wml/wml_pages.h"

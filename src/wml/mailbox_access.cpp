@@ -1,6 +1,6 @@
 #include "wml/mailbox_access.h"
 
-#include "server/settings.h"
+#include "base/settings.h"
 
 MailboxAccount ReadMailboxAccount(const QString& accountNumber)
 {

@@ -1,9 +1,9 @@
 // The about card, the calendar form and the two menus built from the settings:
 // the launch center and the remote mailboxes.
 
-#include "platform/clock.h"
-#include "platform/file_table.h"
-#include "server/settings.h"
+#include "base/clock.h"
+#include "platform/system/file_table.h"
+#include "base/settings.h"
 #include "wml/card_lines.h"
 #include "wml/wml_pages.h"
 

@@ -1,6 +1,6 @@
 #include "wml/page_failure.h"
 
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "wml/card_error.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 // The page handlers: each cuts the values of its request and calls the module
 // routine of its route around the steps that all of them share.
 
-#include "platform/clock.h"
-#include "platform/file_table.h"
-#include "platform/socket_component.h"
-#include "server/pin_check.h"
+#include "base/clock.h"
+#include "platform/system/file_table.h"
+#include "platform/net/socket_component.h"
+#include "base/pin_guard.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"

@@ -1,6 +1,6 @@
 #include "wml/wml_framing.h"
 
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 
 namespace Wml {
 

@@ -1,6 +1,6 @@
 #include "wml/wml_pages.h"
 
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
 #include "wml/page_failure.h"

@@ -2,7 +2,7 @@
 // standard error and once in the log, and ends with a non-zero status. The
 // program runs as over SSH, with no display.
 #include "child_process.h"
-#include "platform/host_address.h"
+#include "platform/net/host_address.h"
 #include "program_session.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "deck_check.h"
 
-#include "platform/byte_text.h"
+#include "base/byte_text.h"
 
 #include <QXmlStreamReader>
 

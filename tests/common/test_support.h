@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/message_boxes.h"
+#include "base/clock.h"
+#include "platform/system/message_boxes.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "running_server.h"
 
 #include "phone_routes.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 // configured image, none of the program's own files even inside it, no
 // change of the store and no program started without the right PIN, and no
 // secret in the log, the trace file, an answer or the settings file.
-#include "../mail/mail_test_support.h"
+#include "mail_test_support.h"
 #include "launch/launch_commands.h"
 #include "mail/mailbox_accounts.h"
-#include "platform/secret_protection.h"
+#include "base/secret_protection.h"
 #include "program_harness.h"
-#include "server/settings.h"
+#include "base/settings.h"
 
 #include <QtTest>
 

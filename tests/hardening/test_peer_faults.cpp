@@ -3,7 +3,7 @@
 // much, and an SMTP server that cannot be reached or refuses. The mailbox
 // phone gets a complete card, the others are answered during the wait, the
 // client connection is given back and nothing saved changes.
-#include "../mail/mail_test_support.h"
+#include "mail_test_support.h"
 #include "program_harness.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Phones that misbehave, a store that changes under a request, a page
 // directory that goes away: the server answers the other phones, the phone
 // concerned gets what it asked for or a clear answer, nothing saved is lost.
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "program_harness.h"
 
 #include <QtTest>

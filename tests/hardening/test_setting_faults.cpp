@@ -4,9 +4,9 @@
 // stays readable in the file once the program has written it.
 #include "launch/launch_commands.h"
 #include "mail/mailbox_accounts.h"
-#include "platform/secret_protection.h"
+#include "base/secret_protection.h"
 #include "program_harness.h"
-#include "server/settings.h"
+#include "base/settings.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Calendar files that other programs put into the store: a series that
 // cannot be expanded in reasonable time is one item, and the views built
 // over it stay quick and well-formed.
-#include "platform/calendar_file_events.h"
+#include "platform/store/calendar_file_events.h"
 #include "program_harness.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #include "launch/launch_commands.h"
-#include "server/settings.h"
+#include "base/settings.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "mail/mailbox_accounts.h"
-#include "server/settings.h"
+#include "base/settings.h"
 #include "test_support.h"
 
 #include <QtTest>

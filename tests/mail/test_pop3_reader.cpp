@@ -3,9 +3,9 @@
 
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
-#include "platform/file_table.h"
-#include "server/event_log.h"
-#include "server/settings.h"
+#include "platform/system/file_table.h"
+#include "base/event_log.h"
+#include "base/settings.h"
 #include "server/wap_server.h"
 #include "test_support.h"
 

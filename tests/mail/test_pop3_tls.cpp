@@ -9,8 +9,8 @@
 
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
-#include "server/event_log.h"
-#include "server/settings.h"
+#include "base/event_log.h"
+#include "base/settings.h"
 #include "server/wap_server.h"
 #include "test_support.h"
 

@@ -6,11 +6,11 @@
 
 #include "deck_check.h"
 #include "outlook/outlook_bridge.h"
-#include "platform/file_table.h"
-#include "server/event_log.h"
-#include "server/pin_check.h"
+#include "platform/system/file_table.h"
+#include "base/event_log.h"
+#include "base/pin_guard.h"
 #include "server/server_setup.h"
-#include "server/settings.h"
+#include "base/settings.h"
 #include "test_support.h"
 #include "wml/wml_framing.h"
 

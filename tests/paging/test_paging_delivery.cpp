@@ -6,7 +6,7 @@
 #include "paging/paging_server.h"
 #include "paging/smtp_sender.h"
 #include "paging_fakes.h"
-#include "server/event_log.h"
+#include "base/event_log.h"
 #include "smtp_recorder.h"
 #include "test_support.h"
 

@@ -5,7 +5,7 @@
 #include "mail/client_connection.h"
 #include "paging/client_line_dialogue.h"
 #include "paging/smtp_sender.h"
-#include "server/settings.h"
+#include "base/settings.h"
 #include "smtp_recorder.h"
 #include "test_certificates.h"
 #include "test_support.h"

@@ -2,7 +2,7 @@
 // the client limit, drops by the peer, and the bound on waiting for a request.
 #include "engine_harness.h"
 
-#include "platform/socket_component.h"
+#include "platform/net/socket_component.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "deck_check.h"
 #include "engine_harness.h"
 
-#include "platform/socket_component.h"
+#include "platform/net/socket_component.h"
 #include "server/page_builders.h"
 
 #include <stdexcept>

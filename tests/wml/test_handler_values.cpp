@@ -1,6 +1,6 @@
 // The rules by which the page handlers cut their values out of a query.
 
-#include "server/pin_check.h"
+#include "base/pin_guard.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"
 

@@ -1,7 +1,7 @@
 // The eleven page handlers: which routine each calls with which values, the
 // slot's state steps, the containment of errors and the mailbox PIN check.
 
-#include "server/pin_check.h"
+#include "base/pin_guard.h"
 #include "wml_fixture.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The thirteen cards: their bytes, the menus built from the settings, and
 // what a card leaves when it cannot be completed.
 
-#include "server/pin_check.h"
+#include "base/pin_guard.h"
 #include "wml_fixture.h"
 
 #include <QtTest>

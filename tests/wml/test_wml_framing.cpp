@@ -2,7 +2,7 @@
 
 #include "wml_fixture.h"
 
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "wml/wml_framing.h"
 
 #include <QFile>

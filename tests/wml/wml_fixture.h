@@ -4,10 +4,10 @@
 // and module routines that record their calls.
 
 #include "deck_check.h"
-#include "server/pin_check.h"
+#include "base/pin_guard.h"
 #include "test_support.h"
 
-#include "platform/file_table.h"
+#include "platform/system/file_table.h"
 #include "server/wap_server.h"
 #include "wml/wml_framing.h"
 #include "wml/wml_pages.h"

@@ -1,6 +1,0 @@
-#include "platform/outlook_folder.h"
-
-::Items OutlookFolder::Items() const
-{
-    return ::Items(PimStore::shared().items(m_kind, m_path));
-}

@@ -1,0 +1,129 @@
+#include "platform/store/vcard_text.h"
+
+#include "base/byte_text.h"
+
+#include <KCodecs>
+
+#include <QByteArrayList>
+#include <QRegularExpression>
+
+namespace {
+
+const QByteArray byteOrderMark = "\xEF\xBB\xBF";
+const QString markApp = QStringLiteral("QUILLMOOR");
+const QString noNameMark = QStringLiteral("NO-N");
+
+// The physical lines of one property: its first line and those that continue
+// it (folded lines, and quoted-printable soft line breaks).
+using Property = QByteArrayList;
+
+bool isQuotedPrintable(const QByteArray& head)
+{
+    return head.toUpper().contains("QUOTED-PRINTABLE");
+}
+
+QByteArray withoutLineEnd(const QByteArray& line)
+{
+    return line.endsWith('\r') ? line.left(line.size() - 1) : line;
+}
+
+std::vector<Property> properties(const QByteArray& file)
+{
+    std::vector<Property> found;
+    for (const QByteArray& line : file.split('\n')) {
+        const bool folded = line.startsWith(' ') || line.startsWith('\t');
+        const bool softBreak = !found.empty() && isQuotedPrintable(found.back().first()) &&
+                               withoutLineEnd(found.back().last()).endsWith('=');
+        if (!found.empty() && (folded || softBreak))
+            found.back() << line;
+        else
+            found.push_back({line});
+    }
+    return found;
+}
+
+// The end of the name and parameters: the first ":" outside quotes.
+int valueStart(const QByteArray& line)
+{
+    bool quoted = false;
+    for (int at = 0; at < line.size(); ++at) {
+        if (line.at(at) == '"')
+            quoted = !quoted;
+        else if (line.at(at) == ':' && !quoted)
+            return at;
+    }
+    return -1;
+}
+
+QByteArray propertyName(const QByteArray& line)
+{
+    int end = 0;
+    while (end < line.size() && line.at(end) != ';' && line.at(end) != ':')
+        ++end;
+    return line.left(end).trimmed().toUpper();
+}
+
+void dropGroup(QByteArray& line)
+{
+    static const QRegularExpression group(QStringLiteral("^[A-Za-z0-9-]+\\.(?=[A-Za-z0-9-]+[;:])"));
+    const QRegularExpressionMatch match = group.match(QString::fromLatin1(line.left(80)));
+    if (match.hasMatch())
+        line.remove(0, match.capturedLength());
+}
+
+// The value's bytes: the lines joined again, quoted-printable decoded.
+QByteArray valueBytes(const Property& property, int colon)
+{
+    const bool quotedPrintable = isQuotedPrintable(property.first().left(colon));
+    QByteArray value = withoutLineEnd(property.first().mid(colon + 1));
+    for (int i = 1; i < property.size(); ++i) {
+        if (quotedPrintable && value.endsWith('='))
+            value.chop(1);
+        const QByteArray line = withoutLineEnd(property.at(i));
+        value += quotedPrintable && !(line.startsWith(' ') || line.startsWith('\t')) ? line : line.mid(1);
+    }
+    return quotedPrintable ? KCodecs::quotedPrintableDecode(value) : value;
+}
+
+// A value in no character set that is not UTF-8 is named Windows-1252.
+void markWindows1252(Property& property)
+{
+    QByteArray& head = property.first();
+    const int colon = valueStart(head);
+    if (colon < 0 || head.left(colon).toUpper().contains("CHARSET=") || ByteText::isUtf8(valueBytes(property, colon)))
+        return;
+    int nameEnd = head.indexOf(';');
+    if (nameEnd < 0 || nameEnd > colon)
+        nameEnd = colon;
+    head.insert(nameEnd, ";CHARSET=windows-1252");
+}
+
+} // namespace
+
+namespace VCardText {
+
+QByteArray readable(const QByteArray& file)
+{
+    const QByteArray text = file.startsWith(byteOrderMark) ? file.mid(byteOrderMark.size()) : file;
+    QByteArrayList lines;
+    bool named = false;
+    for (Property& property : properties(text)) {
+        dropGroup(property.first());
+        const QByteArray name = propertyName(property.first());
+        if (name == "BEGIN")
+            named = false;
+        named = named || name == "N";
+        if (name == "END" && !named)
+            lines << "X-" + markApp.toLatin1() + '-' + noNameMark.toLatin1() + ":1\r";
+        markWindows1252(property);
+        lines += property;
+    }
+    return lines.join('\n');
+}
+
+bool lacksName(const KContacts::Addressee& card)
+{
+    return !card.custom(markApp, noNameMark).isEmpty();
+}
+
+} // namespace VCardText

@@ -1,0 +1,50 @@
+#include "platform/system/console_message_boxes.h"
+
+#include <cstdio>
+
+namespace {
+MessageBoxes* installed = nullptr;
+QObject* currentOwner = nullptr;
+} // namespace
+
+MessageBoxes& messageBoxes()
+{
+    static ConsoleMessageBoxes console;
+    return installed ? *installed : console;
+}
+
+void setMessageBoxes(MessageBoxes* boxes)
+{
+    installed = boxes;
+}
+
+MessageOwnerScope::MessageOwnerScope(QObject* owner) : m_previous(currentOwner)
+{
+    currentOwner = owner;
+}
+
+MessageOwnerScope::~MessageOwnerScope()
+{
+    currentOwner = m_previous;
+}
+
+QObject* MessageOwnerScope::current()
+{
+    return currentOwner;
+}
+
+ConsoleMessageBoxes::ConsoleMessageBoxes(std::function<void(const QString&)> sink) : m_sink(std::move(sink)) {}
+
+MsgAnswer ConsoleMessageBoxes::ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
+{
+    notify(title, text, icon);
+    if (m_sink)
+        m_sink(title + QStringLiteral(": ") + text);
+    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+}
+
+void ConsoleMessageBoxes::notify(const QString& title, const QString& text, MsgIcon)
+{
+    std::fprintf(stderr, "%s\n", (title + QStringLiteral(": ") + text).toLocal8Bit().constData());
+    std::fflush(stderr);
+}

@@ -1,0 +1,191 @@
+// Taking, counting, watching and dropping phone connections on the server socket array.
+#include "server/wap_server.h"
+
+#include "platform/system/file_contents.h"
+#include "platform/system/file_table.h"
+#include "platform/net/socket_component.h"
+
+#include <QFile>
+#include <QStringBuilder>
+#include <QTimer>
+
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+void WapServer::onAcceptRequest(int, qintptr pending)
+{
+    takeConnection(pending);
+}
+
+// The lowest element that is not connected; every element below m_freeFrom is,
+// so the search does not walk past the phones that are held open.
+int WapServer::takeConnection(qintptr pending)
+{
+    int index = qMax(1, m_freeFrom);
+    while (index <= LastSocketIndex && sockServer[size_t(index)]->isConnected())
+        ++index;
+    m_freeFrom = index + 1;
+    if (index > LastSocketIndex) {
+        // The index is a 16-bit number: a connection beyond it finds no element and is refused.
+        if (index > std::numeric_limits<qint16>::max())
+            return 0;
+        LastSocketIndex = qint16(index);
+        ClientSlots.resize(size_t(index) + 1);
+        sockServer.push_back(createElement(index));
+    }
+    sockServer[size_t(index)]->accept(pending);
+    ResetClientSlot(ClientSlots, index);
+    // A phone that names no Accept list is never judged by the previous phone's.
+    ClientSlots[size_t(index)].AcceptTypes.clear();
+    ClientSlots[size_t(index)].Serial = ++m_nextSerial;
+    waitForPhone(index);
+    return index;
+}
+
+void WapServer::onAcceptsPaused(int, int systemError)
+{
+    m_log.LogEvent(QString::fromLocal8Bit(std::strerror(systemError)) +
+                   QStringLiteral(": new connections wait until descriptors are free"));
+}
+
+void WapServer::onAcceptsResumed(int)
+{
+    m_log.LogEvent(QStringLiteral("Descriptors are free again: new connections are accepted"));
+}
+
+void WapServer::onConnected(int index)
+{
+    SocketComponent& element = *sockServer[size_t(index)];
+    if (ActiveClients >= MaxClients) {
+        m_log.LogEvent(QStringLiteral("Maximum number of clients exceeded, dropping #") + QString::number(index));
+        element.disconnect();
+        elementFreed(index);
+        return;
+    }
+    ++ActiveClients;
+    m_log.LogEvent(element.peerAddress() % QLatin1String(" Connected on Index ") % QString::number(index) %
+                   QLatin1String(", Active Clients: ") % QString::number(ActiveClients));
+    RefreshServerControls();
+}
+
+void WapServer::onClosedByPeer(int index)
+{
+    DropClient(index, QStringLiteral("Disconnect Event"));
+    RefreshServerControls();
+}
+
+void WapServer::elementFreed(int index)
+{
+    m_freeFrom = qMin(m_freeFrom, index);
+}
+
+bool WapServer::servesConnection(int index, quint32 serial) const
+{
+    return index >= 1 && index <= LastSocketIndex && ClientSlots[size_t(index)].Serial == serial &&
+           sockServer[size_t(index)]->isConnected();
+}
+
+void WapServer::DropClient(int index, const QString& reason, int errorNumber)
+{
+    SocketComponent& element = *sockServer[size_t(index)];
+    const bool connected = element.isConnected();
+    QString message = (connected ? QLatin1String("Socket ") : QLatin1String("******************* Socket ")) %
+                      QString::number(index) % QLatin1String(" (handle = ") % QString::number(element.handle()) %
+                      (connected ? QLatin1String(") disconnected") : QLatin1String(") previously disconnected"));
+    if (connected) {
+        element.disconnect();
+        elementFreed(index);
+        --ActiveClients;
+    }
+    if (!reason.isEmpty())
+        message += QLatin1String(": ") % reason;
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    if (errorNumber != 0)
+        m_log.LogSocketError(message, errorNumber, element.peerAddress(), slot.Position);
+    else
+        m_log.LogEvent(message);
+    if (slot.FileNumber != 0)
+        FileTable::close(slot.FileNumber);
+    discardPageFile(index);
+    ResetClientSlot(ClientSlots, index);
+    if (ActiveClients < 0)
+        m_log.LogEvent(QStringLiteral("***************** Active Clients < 0 **************"));
+}
+
+void WapServer::discardPageFile(int index)
+{
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    if (slot.PageFile.isEmpty())
+        return;
+    ::unlink(QFile::encodeName(slot.PageFile).constData());
+    FileContents::shared().forget(slot.PageFile);
+    slot.PageFile.clear();
+}
+
+// The connection now waits for its phone; the idle watch bounds that wait.
+void WapServer::waitForPhone(int index)
+{
+    ClientSlots[size_t(index)].WaitingSince = appClock().now();
+    if (!m_idleTimer) {
+        m_idleTimer = new QTimer(this);
+        m_idleTimer->setInterval(1000);
+        connect(m_idleTimer, &QTimer::timeout, this, &WapServer::dropIdleClients);
+    }
+    if (m_watchedClock != &appClock()) {
+        if (m_watchedClock)
+            disconnect(m_watchedClock, &Clock::moved, this, &WapServer::dropIdleClients);
+        m_watchedClock = &appClock();
+        connect(m_watchedClock, &Clock::moved, this, &WapServer::dropIdleClients);
+    }
+    if (!m_idleTimer->isActive())
+        m_idleTimer->start();
+}
+
+// The answer waits for room to write: the idle bound restarts, the bound
+// on the whole answer counts from its first wait.
+void WapServer::waitForAnswerRoom(int index, qint64 answerSize)
+{
+    waitForPhone(index);
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    if (slot.AnswerSince.isValid())
+        return;
+    slot.AnswerSince = slot.WaitingSince;
+    slot.AnswerSeconds = idleSeconds + answerSize / answerBytesPerSecond;
+}
+
+// Why a waiting connection is to be dropped now; empty while it may wait on.
+QString WapServer::idleReason(const ClientSlot& slot, const QDateTime& now) const
+{
+    if (slot.AnswerSince.isValid() && slot.AnswerSince.secsTo(now) >= slot.AnswerSeconds)
+        return QStringLiteral("The phone did not take the answer within ") + QString::number(slot.AnswerSeconds) +
+               QStringLiteral(" seconds");
+    if (slot.WaitingSince.msecsTo(now) < idleSeconds * 1000)
+        return QString();
+    return slot.Dispatched ? QStringLiteral("The phone took no data for 60 seconds")
+                           : QStringLiteral("No complete request within 60 seconds");
+}
+
+// Drops every connection that waited for its phone beyond its bound.
+void WapServer::dropIdleClients()
+{
+    const QDateTime now = appClock().now();
+    bool waiting = false;
+    bool dropped = false;
+    for (int index = 1; index <= LastSocketIndex; ++index) {
+        const ClientSlot& slot = ClientSlots[size_t(index)];
+        if (!sockServer[size_t(index)]->isConnected() || !slot.WaitingSince.isValid())
+            continue;
+        const QString reason = idleReason(slot, now);
+        if (reason.isEmpty()) {
+            waiting = true;
+            continue;
+        }
+        DropClient(index, reason);
+        dropped = true;
+    }
+    if (!waiting)
+        m_idleTimer->stop();
+    if (dropped)
+        RefreshServerControls();
+}

@@ -1,0 +1,28 @@
+#include "wml/not_supported_card.h"
+
+#include "platform/system/file_table.h"
+#include "wml/wml_framing.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+void Wml::writeNotSupportedCard(const QString& pagePath)
+{
+    const qint16 number = FileTable::open(pagePath, FileTable::Mode::WriteNew);
+    if (number == 0)
+        return;
+    try {
+        FileTable::writeLine(number, prologueXml);
+        FileTable::writeLine(number, prologueDoctype);
+        FileTable::writeLine(number, QStringLiteral("<wml>"));
+        FileTable::writeLine(number, inputCardOpening(QStringLiteral("Not supported")));
+        writeIndentedBack(number);
+        FileTable::writeLine(number, QStringLiteral(" <p>That file type is not supported by your browser.<br/>"));
+        FileTable::writeLine(number, QStringLiteral(" </p></card></wml>"));
+        FileTable::close(number);
+    } catch (const std::runtime_error&) {
+        FileTable::close(number);
+        QFile::remove(pagePath);
+    }
+}

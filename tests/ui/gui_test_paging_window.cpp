@@ -1,0 +1,285 @@
+#include "paging/paging_server.h"
+#include "ui/paging_window.h"
+#include "paging_fakes.h"
+#include "base/settings.h"
+#include "test_support.h"
+#include "whole_text_gui.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+class PagingWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstLoadOnAnEmptyPagerSection();
+    void storedTimeIsListedFirstAndInItsPlace();
+    void editsAreWrittenAtOnce();
+    void smtpLoginIsStoredAndThePasswordMasked();
+    void invalidTimeIsRefusedAndKeepsTheFocus();
+    void openingTheTimeListIsNotLeavingTheBox();
+    void intervalBoxShowsBlankWhole();
+    void startDisablesTheSetUpAndStopEnablesIt();
+    void checkNowRunsOneCheck();
+    void windowKeepsItsSize();
+    void automaticStartRunsMinimised();
+    void quitUnloadsAndCloseWhileRunningHides();
+};
+
+namespace {
+
+struct Fixture
+{
+    explicit Fixture(const QByteArray& settings = QByteArray())
+    {
+        if (!settings.isEmpty())
+            env.writeSettings(settings);
+        window = new Form2(server);
+        window->show();
+    }
+    ~Fixture() { delete window.data(); }
+
+    TestEnvironment env;
+    FakeAgenda agenda;
+    RecordingMail mail;
+    FakeScreenSaver saver;
+    PagingServer server{agenda, mail, saver};
+    QPointer<Form2> window;
+};
+
+} // namespace
+
+void PagingWindowTest::firstLoadOnAnEmptyPagerSection()
+{
+    Fixture f;
+    Form2& w = *f.window;
+    QCOMPARE(w.windowTitle(), QString("Paging server"));
+    for (QLineEdit* box : {w.txtsmtpserver, w.txtfrom, w.txtto, w.txtsubject})
+        QCOMPARE(box->text(), QString("blank"));
+    QCOMPARE(w.list1->currentText(), QString("blank"));
+    QCOMPARE(w.Combo1->currentIndex(), 0);
+    QCOMPARE(w.Combo1->currentText(), QString("blank"));
+    QCOMPARE(w.Combo1->count(), 1441);
+    QVERIFY(!w.Check1->isChecked());
+    QVERIFY(w.Check2->isChecked());
+    QVERIFY(w.Check3->isChecked());
+    QVERIFY(w.Check4->isChecked());
+    QVERIFY(w.mail_format[1]->isChecked());
+    QCOMPARE(w.Labelstat->text(), QString("Stopped"));
+    QCOMPARE(w.Command2->text(), QString("&Start Timer"));
+    for (const char* key : {"From", "To", "Subject", "SMTP_Server", "Check_Interval"})
+        QCOMPARE(ReadSetting("Pager", key), QString("blank"));
+    for (const char* key : {"Send_Task", "Send_Schedule", "Week_Ends"})
+        QCOMPARE(ReadSetting("Pager", key), QString("1"));
+    const QByteArray stored = f.env.settingsText();
+    for (const char* key : {"Screen_Saver_Only", "Daily_Mail_Time", "Email_Format"})
+        QVERIFY(!stored.contains(key));
+}
+
+void PagingWindowTest::storedTimeIsListedFirstAndInItsPlace()
+{
+    Fixture f("[Pager]\r\nDaily_Mail_Time=08:00\r\nCheck_Interval=15\r\nEmail_Format=0\r\n");
+    QCOMPARE(f.window->Combo1->itemText(0), QString("08:00"));
+    QCOMPARE(f.window->Combo1->itemText(1 + 8 * 60), QString("08:00"));
+    QCOMPARE(f.window->Combo1->currentIndex(), 0);
+    QCOMPARE(f.window->list1->currentText(), QString("15"));
+    QVERIFY(f.window->mail_format[0]->isChecked());
+}
+
+void PagingWindowTest::editsAreWrittenAtOnce()
+{
+    Fixture f("[Pager]\r\nTo=\r\n");
+    Form2& w = *f.window;
+    w.txtto->setFocus();
+    QTest::keyClick(w.txtto, Qt::Key_P);
+    QCOMPARE(ReadSetting("Pager", "To"), QString("p"));
+    QTest::keyClick(w.txtto, Qt::Key_G);
+    QCOMPARE(ReadSetting("Pager", "To"), QString("pg"));
+
+    w.mail_format[0]->click();
+    QCOMPARE(ReadSetting("Pager", "Email_Format"), QString("0"));
+    QCOMPARE(f.server.settings().emailFormat(), PagingSettings::MailFormat::Compact);
+    w.mail_format[1]->click();
+    QCOMPARE(ReadSetting("Pager", "Email_Format"), QString("1"));
+
+    w.Check1->click();
+    QCOMPARE(ReadSetting("Pager", "Screen_Saver_Only"), QString("1"));
+    QVERIFY(f.server.settings().screenSaverOnly());
+    w.Check4->click();
+    QCOMPARE(ReadSetting("Pager", "Week_Ends"), QString("0"));
+
+    w.list1->setFocus();
+    w.list1->lineEdit()->selectAll();
+    QTest::keyClicks(w.list1->lineEdit(), "30");
+    QCOMPARE(ReadSetting("Pager", "Check_Interval"), QString("30"));
+}
+
+void PagingWindowTest::smtpLoginIsStoredAndThePasswordMasked()
+{
+    Fixture f("[Pager]\r\nSMTP_Server=mail.example.org:587\r\n");
+    Form2& w = *f.window;
+    QCOMPARE(w.txtsmtpuser->text(), QString("blank"));
+    QCOMPARE(w.txtsmtppass->text(), QString());
+    QCOMPARE(w.txtsmtppass->echoMode(), QLineEdit::Password);
+    w.txtsmtpuser->selectAll();
+    QTest::keyClicks(w.txtsmtpuser, "pager");
+    QTest::keyClicks(w.txtsmtppass, "pw-7531");
+    QCOMPARE(ReadSetting("Pager", "SMTP_User"), QString("pager"));
+    QCOMPARE(ReadSetting("Pager", "SMTP_Pass"), QString("pw-7531"));
+    QVERIFY(!f.env.settingsText().contains("pw-7531"));
+    QVERIFY(f.server.settings().hasSmtpUser());
+    // Emptied, the password box stores "blank" and shows empty once more.
+    w.txtsmtppass->selectAll();
+    QTest::keyClick(w.txtsmtppass, Qt::Key_Backspace);
+    QCOMPARE(ReadSetting("Pager", "SMTP_Pass"), QString("blank"));
+    QCOMPARE(w.txtsmtppass->text(), QString());
+    QVERIFY(w.Frame1->isAncestorOf(w.txtsmtpuser) && w.Frame1->isAncestorOf(w.txtsmtppass));
+}
+
+void PagingWindowTest::invalidTimeIsRefusedAndKeepsTheFocus()
+{
+    Fixture f("[Pager]\r\nDaily_Mail_Time=25:99\r\n");
+    Form2& w = *f.window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Combo1->setFocus();
+    QTRY_VERIFY(w.Combo1->hasFocus());
+    QTest::mouseClick(w.txtfrom, Qt::LeftButton);
+    QCOMPARE(f.env.boxes.texts(), QStringList{"Invalid time format."});
+    QCOMPARE(f.env.boxes.shown.front().owner, &w);
+    QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), QString("25:99"));
+    QTRY_VERIFY(w.Combo1->hasFocus());
+
+    // A time chosen from the list is stored at once.
+    QTest::keyClick(w.Combo1, Qt::Key_Down);
+    QCOMPARE(w.Combo1->currentText(), QString("00:00"));
+    QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), QString("00:00"));
+    QCOMPARE(f.env.boxes.texts().size(), 1);
+}
+
+void PagingWindowTest::openingTheTimeListIsNotLeavingTheBox()
+{
+    Fixture f;
+    Form2& w = *f.window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.Combo1->currentText(), QString("blank"));
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(w.Combo1, Qt::LeftButton);
+        QTRY_VERIFY(w.Combo1->view()->isVisible());
+        w.Combo1->hidePopup();
+        QTRY_VERIFY(!w.Combo1->view()->isVisible());
+    }
+    QVERIFY(f.env.boxes.shown.empty());
+
+    // A time chosen from the open list is stored, without a word.
+    QTest::mouseClick(w.Combo1, Qt::LeftButton);
+    QTRY_VERIFY(w.Combo1->view()->isVisible());
+    w.Combo1->view()->setCurrentIndex(w.Combo1->model()->index(1 + 8 * 60, 0));
+    QTest::keyClick(w.Combo1->view(), Qt::Key_Return);
+    QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), QString("08:00"));
+    QVERIFY(f.env.boxes.shown.empty());
+}
+
+void PagingWindowTest::intervalBoxShowsBlankWhole()
+{
+    Fixture f;
+    QCOMPARE(f.window->list1->currentText(), QString("blank"));
+    QVERIFY(showsWholeText(f.window->list1->lineEdit()));
+    for (QLineEdit* box : {f.window->txtsmtpserver, f.window->txtfrom, f.window->txtto, f.window->txtsubject})
+        QVERIFY(showsWholeText(box));
+}
+
+void PagingWindowTest::startDisablesTheSetUpAndStopEnablesIt()
+{
+    Fixture f;
+    Form2& w = *f.window;
+    const QList<QWidget*> setUp = {w.Frame1, w.Frame3, w.list1, w.cmdchecknow, w.Command1};
+    w.Command2->click();
+    QCOMPARE(w.Command2->text(), QString("&Stop Timer"));
+    QCOMPARE(w.Labelstat->text(), QString("Waiting for next interval (in 10 minutes)"));
+    QVERIFY(f.server.timer().isActive());
+    for (QWidget* control : setUp)
+        QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    QVERIFY(!w.txtsmtpserver->isEnabled());
+    w.Command2->click();
+    QCOMPARE(w.Command2->text(), QString("&Start Timer"));
+    QCOMPARE(w.Labelstat->text(), QString("Stopped"));
+    QVERIFY(!f.server.timer().isActive());
+    for (QWidget* control : setUp)
+        QVERIFY(control->isEnabled());
+}
+
+void PagingWindowTest::checkNowRunsOneCheck()
+{
+    Fixture f;
+    f.agenda.duringAccess = [&f] { QVERIFY(!f.window->cmdchecknow->isEnabled()); };
+    f.window->cmdchecknow->click();
+    QCOMPARE(f.agenda.asked.size(), size_t(1));
+    QCOMPARE(f.window->Labelstat->text(), QString("Completed."));
+    QVERIFY(f.window->cmdchecknow->isEnabled());
+}
+
+void PagingWindowTest::windowKeepsItsSize()
+{
+    // With a desktop font of common size the window has exactly its size.
+    const QFont font = QApplication::font();
+    QApplication::setFont(QFont(font.family(), 8));
+    {
+        Fixture f;
+        QCOMPARE(f.window->size(), QSize(530, 371));
+        f.window->resize(800, 600);
+        QCOMPARE(f.window->size(), QSize(530, 371));
+        f.window->Command2->click();
+        QCOMPARE(f.window->size(), QSize(530, 371));
+    }
+    QApplication::setFont(font);
+    // A larger font grows it as far as its controls need, and no further.
+    Fixture f;
+    const QSize fixed = f.window->size();
+    QVERIFY(fixed.width() >= 530 && fixed.height() >= 371);
+    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+    f.window->resize(fixed + QSize(100, 100));
+    QCOMPARE(f.window->size(), fixed);
+}
+
+void PagingWindowTest::automaticStartRunsMinimised()
+{
+    TestEnvironment env;
+    FakeAgenda agenda;
+    RecordingMail mail;
+    FakeScreenSaver saver;
+    PagingServer server(agenda, mail, saver);
+    QPointer<Form2> window = new Form2(server);
+    window->autoStart();
+    QVERIFY(server.isStarted());
+    QVERIFY(window->isMinimized());
+    QCOMPARE(window->Command2->text(), QString("&Stop Timer"));
+    delete window.data();
+}
+
+void PagingWindowTest::quitUnloadsAndCloseWhileRunningHides()
+{
+    Fixture f;
+    f.window->Command2->click();
+    f.window->close();
+    QVERIFY(f.window);
+    QVERIFY(f.window->isHidden());
+    QVERIFY(f.server.isStarted());
+
+    f.window->Command2->click();
+    f.window->show();
+    f.window->Command1->click();
+    QTRY_VERIFY(!f.window);
+    QCOMPARE(f.server.status(), QString("Stopped"));
+    QVERIFY(!f.server.timer().isActive());
+}
+
+QTEST_MAIN(PagingWindowTest)
+#include "gui_test_paging_window.moc"
