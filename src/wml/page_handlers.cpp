@@ -17,9 +17,6 @@
 
 namespace {
 
-// What a slot whose previous answer has no page file receives first.
-const QByteArray notAvailableText = QByteArrayLiteral("Error 404: The Page is not available.");
-
 // A slot whose previous answer already has its header block moves on to
 // sending it (state 1 to 3) or to sending the error text (state 2 to 4).
 void advanceAnsweredSlot(ClientSlot& slot)
@@ -57,7 +54,8 @@ bool WmlPages::serve(qint16 index, QString& pageFile, const RoutineCall& call)
         dropStalePage(index, name, pageFile);
         return true;
     }
-    if (slot->RequestState == ClientSlot::ErrorText && (!m_writeString || m_writeString(index, notAvailableText) < 0))
+    if (slot->RequestState == ClientSlot::ErrorText &&
+        (!m_writeString || m_writeString(index, WapServer::pageNotAvailableText) < 0))
         result = true;
     return result;
 }
