@@ -24,7 +24,7 @@ template <class Kind> std::function<QString(const OutlookItem&)> formatterOf(QSt
 QString closingLinks(const QString& backTarget, const QString& backLabel, const QString& separator)
 {
     return QStringLiteral("<a href=\"") + backTarget + QStringLiteral("\">") + backLabel + QStringLiteral("</a>") +
-           separator + QStringLiteral("<a href=\"/\">Main</a> <a href=\"/oabt\">About</a><br/>");
+           separator + Wml::mainAboutLinks;
 }
 
 } // namespace

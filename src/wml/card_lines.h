@@ -7,7 +7,6 @@
 // Lines that several menu and input cards share.
 namespace CardLines {
 
-inline const QByteArray mainAbout = Wml::mainAboutLinks.toUtf8();
 // Ends a submit link that the line before opened.
 inline const QByteArray submit = "Submit</a> <a href=\"/oabt\">About</a><br/>";
 inline const QByteArray pinPrompt = "PIN code:<br/>";

@@ -12,7 +12,8 @@ void WmlPages::writeListCard(const QString& pageFile, Opening opening, const QSt
     writeCard(pageFile, opening, title, [&](qint16 file, const QString&) {
         FileTable::writeLine(file, heading);
         list(routines(), file);
-        Wml::writeLines(file, {CardLines::mainAbout, CardLines::paragraphEnd, "    </card>", CardLines::deckEnd});
+        Wml::writeLines(file,
+                        {Wml::mainAboutLinks.toUtf8(), CardLines::paragraphEnd, "    </card>", CardLines::deckEnd});
     });
 }
 
@@ -23,7 +24,7 @@ void WmlPages::Get_ocon_mainB(qint16, const QString& pageFile, const QString& pa
         FileTable::writeLine(file,
                              QByteArrayLiteral(" <p><img alt=\"\" localsrc=\"phone2\" src=\"\"/><i>Contacts</i><br/>"));
         routines().WriteContactList(file, letters);
-        Wml::writeLines(file, {"<a href=\"/ocon\">back</a> <a href=\"/\">Main</a> <a href=\"/oabt\">About</a><br/>",
+        Wml::writeLines(file, {QByteArrayLiteral("<a href=\"/ocon\">back</a> ") + Wml::mainAboutLinks.toUtf8(),
                                " </p></card>", CardLines::deckEnd});
     });
 }

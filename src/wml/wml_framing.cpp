@@ -126,9 +126,8 @@ void header_standard_new(qint16 fileNumber, const QString&, const QString& title
 
 void footer_standard(qint16 fileNumber, const QString& backTarget)
 {
-    FileTable::writeLine(fileNumber, QStringLiteral("<a href=\"") + backTarget +
-                                         QStringLiteral("\">Back</a> <a href=\"/\">Main</a> "
-                                                        "<a href=\"/oabt\">About</a><br/>"));
+    FileTable::writeLine(fileNumber, QStringLiteral("<a href=\"") + backTarget + QStringLiteral("\">Back</a> ") +
+                                         Wml::mainAboutLinks);
     FileTable::writeLine(fileNumber, QStringLiteral("</p></card>"));
     FileTable::writeLine(fileNumber, QStringLiteral("</wml>"));
     FileTable::close(fileNumber);

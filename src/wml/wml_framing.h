@@ -54,7 +54,7 @@ void writeAnswerCard(qint16 fileNumber, const AnswerCard& card);
 // The wrong-PIN answer in a template deck, into the open page file, which it closes.
 void writeInvalidPinCard(qint16 fileNumber, const QString& pagePath, const QString& backTarget);
 
-// The link line without a back target.
+// The Main and About links that close a card, alone or after a back link.
 inline const QString mainAboutLinks = QStringLiteral("<a href=\"/\">Main</a> <a href=\"/oabt\">About</a><br/>");
 
 } // namespace Wml
