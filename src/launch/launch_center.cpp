@@ -1,17 +1,15 @@
 #include "launch/launch_center.h"
 
-#include "launch/launch_commands.h"
-#include "platform/system/file_table.h"
-#include "platform/system/process_starter.h"
 #include "base/event_log.h"
 #include "base/pin_guard.h"
-#include "server/server_setup.h"
 #include "base/settings.h"
+#include "launch/launch_commands.h"
+#include "platform/system/process_starter.h"
+#include "server/server_setup.h"
+#include "wml/page_file.h"
 #include "wml/wml_framing.h"
 
 #include <QProcess>
-
-#include <stdexcept>
 
 namespace {
 
@@ -40,14 +38,6 @@ CommandRow readRow(const QString& commandNumber)
     return row;
 }
 
-qint16 createPageFile(const QString& pagePath)
-{
-    const qint16 number = FileTable::open(pagePath, FileTable::Mode::WriteNew);
-    if (number == 0)
-        throw std::runtime_error("Path/File access error: " + pagePath.toStdString());
-    return number;
-}
-
 } // namespace
 
 LaunchCenter::LaunchCenter(const ServerSetup& setup, PinGuard& pins, ProcessStarter& starter)
@@ -60,16 +50,11 @@ LaunchCenter::LaunchCenter(const ServerSetup& setup, PinGuard& pins, ProcessStar
 void LaunchCenter::get_comd(const RequestContext& request, const QString& commandNumber, qint16,
                             const QString& pagePath, const QString& pin, const QString& parameter)
 {
-    const qint16 number = createPageFile(pagePath);
-    try {
-        const Answer answer = answerFor(request, commandNumber, pin, parameter);
-        header_standard_new(number, pagePath, answer.title);
-        FileTable::writeLine(number, answer.line);
-        footer_standard(number, backTarget);
-    } catch (...) {
-        FileTable::close(number);
-        throw;
-    }
+    PageFile page(pagePath);
+    const Answer answer = answerFor(request, commandNumber, pin, parameter);
+    header_standard_new(page.number(), pagePath, answer.title);
+    page.writeLine(answer.line);
+    page.finish(backTarget);
 }
 
 LaunchCenter::Answer LaunchCenter::answerFor(const RequestContext& request, const QString& commandNumber,

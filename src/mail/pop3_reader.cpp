@@ -1,15 +1,15 @@
 #include "mail/pop3_reader.h"
 
+#include "base/event_log.h"
+#include "base/settings.h"
 #include "mail/client_connection.h"
 #include "mail/mail_server_address.h"
 #include "mail/mail_text.h"
 #include "mail/pop3_message.h"
-#include "platform/system/file_table.h"
-#include "base/event_log.h"
-#include "base/settings.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"
+#include "wml/page_file.h"
 #include "wml/wml_framing.h"
 
 #include <QCoreApplication>
@@ -47,31 +47,21 @@ bool isDecimal(const QString& text)
     return digits.match(text).hasMatch();
 }
 
-qint16 createPage(const QString& pagePath)
-{
-    const qint16 number = FileTable::open(pagePath, FileTable::Mode::WriteNew);
-    if (number == 0)
-        throw std::runtime_error("Path not found: " + pagePath.toStdString());
-    return number;
-}
-
 // A short card with one line and the Back link to the mailbox card.
 void writeCard(const QString& pagePath, const QString& title, const QString& line)
 {
-    const qint16 number = createPage(pagePath);
-    const auto close = qScopeGuard([number] { FileTable::close(number); });
-    header_standard_new(number, pagePath, title);
-    FileTable::writeLine(number, line);
-    footer_standard(number, QStringLiteral("/pop3"));
+    PageFile page(pagePath);
+    header_standard_new(page.number(), pagePath, title);
+    page.writeLine(line);
+    page.finish(QStringLiteral("/pop3"));
 }
 
 void writeDeck(const QString& pagePath, const QStringList& lines)
 {
-    const qint16 number = createPage(pagePath);
-    const auto close = qScopeGuard([number] { FileTable::close(number); });
-    header_standard_new(number, pagePath, deckTitle);
+    PageFile page(pagePath);
+    header_standard_new(page.number(), pagePath, deckTitle);
     for (const QString& line : lines)
-        FileTable::writeLine(number, line);
+        page.writeLine(line);
 }
 
 QString refusalLine(const QString& what, const QByteArray& errorLine)

@@ -1,8 +1,8 @@
+#include "base/pin_guard.h"
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
-#include "outlook/page_file.h"
-#include "base/pin_guard.h"
 #include "server/server_setup.h"
+#include "wml/page_file.h"
 #include "wml/wml_framing.h"
 
 #include <QRegularExpression>

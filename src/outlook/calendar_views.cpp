@@ -2,9 +2,9 @@
 
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
-#include "outlook/page_file.h"
 #include "platform/system/file_table.h"
 #include "wml/card_error.h"
+#include "wml/page_file.h"
 #include "wml/wml_framing.h"
 
 #include <QStringList>

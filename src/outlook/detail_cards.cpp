@@ -2,7 +2,7 @@
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
 #include "outlook/outlook_text.h"
-#include "outlook/page_file.h"
+#include "wml/page_file.h"
 #include "wml/wml_framing.h"
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "wml/not_supported_card.h"
 
 #include "platform/system/file_table.h"
+#include "wml/page_file.h"
 #include "wml/wml_framing.h"
 
 #include <QFile>
@@ -9,7 +10,7 @@
 
 void Wml::writeNotSupportedCard(const QString& pagePath)
 {
-    const qint16 number = FileTable::open(pagePath, FileTable::Mode::WriteNew);
+    const qint16 number = PageFile::open(pagePath);
     if (number == 0)
         return;
     try {

@@ -2,6 +2,7 @@
 
 #include "platform/system/file_table.h"
 #include "wml/card_error.h"
+#include "wml/page_file.h"
 
 #include <QFile>
 
@@ -23,7 +24,7 @@ std::optional<PageFailure> runGuarded(const std::function<void()>& routine)
 
 void writeFailureCard(const QString& pagePath, const Wml::AnswerCard& card)
 {
-    const qint16 file = FileTable::open(pagePath, FileTable::Mode::WriteNew);
+    const qint16 file = PageFile::open(pagePath);
     const bool written = file != 0 && !runGuarded([&] { Wml::writeAnswerCard(file, card); });
     if (file != 0 && FileTable::file(file))
         FileTable::close(file);

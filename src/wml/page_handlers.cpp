@@ -2,13 +2,14 @@
 // routine of its route around the steps that all of them share.
 
 #include "base/clock.h"
-#include "platform/system/file_table.h"
-#include "platform/net/socket_component.h"
 #include "base/pin_guard.h"
+#include "platform/net/socket_component.h"
+#include "platform/system/file_table.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"
 #include "wml/page_failure.h"
+#include "wml/page_file.h"
 #include "wml/wml_framing.h"
 #include "wml/wml_pages.h"
 
@@ -64,7 +65,7 @@ void WmlPages::runContained(qint16 index, const RequestContext& request, const Q
                             const RoutineCall& call)
 {
     // The dispatcher has deleted an old page file of this name before the build.
-    const qint16 file = FileTable::open(path, FileTable::Mode::WriteNew);
+    const qint16 file = PageFile::open(path);
     if (file == 0) {
         logPageError(pageFile, QStringLiteral("the page file cannot be created"));
         return;

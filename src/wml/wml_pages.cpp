@@ -4,6 +4,7 @@
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
 #include "wml/page_failure.h"
+#include "wml/page_file.h"
 #include "wml/wml_framing.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ void WmlPages::writeCard(const QString& pageFile, Opening opening, const QString
 {
     const QString path = pagePath(pageFile);
     // The dispatcher has deleted an old page file of this name before the build.
-    const qint16 file = FileTable::open(path, FileTable::Mode::WriteNew);
+    const qint16 file = PageFile::open(path);
     if (file == 0) {
         logPageError(pageFile, QStringLiteral("the page file cannot be created"));
         return;

@@ -1,11 +1,16 @@
-#include "outlook/page_file.h"
+#include "wml/page_file.h"
 
 #include "platform/system/file_table.h"
 #include "wml/wml_framing.h"
 
 #include <stdexcept>
 
-PageFile::PageFile(const QString& path) : m_number(FileTable::open(path, FileTable::Mode::WriteNew))
+qint16 PageFile::open(const QString& path)
+{
+    return FileTable::open(path, FileTable::Mode::WriteNew);
+}
+
+PageFile::PageFile(const QString& path) : m_number(open(path))
 {
     if (m_number == 0)
         throw std::runtime_error("Path/File access error: " + path.toStdString());

@@ -2,13 +2,16 @@
 
 #include <QString>
 
-// A page file that a bridge routine creates for its deck. The file table
-// numbers it on creation; an error thrown while the deck is written leaves
-// the file closed with the lines written so far.
+// A page file that a routine creates for its deck. The file table numbers it
+// on creation; an error thrown while the deck is written leaves the file
+// closed with the lines written so far.
 class PageFile
 {
 public:
-    // Creates (or empties) the file; throws std::runtime_error when it cannot.
+    // Creates (or empties) the file and numbers it; 0 when it cannot be created.
+    static qint16 open(const QString& path);
+
+    // Creates the file as open does; throws std::runtime_error when it cannot.
     explicit PageFile(const QString& path);
     ~PageFile();
     PageFile(const PageFile&) = delete;
