@@ -51,14 +51,11 @@ void LaunchCenter::get_comd(const RequestContext& request, const QString& comman
                             const QString& pagePath, const QString& pin, const QString& parameter)
 {
     PageFile page(pagePath);
-    const Answer answer = answerFor(request, commandNumber, pin, parameter);
-    header_standard_new(page.number(), pagePath, answer.title);
-    page.writeLine(answer.line);
-    page.finish(backTarget);
+    page.writeAnswer(answerFor(request, commandNumber, pin, parameter));
 }
 
-LaunchCenter::Answer LaunchCenter::answerFor(const RequestContext& request, const QString& commandNumber,
-                                             const QString& pin, const QString& parameter)
+Wml::AnswerCard LaunchCenter::answerFor(const RequestContext& request, const QString& commandNumber, const QString& pin,
+                                        const QString& parameter)
 {
     const CommandRow row = readRow(commandNumber);
     const QStringList words = QProcess::splitCommand(row.command);
@@ -67,9 +64,9 @@ LaunchCenter::Answer LaunchCenter::answerFor(const RequestContext& request, cons
 
     // An unused row without a PIN of its own guards nothing and meets the unused-row answer.
     if ((ownPin || !unused) && !m_pins.check(ownPin ? row.pin : m_setup.pinCode(), pin, request.peer))
-        return {Wml::invalidPinCard(backTarget).title, Wml::invalidPinCard(backTarget).line};
+        return Wml::invalidPinCard(backTarget);
     if (unused)
-        return {QStringLiteral("Invalid command"), QStringLiteral("<p>Invalid command.<br/>")};
+        return {QStringLiteral("Invalid command"), QStringLiteral("<p>Invalid command.<br/>"), backTarget};
 
     QStringList arguments = words.mid(1);
     if (!parameter.isEmpty())
@@ -79,8 +76,10 @@ LaunchCenter::Answer LaunchCenter::answerFor(const RequestContext& request, cons
         LogEvent(QStringLiteral("Command ") + row.title + QStringLiteral(" (") + words.first() +
                  QStringLiteral(") could not be started: ") + error);
         return {QStringLiteral("command not launched"),
-                QStringLiteral("<p>Command: ") + WmlEscape(row.title) + QStringLiteral(" could not be started.<br/>")};
+                QStringLiteral("<p>Command: ") + WmlEscape(row.title) + QStringLiteral(" could not be started.<br/>"),
+                backTarget};
     }
     return {QStringLiteral("command launched"),
-            QStringLiteral("<p>Command: ") + WmlEscape(row.title) + QStringLiteral(" has been lauched.<br/>")};
+            QStringLiteral("<p>Command: ") + WmlEscape(row.title) + QStringLiteral(" has been lauched.<br/>"),
+            backTarget};
 }

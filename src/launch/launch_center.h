@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wml/page_routines.h"
+#include "wml/wml_framing.h"
 
 #include <QString>
 
@@ -23,13 +24,8 @@ public:
                   const QString& pagePath, const QString& pin, const QString& parameter);
 
 private:
-    struct Answer
-    {
-        QString title;
-        QString line;
-    };
-    Answer answerFor(const RequestContext& request, const QString& commandNumber, const QString& pin,
-                     const QString& parameter);
+    Wml::AnswerCard answerFor(const RequestContext& request, const QString& commandNumber, const QString& pin,
+                              const QString& parameter);
 
     const ServerSetup& m_setup;
     PinGuard& m_pins;

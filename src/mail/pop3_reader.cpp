@@ -50,10 +50,7 @@ bool isDecimal(const QString& text)
 // A short card with one line and the Back link to the mailbox card.
 void writeCard(const QString& pagePath, const QString& title, const QString& line)
 {
-    PageFile page(pagePath);
-    header_standard_new(page.number(), pagePath, title);
-    page.writeLine(line);
-    page.finish(QStringLiteral("/pop3"));
+    PageFile(pagePath).writeAnswer({title, line, QStringLiteral("/pop3")});
 }
 
 void writeDeck(const QString& pagePath, const QStringList& lines)

@@ -15,20 +15,6 @@ namespace {
 
 const QString calendarBack = QStringLiteral("/ocal");
 
-// One answer card: the deck opening with the title, one paragraph line, the
-// links with the back target; the page file is closed after it.
-void writeAnswer(PageFile& page, const QString& title, const QString& line, const QString& backTarget)
-{
-    header_standard_new(page.number(), QString(), title);
-    page.writeLine(line);
-    page.finish(backTarget);
-}
-
-void writeAnswer(PageFile& page, const Wml::AnswerCard& card)
-{
-    writeAnswer(page, card.title, card.line, card.backTarget);
-}
-
 // The numeric value of a typed number: its leading decimal number, blanks
 // before it skipped, 0 when there is none, rounded half to even. A value too
 // large for a 32-bit whole number is an error that ends the addition.
@@ -69,7 +55,7 @@ bool OutlookBridge::pinAccepted(const RequestContext& request, const QString& pi
 {
     if (m_pins.check(m_setup.pinCode(), pin, request.peer))
         return true;
-    writeAnswer(page, Wml::invalidPinCard(backTarget));
+    page.writeAnswer(Wml::invalidPinCard(backTarget));
     return false;
 }
 
@@ -84,8 +70,8 @@ void OutlookBridge::add_tsk(const RequestContext& request, const QString& title,
     task->setSubject(title);
     task->setBody(text);
     item->Save();
-    writeAnswer(page, QStringLiteral("task added"), QStringLiteral("<p>The task has been added in your list.<br/>"),
-                calendarBack);
+    page.writeAnswer(
+        {QStringLiteral("task added"), QStringLiteral("<p>The task has been added in your list.<br/>"), calendarBack});
 }
 
 // The title becomes the note's first line, which the store shows as its subject.
@@ -98,8 +84,8 @@ void OutlookBridge::addnot(const RequestContext& request, const QString& title, 
     const std::unique_ptr<SavableItem> item = AttachOutlook().CreateItem(olNoteItem);
     item->as<NoteItem>()->setBody(title + QLatin1Char('\r') + text);
     item->Save();
-    writeAnswer(page, QStringLiteral("note added"), QStringLiteral("<p>The note has been added in your list.<br/>"),
-                calendarBack);
+    page.writeAnswer(
+        {QStringLiteral("note added"), QStringLiteral("<p>The note has been added in your list.<br/>"), calendarBack});
 }
 
 // The date arrives as YYMMDD and the time as HHMM; characters missing from a
@@ -117,7 +103,7 @@ void OutlookBridge::add_cal(const RequestContext& request, const QString& title,
     const QString timeText = time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2);
     const QDateTime start = meetingStart(dateText, timeText);
     if (!start.isValid()) {
-        writeAnswer(page, Wml::invalidDateCard(QStringLiteral("/acal")));
+        page.writeAnswer(Wml::invalidDateCard(QStringLiteral("/acal")));
         return;
     }
     auto* meeting = item->as<AppointmentItem>();
@@ -129,8 +115,8 @@ void OutlookBridge::add_cal(const RequestContext& request, const QString& title,
     meeting->setReminderMinutesBeforeStart(wholeNumber(reminder));
     meeting->setReminderSet(true);
     item->Save();
-    writeAnswer(page, QStringLiteral("meeting added"),
-                QStringLiteral("<p>The meeting has been added in your list.<br/>"), calendarBack);
+    page.writeAnswer({QStringLiteral("meeting added"),
+                      QStringLiteral("<p>The meeting has been added in your list.<br/>"), calendarBack});
 }
 
 void OutlookBridge::add_con(const RequestContext& request, const QString& name, const QString& company, qint16,
@@ -142,8 +128,8 @@ void OutlookBridge::add_con(const RequestContext& request, const QString& name, 
         return;
     const std::unique_ptr<SavableItem> item = AttachOutlook().CreateItem(olContactItem);
     if (name.isEmpty()) {
-        writeAnswer(page, QStringLiteral("name missing"), QStringLiteral("<p>You must enter a name.<br/>"),
-                    QStringLiteral("/acon"));
+        page.writeAnswer({QStringLiteral("name missing"), QStringLiteral("<p>You must enter a name.<br/>"),
+                          QStringLiteral("/acon")});
         return;
     }
     auto* contact = item->as<ContactItem>();
@@ -154,6 +140,6 @@ void OutlookBridge::add_con(const RequestContext& request, const QString& name, 
     contact->setBusinessTelephoneNumber(business);
     contact->setPagerNumber(pager);
     item->Save();
-    writeAnswer(page, QStringLiteral("Contact added"),
-                QStringLiteral("<p>The contact has been added in your list.<br/>"), QStringLiteral("/ocon"));
+    page.writeAnswer({QStringLiteral("Contact added"),
+                      QStringLiteral("<p>The contact has been added in your list.<br/>"), QStringLiteral("/ocon")});
 }

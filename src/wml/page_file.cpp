@@ -39,6 +39,12 @@ void PageFile::finish(const QString& backTarget)
     m_number = 0;
 }
 
+void PageFile::writeAnswer(const Wml::AnswerCard& card)
+{
+    Wml::writeAnswerCard(m_number, card);
+    m_number = 0;
+}
+
 void PageFile::close()
 {
     if (m_number != 0)

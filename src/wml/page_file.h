@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace Wml {
+struct AnswerCard;
+}
+
 // A page file that a routine creates for its deck. The file table numbers it
 // on creation; an error thrown while the deck is written leaves the file
 // closed with the lines written so far.
@@ -23,6 +27,8 @@ public:
     void writePrologue() const;
     // footer_standard with the back target: links, end of card and deck, file closed.
     void finish(const QString& backTarget);
+    // The whole deck of a short answer (Wml::writeAnswerCard), file closed.
+    void writeAnswer(const Wml::AnswerCard& card);
     // Closes the file after the deck's last line.
     void close();
 
