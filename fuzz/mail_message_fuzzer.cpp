@@ -2,9 +2,9 @@
 // bytes, the sender, subject and text come out safe for XML, and the cut of
 // the escaped text falls on a safe boundary.
 #include "fuzz_support.h"
-#include "mail/mail_text.h"
 #include "mail/pop3_message.h"
 #include "mail/pop3_reader.h"
+#include "wml/deck_text.h"
 #include "wml/wml_framing.h"
 
 namespace {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString escaped = WmlEscape(mail.text);
     const int limit = size > 0 ? data[0] : 0;
     bool cut = false;
-    const QString start = MailText::cutAtBoundary(escaped, limit, &cut);
+    const QString start = DeckText::cut(escaped, limit, &cut);
     requireThat(escaped.startsWith(start), "the cut is not a start of the text");
     requireThat(cut == (start.size() < escaped.size()), "the cut flag is wrong");
     requireWellFormedDeck("<p>" + start.toUtf8() + "</p>", "cut mail text");

@@ -14,9 +14,4 @@ QString xmlSafe(QString text);
 // safe for XML.
 QString fromMailBytes(const QByteArray& bytes);
 
-// The longest start of an escaped deck text with at most `limit` characters
-// that does not end inside an entity, a tag, a "$$" or a surrogate pair.
-// `cut` tells whether anything was left off.
-QString cutAtBoundary(const QString& text, int limit, bool* cut = nullptr);
-
 } // namespace MailText

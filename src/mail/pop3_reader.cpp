@@ -7,6 +7,7 @@
 #include "mail/mail_text.h"
 #include "mail/pop3_message.h"
 #include "server/wap_server.h"
+#include "wml/deck_text.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"
 #include "wml/page_file.h"
@@ -111,7 +112,7 @@ QString mailLine(const QByteArray& mail)
         body.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n"));
     body.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
     bool cut = false;
-    text = MailText::cutAtBoundary(text + body, Pop3Reader::textLimit, &cut);
+    text = DeckText::cut(text + body, Pop3Reader::textLimit, &cut);
     if (cut || message.cutByServer)
         text += QStringLiteral(" ...");
     return text + QStringLiteral("<br/>");

@@ -1,3 +1,4 @@
+#include "base/plain_text.h"
 #include "outlook/list_entries.h"
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
@@ -16,7 +17,7 @@ QString contactEntry(int position, int shown, const QString& name)
 {
     return QStringLiteral("<a href=\"/ocon?contp=") + OutlookText::positionText(position) + QStringLiteral("\">") +
            OutlookText::positionText(shown) + QStringLiteral(":</a>") +
-           WmlEscape(OutlookText::firstCharacters(name, ListLimits::nameCharacters)) + QStringLiteral("<br/>");
+           WmlEscape(PlainText::firstCharacters(name, ListLimits::nameCharacters)) + QStringLiteral("<br/>");
 }
 
 } // namespace
@@ -39,7 +40,7 @@ void OutlookBridge::WriteContactList(qint16 fileNumber, const QString& filter)
             continue;
         ++shown;
         const QString entry = contactEntry(position, shown, contact->LastNameAndFirstName());
-        const int entryCharacters = OutlookText::characterCount(entry);
+        const int entryCharacters = PlainText::characterCount(entry);
         if (listCharacters + entryCharacters > ListLimits::contactsTextCharacters)
             break;
         listText += entry;

@@ -1,10 +1,11 @@
 #include "outlook/item_formatters.h"
 
-#include "outlook/outlook_text.h"
 #include "base/clock.h"
+#include "outlook/outlook_text.h"
 #include "platform/store/contact_item.h"
 #include "platform/store/note_item.h"
 #include "platform/store/task_item.h"
+#include "wml/deck_text.h"
 #include "wml/wml_framing.h"
 
 namespace {
@@ -25,8 +26,7 @@ QString bodyBlock(const QString& body)
     QString markup = WmlEscape(body);
     markup.remove(QLatin1Char('\n'));
     markup.replace(QLatin1Char('\r'), lineBreak);
-    return QStringLiteral("<small>") + OutlookText::cutMarkup(markup, cardCharacters) + QStringLiteral("</small>") +
-           lineBreak;
+    return QStringLiteral("<small>") + DeckText::cut(markup, cardCharacters) + QStringLiteral("</small>") + lineBreak;
 }
 
 // Unset task dates are far in the future and stay out of the card.
@@ -53,7 +53,7 @@ QString FormatContactCard(const ContactItem& contact)
     appendField(text, QStringLiteral("Page:"), contact.PagerNumber());
     appendField(text, QStringLiteral("ON:"), contact.OtherTelephoneNumber());
     appendField(text, QStringLiteral("Web:"), contact.WebPage());
-    return OutlookText::cutMarkup(text, cardCharacters);
+    return DeckText::cut(text, cardCharacters);
 }
 
 QString FormatMailCard(const OutlookItem& mail)
@@ -64,7 +64,7 @@ QString FormatMailCard(const OutlookItem& mail)
     text +=
         QStringLiteral("Size: ") + QString::number(mail.GetProperty(QStringLiteral("Size")).toLongLong()) + lineBreak;
     text += WmlEscape(mail.GetProperty(QStringLiteral("body")).toString()) + QStringLiteral("</small>") + lineBreak;
-    return OutlookText::cutMarkup(text, cardCharacters);
+    return DeckText::cut(text, cardCharacters);
 }
 
 QString FormatTaskCard(const TaskItem& task)

@@ -1,5 +1,6 @@
 #include "outlook/list_entries.h"
 
+#include "base/plain_text.h"
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_text.h"
 #include "platform/system/file_table.h"
@@ -12,7 +13,7 @@ void writeNumberedEntry(qint16 fileNumber, const QString& path, int position, co
     const QString number = OutlookText::positionText(position);
     FileTable::writeLine(fileNumber, QStringLiteral("<a href=\"") + path + QStringLiteral("?caltp=") + number +
                                          QStringLiteral("\">") + number + QStringLiteral(":</a>") +
-                                         WmlEscape(OutlookText::firstCharacters(subject, ListLimits::nameCharacters)) +
+                                         WmlEscape(PlainText::firstCharacters(subject, ListLimits::nameCharacters)) +
                                          QStringLiteral("<br/>"));
 }
 

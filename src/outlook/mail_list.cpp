@@ -1,3 +1,4 @@
+#include "base/plain_text.h"
 #include "outlook/list_entries.h"
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
@@ -11,8 +12,8 @@ QString mailEntry(int position, const OutlookItem& mail)
 {
     return QStringLiteral("<a href=\"/oeml?caltp=") + OutlookText::positionText(position) +
            QStringLiteral("\"><img alt=\"->\" localsrc=\"envelope2\" src=\"\"/></a>") +
-           WmlEscape(OutlookText::firstCharacters(mail.GetProperty(QStringLiteral("Subject")).toString(),
-                                                  ListLimits::nameCharacters)) +
+           WmlEscape(PlainText::firstCharacters(mail.GetProperty(QStringLiteral("Subject")).toString(),
+                                                ListLimits::nameCharacters)) +
            QStringLiteral(" <small>@") +
            mail.GetProperty(QStringLiteral("ReceivedTime"))
                .toDateTime()

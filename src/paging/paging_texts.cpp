@@ -1,5 +1,7 @@
 #include "paging/paging_texts.h"
 
+#include "base/plain_text.h"
+
 #include <QLocale>
 
 namespace PagingTexts {
@@ -38,14 +40,6 @@ QString dueText(const QDateTime& due)
 }
 
 } // namespace
-
-QString leftCharacters(const QString& text, int count)
-{
-    int units = 0;
-    for (int taken = 0; taken < count && units < text.size(); ++taken)
-        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
-    return text.left(units);
-}
 
 QString reminderPage(const AgendaAppointment& appointment)
 {
@@ -102,11 +96,11 @@ QString taskDigest(const std::vector<AgendaTask>& tasks, const QDateTime& now, M
         if (task.PercentComplete >= 100)
             continue;
         ++listed;
-        text += QLatin1Char('-') + leftCharacters(task.Subject, subjectLength) + cr;
+        text += QLatin1Char('-') + PlainText::firstCharacters(task.Subject, subjectLength) + cr;
         if (format == MailFormat::Standard && task.DueDate.isValid() && task.DueDate < horizon)
             text += QStringLiteral(" Due:") + dueText(task.DueDate) + cr + cr;
     }
-    return leftCharacters(text, digestLength);
+    return PlainText::firstCharacters(text, digestLength);
 }
 
 QString taskSubject(MailFormat format)

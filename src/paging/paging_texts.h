@@ -30,8 +30,4 @@ QString scheduleSubject(MailFormat format);
 QString taskDigest(const std::vector<AgendaTask>& tasks, const QDateTime& now, MailFormat format);
 QString taskSubject(MailFormat format);
 
-// The first `count` characters of a text, a character being a whole Unicode
-// code point (a surrogate pair is never split).
-QString leftCharacters(const QString& text, int count);
-
 } // namespace PagingTexts

@@ -10,8 +10,6 @@ class TestMailText : public QObject
 private slots:
     void mailBytes_data();
     void mailBytes();
-    void cutAtBoundary_data();
-    void cutAtBoundary();
     void serverAddress_data();
     void serverAddress();
 };
@@ -35,34 +33,6 @@ void TestMailText::mailBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(MailText::fromMailBytes(bytes), text);
-}
-
-void TestMailText::cutAtBoundary_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("limit");
-    QTest::addColumn<QString>("kept");
-    QTest::addColumn<bool>("cut");
-    QTest::newRow("short enough") << QStringLiteral("abc") << 3 << QStringLiteral("abc") << false;
-    QTest::newRow("plain cut") << QStringLiteral("abcdef") << 4 << QStringLiteral("abcd") << true;
-    QTest::newRow("inside an entity") << QStringLiteral("ab&amp;cd") << 4 << QStringLiteral("ab") << true;
-    QTest::newRow("after an entity") << QStringLiteral("ab&amp;cd") << 7 << QStringLiteral("ab&amp;") << true;
-    QTest::newRow("inside a line break") << QStringLiteral("ab<br/>cd") << 5 << QStringLiteral("ab") << true;
-    QTest::newRow("inside a dollar pair") << QStringLiteral("ab$$cd") << 3 << QStringLiteral("ab") << true;
-    QTest::newRow("inside a surrogate pair")
-        << QStringLiteral("ab\U0001F600cd") << 3 << QStringLiteral("ab\U0001F600") << true;
-    QTest::newRow("lone ampersand") << QStringLiteral("a&b") << 2 << QStringLiteral("a&") << true;
-}
-
-void TestMailText::cutAtBoundary()
-{
-    QFETCH(QString, text);
-    QFETCH(int, limit);
-    QFETCH(QString, kept);
-    QFETCH(bool, cut);
-    bool wasCut = !cut;
-    QCOMPARE(MailText::cutAtBoundary(text, limit, &wasCut), kept);
-    QCOMPARE(wasCut, cut);
 }
 
 void TestMailText::serverAddress_data()

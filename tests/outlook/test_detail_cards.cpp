@@ -1,6 +1,6 @@
+#include "base/plain_text.h"
 #include "outlook/item_formatters.h"
 #include "outlook/outlook_access.h"
-#include "outlook/outlook_text.h"
 #include "outlook_fixture.h"
 
 #include <QLocale>
@@ -112,7 +112,7 @@ void TestDetailCards::contactCardCutSafely()
 {
     m_store->addContact("c1", {"FN:A B", "N:B;A;;;", "ORG:" + QString("Tom & Jerry ").repeated(200)});
     const QString text = FormatContactCard(*firstItem<ContactItem>(olFolderContacts, OutlookAccess::startKey));
-    QVERIFY(OutlookText::characterCount(text) <= 2000);
+    QVERIFY(PlainText::characterCount(text) <= 2000);
     QVERIFY(text.size() > 1990);
     QVERIFY(text.startsWith("<b>B</b><br/><b>A</b><br/>Company: Tom &amp; Jerry"));
     QVERIFY2(endsOutsideMarkup(text), qPrintable(text.right(20)));
@@ -143,7 +143,7 @@ void TestDetailCards::mailCardCutSafely()
                      QString("a<b & c ").repeated(300));
     m_store->bridge.Get_oeml("01", QString(), 0, m_store->pagePath());
     const QString text = m_store->pageLines().value(8);
-    QVERIFY(OutlookText::characterCount(text) <= 2000);
+    QVERIFY(PlainText::characterCount(text) <= 2000);
     QVERIFY(text.size() > 1980);
     QVERIFY(text.endsWith("</small>"));
     QVERIFY_DECK_COMPILES(*m_store);
@@ -185,7 +185,7 @@ void TestDetailCards::noteFragments()
     QVERIFY(cut.startsWith("<small>x&amp;y<br/>x&amp;y"));
     QVERIFY(cut.endsWith("</small><br/>"));
     const QString inner = cut.mid(7, cut.size() - 7 - 13);
-    QVERIFY(OutlookText::characterCount(inner) <= 2000 && inner.size() > 1990);
+    QVERIFY(PlainText::characterCount(inner) <= 2000 && inner.size() > 1990);
     QVERIFY2(endsOutsideMarkup(inner), qPrintable(inner.right(12)));
     QCOMPARE(FormatNoteCard(*items.GetNext()->as<NoteItem>()), QString());
 }

@@ -8,67 +8,12 @@ class TestOutlookText : public QObject
     Q_OBJECT
 
 private slots:
-    void cutMarkup_data();
-    void cutMarkup();
-    void firstCharacters_data();
-    void firstCharacters();
     void positionText_data();
     void positionText();
     void leadingNumber_data();
     void leadingNumber();
     void quoteText();
 };
-
-void TestOutlookText::cutMarkup_data()
-{
-    QTest::addColumn<QString>("markup");
-    QTest::addColumn<int>("limit");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("fits") << "a&amp;b<br/>" << 12 << "a&amp;b<br/>";
-    QTest::newRow("plain text") << "abcdef" << 4 << "abcd";
-    QTest::newRow("inside an entity") << "abc&amp;def" << 5 << "abc";
-    QTest::newRow("after an entity") << "abc&amp;def" << 8 << "abc&amp;";
-    QTest::newRow("inside an empty tag") << "ab<br/>cd" << 4 << "ab";
-    QTest::newRow("after an empty tag") << "ab<br/>cd" << 7 << "ab<br/>";
-    QTest::newRow("open element closed") << "<b>Smith</b><br/>" << 10 << "<b>Smi</b>";
-    QTest::newRow("closing tag would not fit") << "<b>Smith</b><br/>" << 7 << "<b></b>";
-    QTest::newRow("after a fragment") << "<b>Smith</b><br/>Title: x<br/>" << 20 << "<b>Smith</b><br/>Tit";
-    QTest::newRow("nested") << "<small>Subject: a<br/><b>bold text</b></small>" << 40
-                            << "<small>Subject: a<br/><b>bol</b></small>";
-    QTest::newRow("entity inside element") << "<small>x&lt;y</small>" << 18 << "<small>x</small>";
-    QTest::newRow("unclosed entity at the end") << "ab&amp" << 4 << "ab";
-    QTest::newRow("surrogate pair is one character") << "a\U0001F600b" << 2 << "a\U0001F600";
-    QTest::newRow("limit zero") << "<b>x</b>" << 0 << "";
-}
-
-void TestOutlookText::cutMarkup()
-{
-    QFETCH(QString, markup);
-    QFETCH(int, limit);
-    QFETCH(QString, expected);
-    const QString cut = OutlookText::cutMarkup(markup, limit);
-    QCOMPARE(cut, expected);
-    QVERIFY(OutlookText::characterCount(cut) <= limit);
-}
-
-void TestOutlookText::firstCharacters_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("shorter") << "abc" << 50 << "abc";
-    QTest::newRow("accents are one character") << "ééééé" << 3 << "ééé";
-    QTest::newRow("pair kept whole") << "\U0001F600\U0001F600\U0001F600" << 2 << "\U0001F600\U0001F600";
-    QTest::newRow("empty") << "" << 50 << "";
-}
-
-void TestOutlookText::firstCharacters()
-{
-    QFETCH(QString, text);
-    QFETCH(int, count);
-    QFETCH(QString, expected);
-    QCOMPARE(OutlookText::firstCharacters(text, count), expected);
-}
 
 void TestOutlookText::positionText_data()
 {

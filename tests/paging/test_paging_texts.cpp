@@ -1,3 +1,4 @@
+#include "base/plain_text.h"
 #include "paging/paging_agenda.h"
 #include "paging/paging_texts.h"
 
@@ -174,8 +175,8 @@ void PagingTextsTest::cutsCountWholeCharacters()
     const QString subject = clef.repeated(60);
     const QString digest = taskDigest({task(subject)}, now, MailFormat::Compact);
     QCOMPARE(digest, "-" + clef.repeated(50) + cr);
-    QCOMPARE(leftCharacters("ab" + clef + "c", 3), "ab" + clef);
-    QCOMPARE(leftCharacters("abc", 10), QString("abc"));
+    QCOMPARE(PlainText::firstCharacters("ab" + clef + "c", 3), "ab" + clef);
+    QCOMPARE(PlainText::firstCharacters("abc", 10), QString("abc"));
 }
 
 void PagingTextsTest::restrictionCoversMidnightToMidnight()
