@@ -1,5 +1,7 @@
 #include "base/plain_text.h"
 
+#include <limits>
+
 namespace PlainText {
 
 int characterEnd(const QString& text, int at)
@@ -23,6 +25,22 @@ QString firstCharacters(const QString& text, int count)
     for (int taken = 0; taken < count && end < text.size(); ++taken)
         end = characterEnd(text, end);
     return text.left(end);
+}
+
+qint64 leadingNumber(const QString& text)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    int at = 0;
+    while (at < text.size() && text[at] == QLatin1Char(' '))
+        ++at;
+    qint64 value = 0;
+    for (; at < text.size() && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'); ++at) {
+        const int digit = text[at].digitValue();
+        if (value > (largest - digit) / 10)
+            return largest;
+        value = value * 10 + digit;
+    }
+    return value;
 }
 
 } // namespace PlainText

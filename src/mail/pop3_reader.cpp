@@ -1,6 +1,7 @@
 #include "mail/pop3_reader.h"
 
 #include "base/event_log.h"
+#include "base/plain_text.h"
 #include "base/settings.h"
 #include "mail/client_connection.h"
 #include "mail/mail_server_address.h"
@@ -34,13 +35,6 @@ const QByteArray okMarker = QByteArrayLiteral("+OK");
 const QByteArray errMarker = QByteArrayLiteral("-ERR");
 // The line holding only "." that ends a multi-line answer.
 const QByteArray multilineEnd = QByteArrayLiteral("\r\n.\r\n");
-// The numeric value of a text's leading decimal number, 0 when it has none.
-qint64 leadingNumber(const QByteArray& text)
-{
-    static const QRegularExpression number(QStringLiteral("^ *([0-9]{1,18})"));
-    const QRegularExpressionMatch match = number.match(QString::fromLatin1(text));
-    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
-}
 
 bool isDecimal(const QString& text)
 {
@@ -338,7 +332,7 @@ Pop3Reader::Answer Pop3Reader::readMultiline()
 void Pop3Reader::listMails(const QByteArray& count, const QString& account, const QString& pin, QStringList& deck)
 {
     deck << WmlEscape(MailText::fromMailBytes(count)) + QStringLiteral(" e-mail(s):<br/>");
-    const qint64 listed = qMin<qint64>(leadingNumber(count), listLimit);
+    const qint64 listed = qMin<qint64>(PlainText::leadingNumber(QString::fromLatin1(count)), listLimit);
     const QString link = QStringLiteral("<a href=\"/pop3?caltp=") + WmlEscape(account) + QStringLiteral("&amp;pin=") +
                          WmlEscape(pin) + QStringLiteral("&amp;poppos=");
     for (qint64 i = 1; i <= listed; ++i) {
@@ -364,7 +358,7 @@ void Pop3Reader::listMails(const QByteArray& count, const QString& account, cons
 
 void Pop3Reader::showMail(const QString& position, const QByteArray& count, QStringList& deck)
 {
-    if (leadingNumber(position.toLatin1()) > leadingNumber(count))
+    if (PlainText::leadingNumber(position) > PlainText::leadingNumber(QString::fromLatin1(count)))
         return;
     const QByteArray lines = QByteArray::number(textLines);
     if (!m_connection.Send("TOP " + position.toLatin1() + ' ' + lines + crlf)) {

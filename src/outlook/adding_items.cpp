@@ -20,8 +20,8 @@ const QString calendarBack = QStringLiteral("/ocal");
 // large for a 32-bit whole number is an error that ends the addition.
 int wholeNumber(const QString& input)
 {
-    static const QRegularExpression leadingNumber(QStringLiteral("^ *(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const QRegularExpressionMatch match = leadingNumber.match(input);
+    static const QRegularExpression leadingValue(QStringLiteral("^ *(\\d+(\\.\\d*)?|\\.\\d+)"));
+    const QRegularExpressionMatch match = leadingValue.match(input);
     if (!match.hasMatch())
         return 0;
     const double value = match.captured(1).toDouble();

@@ -1,3 +1,4 @@
+#include "base/plain_text.h"
 #include "outlook/item_formatters.h"
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
@@ -54,7 +55,7 @@ void OutlookBridge::writeDetailCard(const DetailCard& card, const QString& index
     if (card.heading)
         page.writeLine(*card.heading);
     Items items = OpenOutlookItems(card.folder, card.sortKey);
-    const int wanted = OutlookText::leadingNumber(index);
+    const qint64 wanted = PlainText::leadingNumber(index);
     int position = 0;
     for (ItemRef item = items.GetFirst(); item && position < wanted; item = items.GetNext()) {
         if (++position == wanted)

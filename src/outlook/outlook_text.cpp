@@ -2,24 +2,11 @@
 
 #include <QLocale>
 
-#include <climits>
-
 namespace OutlookText {
 
 QString positionText(int position)
 {
     return QString::number(position).rightJustified(2, QLatin1Char('0'));
-}
-
-int leadingNumber(const QString& text)
-{
-    qint64 value = 0;
-    for (int i = 0; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
-        value = value * 10 + text[i].digitValue();
-        if (value > INT_MAX)
-            return INT_MAX;
-    }
-    return int(value);
 }
 
 } // namespace OutlookText

@@ -3,15 +3,12 @@
 #include <QDateTime>
 #include <QString>
 
-// How the bridge shapes store texts for a deck: the "00" position format,
-// the leading number of a request value and the default date text.
+// How the bridge shapes store texts for a deck: the "00" position format and
+// the default date text.
 namespace OutlookText {
 
 // A position with at least two digits: 07, 99, 150.
 QString positionText(int position);
-// The leading decimal number of a text (07 gives 7), 0 when it has none;
-// numbers too large for an int give INT_MAX.
-int leadingNumber(const QString& text);
 
 } // namespace OutlookText
 

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestPlainText : public QObject
 {
     Q_OBJECT
@@ -9,6 +11,8 @@ class TestPlainText : public QObject
 private slots:
     void firstCharacters_data();
     void firstCharacters();
+    void leadingNumber_data();
+    void leadingNumber();
 };
 
 void TestPlainText::firstCharacters_data()
@@ -32,6 +36,30 @@ void TestPlainText::firstCharacters()
     QFETCH(int, count);
     QFETCH(QString, expected);
     QCOMPARE(PlainText::firstCharacters(text, count), expected);
+}
+
+void TestPlainText::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("07") << "07" << qint64(7);
+    QTest::newRow("123") << "123" << qint64(123);
+    QTest::newRow("digits then text") << "12ab" << qint64(12);
+    QTest::newRow("no number") << "ab" << qint64(0);
+    QTest::newRow("placeholder") << "  " << qint64(0);
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("negative is no number") << "-3" << qint64(0);
+    // Blanks before the number are skipped, as for every numeric value of a
+    // request or a server answer.
+    QTest::newRow("blanks before") << " 07" << qint64(7);
+    QTest::newRow("too large") << "99999999999999999999" << std::numeric_limits<qint64>::max();
+}
+
+void TestPlainText::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, expected);
+    QCOMPARE(PlainText::leadingNumber(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPlainText)

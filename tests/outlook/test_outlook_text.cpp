@@ -10,8 +10,6 @@ class TestOutlookText : public QObject
 private slots:
     void positionText_data();
     void positionText();
-    void leadingNumber_data();
-    void leadingNumber();
     void quoteText();
 };
 
@@ -29,27 +27,6 @@ void TestOutlookText::positionText()
     QFETCH(int, position);
     QFETCH(QString, expected);
     QCOMPARE(OutlookText::positionText(position), expected);
-}
-
-void TestOutlookText::leadingNumber_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("07") << "07" << 7;
-    QTest::newRow("123") << "123" << 123;
-    QTest::newRow("digits then text") << "12ab" << 12;
-    QTest::newRow("no number") << "ab" << 0;
-    QTest::newRow("placeholder") << "  " << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("negative is no number") << "-3" << 0;
-    QTest::newRow("too large") << "99999999999999999999" << INT_MAX;
-}
-
-void TestOutlookText::leadingNumber()
-{
-    QFETCH(QString, text);
-    QFETCH(int, expected);
-    QCOMPARE(OutlookText::leadingNumber(text), expected);
 }
 
 void TestOutlookText::quoteText()
