@@ -402,9 +402,7 @@ QString Pop3Reader::linkPin(const QString& account) const
 void Pop3Reader::deliver(const RequestContext& request, const QString& pagePath, const QStringList& lines) const
 {
     // A phone that hung up during the dialogue gets nothing: its slot may be serving another phone by now.
-    const ClientSlotTable& table = m_server.ClientSlots;
-    const size_t index = size_t(request.index);
-    if (request.index < 0 || index >= table.size() || table[index].Serial != request.serial)
+    if (!m_server.servesConnection(request.index, request.serial))
         return;
     writeDeck(pagePath, lines);
 }

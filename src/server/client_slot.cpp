@@ -21,4 +21,5 @@ void ResetClientSlot(ClientSlotTable& slots, int index)
     slot.WaitingSince = QDateTime();
     slot.AnswerSince = QDateTime();
     slot.AnswerSeconds = 0;
+    slot.Serial = 0;
 }

@@ -32,8 +32,9 @@ struct ClientSlot
     bool Receiving = false;
     QByteArray RequestText;
     QByteArray AcceptTypes;
-    // Changes with every accepted connection: a routine that let events run
-    // goes on with its slot only while the serial is unchanged.
+    // Changes with every accepted connection and is 0 while the slot holds
+    // none: a routine that let events run goes on with its slot only while
+    // the serial is unchanged (WapServer::servesConnection).
     quint32 Serial = 0;
     // RequestPath is the full path of the displayed image, not a phone path.
     bool DisplayedImage = false;
@@ -59,5 +60,6 @@ struct ClientSlot
 
 using ClientSlotTable = std::vector<ClientSlot>;
 
-// Clears everything of a slot but AcceptTypes and Serial.
+// Clears everything of a slot but AcceptTypes; the slot then serves no
+// connection (Serial 0) until the next one is accepted into it.
 void ResetClientSlot(ClientSlotTable& slots, int index);

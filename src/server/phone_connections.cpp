@@ -82,8 +82,7 @@ void WapServer::elementFreed(int index)
 
 bool WapServer::servesConnection(int index, quint32 serial) const
 {
-    return index >= 1 && index <= LastSocketIndex && ClientSlots[size_t(index)].Serial == serial &&
-           sockServer[size_t(index)]->isConnected();
+    return index >= 1 && size_t(index) < ClientSlots.size() && ClientSlots[size_t(index)].Serial == serial;
 }
 
 void WapServer::DropClient(int index, const QString& reason, int errorNumber)

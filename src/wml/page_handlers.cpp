@@ -51,7 +51,7 @@ bool WmlPages::serve(qint16 index, QString& pageFile, const RoutineCall& call)
     // The routine may have let events run: the slot is looked up again, and
     // a connection that closed meanwhile gets nothing more.
     ClientSlot* slot = slotAt(index);
-    if (!slot || slot->Serial != request.serial) {
+    if (!slot || !m_server.servesConnection(index, request.serial)) {
         dropStalePage(index, name, pageFile);
         return true;
     }
@@ -78,9 +78,8 @@ void WmlPages::runContained(qint16 index, const RequestContext& request, const Q
     // of its own); what is still open is closed as far as it was written.
     if (FileTable::file(file) == opened)
         FileTable::close(file);
-    ClientSlot* slot = slotAt(index);
-    if (slot && slot->Serial == request.serial)
-        slot->FileNumber = 0;
+    if (m_server.servesConnection(index, request.serial))
+        slotAt(index)->FileNumber = 0;
     if (failure) {
         answerFailure(pageFile, path, *failure);
         return;

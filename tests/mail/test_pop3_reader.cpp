@@ -41,6 +41,7 @@ private slots:
     void rejectedQuitEndsItsWaitAtOnce();
     void passwordInTheClearIsLoggedOncePerAccount();
     void positionBeyondTheCountShowsTheHeadingOnly();
+    void phoneThatLeftGetsNoPage_data();
     void phoneThatLeftGetsNoPage();
     void missingPageDirectoryFailsBeforeAnyDialogue();
 
@@ -377,12 +378,24 @@ void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
     QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "QUIT"}));
 }
 
+void TestPop3Reader::phoneThatLeftGetsNoPage_data()
+{
+    QTest::addColumn<bool>("slotTaken");
+    QTest::newRow("the phone hung up") << false;
+    QTest::newRow("another phone took the slot") << true;
+}
+
 void TestPop3Reader::phoneThatLeftGetsNoPage()
 {
+    QFETCH(bool, slotTaken);
     ScriptedPop3 pop3(threeMails);
     ClockDriver guard(m_env->clock, 1, 200);
-    // The phone hangs up and a new connection takes its slot while the dialogue runs.
-    QTimer::singleShot(0, m_server.get(), [this] { m_server->ClientSlots[2].Serial = m_request.serial + 1; });
+    // While the dialogue runs the phone hangs up (its slot is reset) and maybe a new connection takes the slot.
+    QTimer::singleShot(0, m_server.get(), [this, slotTaken] {
+        ResetClientSlot(m_server->ClientSlots, 2);
+        if (slotTaken)
+            m_server->ClientSlots[2].Serial = m_request.serial + 1;
+    });
     list(pop3.address());
     QVERIFY(!QFile::exists(pagePath()));
     QCOMPARE(pop3.commands.value(pop3.commands.size() - 1), QByteArray("QUIT"));
