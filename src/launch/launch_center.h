@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wml/page_routines.h"
+#include "wml/launch_page.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@ class ServerSetup;
 
 // Starts the launch commands that the phone asks for on /comd and answers
 // with a short card.
-class LaunchCenter
+class LaunchCenter : public LaunchPage
 {
 public:
     LaunchCenter(const ServerSetup& setup, PinGuard& pins, ProcessStarter& starter);
@@ -20,7 +20,7 @@ public:
     // card into a new page file at the page path. A row without a PIN of its
     // own is guarded by the main PIN code. Write errors are passed on.
     void get_comd(const RequestContext& request, const QString& commandNumber, qint16 fileNumber,
-                  const QString& pagePath, const QString& pin, const QString& parameter);
+                  const QString& pagePath, const QString& pin, const QString& parameter) override;
 
 private:
     struct Answer

@@ -7,11 +7,11 @@
 #include "wml/wml_pages.h"
 
 void WmlPages::writeListCard(const QString& pageFile, Opening opening, const QString& title, const QByteArray& heading,
-                             const std::function<void(PageRoutines& routines, qint16 fileNumber)>& list)
+                             const std::function<void(ItemPages& items, qint16 fileNumber)>& list)
 {
     writeCard(pageFile, opening, title, [&](qint16 file, const QString&) {
         FileTable::writeLine(file, heading);
-        list(routines(), file);
+        list(items(), file);
         Wml::writeLines(file, {CardLines::mainAbout, CardLines::paragraphEnd, "    </card>", CardLines::deckEnd});
     });
 }
@@ -22,7 +22,7 @@ void WmlPages::Get_ocon_mainB(qint16, const QString& pageFile, const QString& pa
     writeCard(pageFile, Opening::I, QStringLiteral("Zorbel Contacts"), [&](qint16 file, const QString&) {
         FileTable::writeLine(file,
                              QByteArrayLiteral(" <p><img alt=\"\" localsrc=\"phone2\" src=\"\"/><i>Contacts</i><br/>"));
-        routines().WriteContactList(file, letters);
+        items().WriteContactList(file, letters);
         Wml::writeLines(file, {"<a href=\"/ocon\">back</a> <a href=\"/\">Main</a> <a href=\"/oabt\">About</a><br/>",
                                " </p></card>", CardLines::deckEnd});
     });
@@ -32,17 +32,17 @@ void WmlPages::Get_oeml_main(qint16, const QString& pageFile)
 {
     writeListCard(pageFile, Opening::J, QStringLiteral("Zorbel E-mails"),
                   " <p><img alt=\"\" localsrc=\"envelope2\" src=\"\"/><i>New E-Mail</i><br/>",
-                  [](PageRoutines& routines, qint16 file) { routines.WriteUnreadMailList(file); });
+                  [](ItemPages& items, qint16 file) { items.WriteUnreadMailList(file); });
 }
 
 void WmlPages::Get_otsk_main(qint16, const QString& pageFile)
 {
     writeListCard(pageFile, Opening::J, QStringLiteral("Zorbel tasks"), " <p>",
-                  [](PageRoutines& routines, qint16 file) { routines.WriteTaskList(file); });
+                  [](ItemPages& items, qint16 file) { items.WriteTaskList(file); });
 }
 
 void WmlPages::Get_onot_main(qint16, const QString& pageFile)
 {
     writeListCard(pageFile, Opening::T, QStringLiteral("Zorbel notes"), " <p>",
-                  [](PageRoutines& routines, qint16 file) { routines.WriteNoteList(file); });
+                  [](ItemPages& items, qint16 file) { items.WriteNoteList(file); });
 }

@@ -103,32 +103,32 @@ void WmlPages::dropStalePage(qint16 index, const QString& pageFile, const QStrin
 }
 
 bool WmlPages::serveDetail(qint16 index, QString& pageFile, const QString& query,
-                           void (PageRoutines::*card)(const QString&, const QString&, qint16, const QString&))
+                           void (ItemPages::*card)(const QString&, const QString&, qint16, const QString&))
 {
     const HandlerValues::DetailValues values = HandlerValues::takeIndexValues(query);
     return serve(index, pageFile, [&](const RequestContext&, qint16 file, const QString& path) {
-        (routines().*card)(values.index, values.second, file, path);
+        (items().*card)(values.index, values.second, file, path);
     });
 }
 
 bool WmlPages::ServeContactDetail(qint16 index, QString& pageFile, const QString& query)
 {
-    return serveDetail(index, pageFile, query, &PageRoutines::Get_ocon);
+    return serveDetail(index, pageFile, query, &ItemPages::Get_ocon);
 }
 
 bool WmlPages::ServeMailDetail(qint16 index, QString& pageFile, const QString& query)
 {
-    return serveDetail(index, pageFile, query, &PageRoutines::Get_oeml);
+    return serveDetail(index, pageFile, query, &ItemPages::Get_oeml);
 }
 
 bool WmlPages::ServeTaskDetail(qint16 index, QString& pageFile, const QString& query)
 {
-    return serveDetail(index, pageFile, query, &PageRoutines::Get_otsk);
+    return serveDetail(index, pageFile, query, &ItemPages::Get_otsk);
 }
 
 bool WmlPages::ServeNoteDetail(qint16 index, QString& pageFile, const QString& query)
 {
-    return serveDetail(index, pageFile, query, &PageRoutines::Get_onot);
+    return serveDetail(index, pageFile, query, &ItemPages::Get_onot);
 }
 
 bool WmlPages::ServeCalendar(qint16 index, QString& pageFile, const QString& query)
@@ -136,7 +136,7 @@ bool WmlPages::ServeCalendar(qint16 index, QString& pageFile, const QString& que
     const HandlerValues::CalendarValues values =
         HandlerValues::takeCalendarValues(query, appClock().now().date().year());
     return serve(index, pageFile, [&](const RequestContext&, qint16 file, const QString& path) {
-        routines().Get_ocal(values.view, values.date, file, path);
+        items().Get_ocal(values.view, values.date, file, path);
     });
 }
 
@@ -144,7 +144,7 @@ bool WmlPages::ServeAddTask(qint16 index, QString& pageFile, const QString& quer
 {
     const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::taskDelimiters());
     return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().add_tsk(request, v[0], v[1], file, path, v[2]);
+        items().add_tsk(request, v[0], v[1], file, path, v[2]);
     });
 }
 
@@ -152,7 +152,7 @@ bool WmlPages::ServeAddNote(qint16 index, QString& pageFile, const QString& quer
 {
     const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::taskDelimiters());
     return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().addnot(request, v[0], v[1], file, path, v[2]);
+        items().addnot(request, v[0], v[1], file, path, v[2]);
     });
 }
 
@@ -160,7 +160,7 @@ bool WmlPages::ServeAddMeeting(qint16 index, QString& pageFile, const QString& q
 {
     const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::meetingDelimiters());
     return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().add_cal(request, v[0], v[1], file, path, v[2], v[3], v[4], v[5]);
+        items().add_cal(request, v[0], v[1], file, path, v[2], v[3], v[4], v[5]);
     });
 }
 
@@ -168,7 +168,7 @@ bool WmlPages::ServeAddContact(qint16 index, QString& pageFile, const QString& q
 {
     const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::contactDelimiters());
     return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().add_con(request, v[0], v[1], file, path, v[2], v[3], v[4], v[5], v[6]);
+        items().add_con(request, v[0], v[1], file, path, v[2], v[3], v[4], v[5], v[6]);
     });
 }
 
@@ -176,7 +176,7 @@ bool WmlPages::ServeLaunchCommand(qint16 index, QString& pageFile, const QString
 {
     const QStringList v = HandlerValues::takeLaunchValues(query);
     return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().get_comd(request, v[0], file, path, v[2], v[1]);
+        launch().get_comd(request, v[0], file, path, v[2], v[1]);
     });
 }
 
@@ -200,8 +200,8 @@ void WmlPages::answerMailbox(const RequestContext& request, qint16 fileNumber, c
         return;
     }
     if (values.position.isEmpty())
-        routines().get_pop3(request, account.server, account.user, account.password, fileNumber, path, values.account);
+        mailbox().get_pop3(request, account.server, account.user, account.password, fileNumber, path, values.account);
     else
-        routines().get_pop3_mail(request, account.server, account.user, account.password, fileNumber, path,
+        mailbox().get_pop3_mail(request, account.server, account.user, account.password, fileNumber, path,
                                  values.account, values.position);
 }

@@ -10,8 +10,21 @@
 
 #include <stdexcept>
 
-WmlPages::WmlPages(WapServer& server, PinGuard& pins, PageRoutines* routines, ClientTextWriter writeString)
-    : m_server(server), m_pins(pins), m_routines(routines), m_writeString(std::move(writeString))
+namespace {
+
+template <class Routines> Routines& available(Routines* routines)
+{
+    if (!routines)
+        throw std::runtime_error("the module routines are not available");
+    return *routines;
+}
+
+} // namespace
+
+WmlPages::WmlPages(WapServer& server, PinGuard& pins, ItemPages* items, LaunchPage* launch, MailboxPages* mailbox,
+                   ClientTextWriter writeString)
+    : m_server(server), m_pins(pins), m_items(items), m_launch(launch), m_mailbox(mailbox),
+      m_writeString(std::move(writeString))
 {
 }
 
@@ -20,11 +33,19 @@ QString WmlPages::pagePath(const QString& pageFile) const
     return HandlerValues::fullPagePath(m_server.setup().pageDirectory(), pageFile);
 }
 
-PageRoutines& WmlPages::routines() const
+ItemPages& WmlPages::items() const
 {
-    if (!m_routines)
-        throw std::runtime_error("the module routines are not available");
-    return *m_routines;
+    return available(m_items);
+}
+
+LaunchPage& WmlPages::launch() const
+{
+    return available(m_launch);
+}
+
+MailboxPages& WmlPages::mailbox() const
+{
+    return available(m_mailbox);
 }
 
 void WmlPages::logPageError(const QString& pageFile, const QString& reason)

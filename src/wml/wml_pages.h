@@ -2,7 +2,9 @@
 
 #include "server/page_builders.h"
 #include "wml/handler_values.h"
-#include "wml/page_routines.h"
+#include "wml/item_pages.h"
+#include "wml/launch_page.h"
+#include "wml/mailbox_pages.h"
 
 #include <QByteArray>
 
@@ -27,9 +29,11 @@ using ClientTextWriter = std::function<int(qint16 index, const QByteArray& text)
 class WmlPages : public PageBuilders
 {
 public:
-    // routines may be null: every call to a module routine then fails and is
-    // contained like any other error.
-    WmlPages(WapServer& server, PinGuard& pins, PageRoutines* routines, ClientTextWriter writeString);
+    // The routines of the Outlook bridge, the launch center and the mailbox
+    // reader. Any of them may be null: every call to its routines then fails
+    // and is contained like any other error.
+    WmlPages(WapServer& server, PinGuard& pins, ItemPages* items, LaunchPage* launch, MailboxPages* mailbox,
+             ClientTextWriter writeString);
 
     void Get_oabt_main(qint16 index, const QString& pageFile) override;
     void Get_comd_main(qint16 index, const QString& pageFile) override;
@@ -72,7 +76,9 @@ private:
 
     QString pagePath(const QString& pageFile) const;
     // The module routines, or an error when there are none.
-    PageRoutines& routines() const;
+    ItemPages& items() const;
+    LaunchPage& launch() const;
+    MailboxPages& mailbox() const;
     void logPageError(const QString& pageFile, const QString& reason);
     // Logs why the page was not completed and puts a whole card in its place.
     void answerFailure(const QString& pageFile, const QString& path, const PageFailure& failure);
@@ -84,7 +90,7 @@ private:
     // A list card of the Outlook lists: after the heading, the list, the
     // Main/About line and the card's end.
     void writeListCard(const QString& pageFile, Opening opening, const QString& title, const QByteArray& heading,
-                       const std::function<void(PageRoutines& routines, qint16 fileNumber)>& list);
+                       const std::function<void(ItemPages& items, qint16 fileNumber)>& list);
 
     // The steps every handler shares around the call of its routine.
     bool serve(qint16 index, QString& pageFile, const RoutineCall& call);
@@ -92,7 +98,7 @@ private:
                       const RoutineCall& call);
     void dropStalePage(qint16 index, const QString& pageFile, const QString& path);
     bool serveDetail(qint16 index, QString& pageFile, const QString& query,
-                     void (PageRoutines::*card)(const QString&, const QString&, qint16, const QString&));
+                     void (ItemPages::*card)(const QString&, const QString&, qint16, const QString&));
 
     // Checks the account's PIN, then lists the mailbox or shows one mail.
     void answerMailbox(const RequestContext& request, qint16 fileNumber, const QString& path,
@@ -100,6 +106,8 @@ private:
 
     WapServer& m_server;
     PinGuard& m_pins;
-    PageRoutines* m_routines;
+    ItemPages* m_items;
+    LaunchPage* m_launch;
+    MailboxPages* m_mailbox;
     ClientTextWriter m_writeString;
 };

@@ -247,7 +247,7 @@ void TestPageHandlers::withoutRoutinesTheAnswerIsAnErrorCard()
     server.setup().setPageDirectory(site.path() + QLatin1Char('/'));
     server.ClientSlots.resize(2);
     PinGuard pins;
-    WmlPages pages(server, pins, nullptr, [](qint16, const QByteArray&) { return 0; });
+    WmlPages pages(server, pins, nullptr, nullptr, nullptr, [](qint16, const QByteArray&) { return 0; });
     QString pageFile = QStringLiteral("/oeml1.tmp");
     QCOMPARE(pages.ServeMailDetail(1, pageFile, QStringLiteral("caltp=01")), false);
     QFile deck(site.filePath(QStringLiteral("oeml1.tmp")));

@@ -30,7 +30,7 @@ struct RecordedCall
     QString pagePath;
 };
 
-class FakeRoutines : public PageRoutines
+class FakeRoutines : public ItemPages, public LaunchPage, public MailboxPages
 {
 public:
     enum class Behaviour
@@ -195,7 +195,7 @@ class PagesFixture
 {
 public:
     PagesFixture()
-        : pages(server, pins, &routines, [this](qint16 index, const QByteArray& text) {
+        : pages(server, pins, &routines, &routines, &routines, [this](qint16 index, const QByteArray& text) {
               written.push_back({index, text});
               return writeResult;
           })
