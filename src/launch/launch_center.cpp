@@ -1,12 +1,12 @@
 #include "launch/launch_center.h"
 
+#include "base/event_log.h"
+#include "base/pin_guard.h"
+#include "base/settings.h"
 #include "launch/launch_commands.h"
 #include "platform/system/file_table.h"
 #include "platform/system/process_starter.h"
-#include "base/event_log.h"
-#include "base/pin_guard.h"
 #include "server/server_setup.h"
-#include "base/settings.h"
 #include "wml/wml_framing.h"
 
 #include <QProcess>
@@ -55,10 +55,8 @@ LaunchCenter::LaunchCenter(const ServerSetup& setup, PinGuard& pins, ProcessStar
 {
 }
 
-// The file table numbers the page file as it is created here, so the slot's
-// file number is not needed.
-void LaunchCenter::get_comd(const RequestContext& request, const QString& commandNumber, qint16,
-                            const QString& pagePath, const QString& pin, const QString& parameter)
+void LaunchCenter::get_comd(const RequestContext& request, const QString& commandNumber, const QString& pagePath,
+                            const QString& pin, const QString& parameter)
 {
     const qint16 number = createPageFile(pagePath);
     try {

@@ -19,8 +19,8 @@ public:
     // as one more argument (none when it is empty) and writes the answer
     // card into a new page file at the page path. A row without a PIN of its
     // own is guarded by the main PIN code. Write errors are passed on.
-    void get_comd(const RequestContext& request, const QString& commandNumber, qint16 fileNumber,
-                  const QString& pagePath, const QString& pin, const QString& parameter) override;
+    void get_comd(const RequestContext& request, const QString& commandNumber, const QString& pagePath,
+                  const QString& pin, const QString& parameter) override;
 
 private:
     struct Answer

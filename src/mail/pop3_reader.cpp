@@ -1,12 +1,12 @@
 #include "mail/pop3_reader.h"
 
+#include "base/event_log.h"
+#include "base/settings.h"
 #include "mail/client_connection.h"
 #include "mail/mail_server_address.h"
 #include "mail/mail_text.h"
 #include "mail/pop3_message.h"
 #include "platform/system/file_table.h"
-#include "base/event_log.h"
-#include "base/settings.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"
@@ -157,7 +157,7 @@ bool Pop3Reader::takeConnection(const QString& pagePath)
 }
 
 void Pop3Reader::get_pop3(const RequestContext& request, const QString& server, const QString& user,
-                          const QString& password, qint16, const QString& pagePath, const QString& account)
+                          const QString& password, const QString& pagePath, const QString& account)
 {
     const QString pin = linkPin(account);
     const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed(), account};
@@ -179,7 +179,7 @@ void Pop3Reader::get_pop3(const RequestContext& request, const QString& server, 
 }
 
 void Pop3Reader::get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
-                               const QString& password, qint16, const QString& pagePath, const QString& account,
+                               const QString& password, const QString& pagePath, const QString& account,
                                const QString& position)
 {
     const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed(), account};

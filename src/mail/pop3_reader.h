@@ -23,10 +23,10 @@ public:
 
     // The list deck: the count, then sender and subject of the first 50 mails with their links.
     void get_pop3(const RequestContext& request, const QString& server, const QString& user, const QString& password,
-                  qint16 fileNumber, const QString& pagePath, const QString& account) override;
+                  const QString& pagePath, const QString& account) override;
     // The deck of the mail at a position: sender, subject and the start of its text.
     void get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
-                       const QString& password, qint16 fileNumber, const QString& pagePath, const QString& account,
+                       const QString& password, const QString& pagePath, const QString& account,
                        const QString& position) override;
 
     static constexpr int listLimit = 50;

@@ -1,7 +1,7 @@
+#include "base/pin_guard.h"
 #include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
 #include "outlook/page_file.h"
-#include "base/pin_guard.h"
 #include "server/server_setup.h"
 #include "wml/wml_framing.h"
 
@@ -73,7 +73,7 @@ bool OutlookBridge::pinAccepted(const RequestContext& request, const QString& pi
     return false;
 }
 
-void OutlookBridge::add_tsk(const RequestContext& request, const QString& title, const QString& text, qint16,
+void OutlookBridge::add_tsk(const RequestContext& request, const QString& title, const QString& text,
                             const QString& pagePath, const QString& pin)
 {
     PageFile page(pagePath);
@@ -89,7 +89,7 @@ void OutlookBridge::add_tsk(const RequestContext& request, const QString& title,
 }
 
 // The title becomes the note's first line, which the store shows as its subject.
-void OutlookBridge::addnot(const RequestContext& request, const QString& title, const QString& text, qint16,
+void OutlookBridge::addnot(const RequestContext& request, const QString& title, const QString& text,
                            const QString& pagePath, const QString& pin)
 {
     PageFile page(pagePath);
@@ -104,7 +104,7 @@ void OutlookBridge::addnot(const RequestContext& request, const QString& title, 
 
 // The date arrives as YYMMDD and the time as HHMM; characters missing from a
 // short input are simply absent from the texts built of them.
-void OutlookBridge::add_cal(const RequestContext& request, const QString& title, const QString& date, qint16,
+void OutlookBridge::add_cal(const RequestContext& request, const QString& title, const QString& date,
                             const QString& pagePath, const QString& time, const QString& duration,
                             const QString& reminder, const QString& pin)
 {
@@ -133,7 +133,7 @@ void OutlookBridge::add_cal(const RequestContext& request, const QString& title,
                 QStringLiteral("<p>The meeting has been added in your list.<br/>"), calendarBack);
 }
 
-void OutlookBridge::add_con(const RequestContext& request, const QString& name, const QString& company, qint16,
+void OutlookBridge::add_con(const RequestContext& request, const QString& name, const QString& company,
                             const QString& pagePath, const QString& email, const QString& home, const QString& business,
                             const QString& pager, const QString& pin)
 {

@@ -112,7 +112,7 @@ QString FormatAppointmentLine(const AppointmentItem& appointment)
 // The views whose letters hold the view text, one after the other, each in a
 // paragraph of its own so the deck stays well-formed when several (or none)
 // are chosen.
-void OutlookBridge::Get_ocal(const QString& view, const QString& date, qint16, const QString& pagePath)
+void OutlookBridge::Get_ocal(const QString& view, const QString& date, const QString& pagePath)
 {
     PageFile page(pagePath);
     page.writePrologue();

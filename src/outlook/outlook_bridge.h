@@ -13,9 +13,6 @@ class PageFile;
 // store through the access steps itself (nothing is kept between requests),
 // and every error is passed on as an exception to the caller's containment;
 // a deck cut short by one is left closed as far as it was written.
-//
-// The routines that create a page file number it themselves, so the file
-// number that the handler passes is not used by them.
 class OutlookBridge : public ItemPages
 {
 public:
@@ -29,25 +26,24 @@ public:
 
     // One item by the position that a list link carries ("  " when the
     // request had no query).
-    void Get_ocon(const QString& index, const QString& second, qint16 fileNumber, const QString& pagePath) override;
-    void Get_oeml(const QString& index, const QString& second, qint16 fileNumber, const QString& pagePath) override;
-    void Get_otsk(const QString& index, const QString& second, qint16 fileNumber, const QString& pagePath) override;
-    void Get_onot(const QString& index, const QString& second, qint16 fileNumber, const QString& pagePath) override;
+    void Get_ocon(const QString& index, const QString& second, const QString& pagePath) override;
+    void Get_oeml(const QString& index, const QString& second, const QString& pagePath) override;
+    void Get_otsk(const QString& index, const QString& second, const QString& pagePath) override;
+    void Get_onot(const QString& index, const QString& second, const QString& pagePath) override;
 
     // The day, week and month views from the date (month/day/year).
-    void Get_ocal(const QString& view, const QString& date, qint16 fileNumber, const QString& pagePath) override;
+    void Get_ocal(const QString& view, const QString& date, const QString& pagePath) override;
 
     // Adding items under the PIN code of the main window.
-    void add_tsk(const RequestContext& request, const QString& title, const QString& text, qint16 fileNumber,
-                 const QString& pagePath, const QString& pin) override;
-    void addnot(const RequestContext& request, const QString& title, const QString& text, qint16 fileNumber,
-                const QString& pagePath, const QString& pin) override;
-    void add_cal(const RequestContext& request, const QString& title, const QString& date, qint16 fileNumber,
-                 const QString& pagePath, const QString& time, const QString& duration, const QString& reminder,
+    void add_tsk(const RequestContext& request, const QString& title, const QString& text, const QString& pagePath,
                  const QString& pin) override;
-    void add_con(const RequestContext& request, const QString& name, const QString& company, qint16 fileNumber,
-                 const QString& pagePath, const QString& email, const QString& home, const QString& business,
-                 const QString& pager, const QString& pin) override;
+    void addnot(const RequestContext& request, const QString& title, const QString& text, const QString& pagePath,
+                const QString& pin) override;
+    void add_cal(const RequestContext& request, const QString& title, const QString& date, const QString& pagePath,
+                 const QString& time, const QString& duration, const QString& reminder, const QString& pin) override;
+    void add_con(const RequestContext& request, const QString& name, const QString& company, const QString& pagePath,
+                 const QString& email, const QString& home, const QString& business, const QString& pager,
+                 const QString& pin) override;
 
 private:
     struct DetailCard;

@@ -12,7 +12,6 @@ class LaunchPage
 public:
     virtual ~LaunchPage() = default;
 
-    virtual void get_comd(const RequestContext& request, const QString& commandNumber, qint16 fileNumber,
-                          const QString& pagePath,
+    virtual void get_comd(const RequestContext& request, const QString& commandNumber, const QString& pagePath,
                           const QString& pin, const QString& parameter) = 0;
 };

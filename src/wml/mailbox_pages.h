@@ -14,8 +14,8 @@ public:
     virtual ~MailboxPages() = default;
 
     virtual void get_pop3(const RequestContext& request, const QString& server, const QString& user,
-                          const QString& password, qint16 fileNumber, const QString& pagePath, const QString& account) = 0;
+                          const QString& password, const QString& pagePath, const QString& account) = 0;
     virtual void get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
-                               const QString& password, qint16 fileNumber, const QString& pagePath, const QString& account,
+                               const QString& password, const QString& pagePath, const QString& account,
                                const QString& position) = 0;
 };

@@ -2,9 +2,9 @@
 // routine of its route around the steps that all of them share.
 
 #include "base/clock.h"
-#include "platform/system/file_table.h"
-#include "platform/net/socket_component.h"
 #include "base/pin_guard.h"
+#include "platform/net/socket_component.h"
+#include "platform/system/file_table.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
 #include "wml/mailbox_access.h"
@@ -75,8 +75,8 @@ void WmlPages::runContained(qint16 index, const RequestContext& request, const Q
     if (ClientSlot* slot = slotAt(index))
         slot->FileNumber = file;
     const std::optional<PageFailure> failure = runGuarded([&] { call(request, file, path); });
-    // The routine normally closes the number itself (or wrote under a number
-    // of its own); what is still open is closed as far as it was written.
+    // The routines write under a number of their own; the handler's number is
+    // closed here unless the wrong-PIN card already closed it.
     if (FileTable::file(file) == opened)
         FileTable::close(file);
     ClientSlot* slot = slotAt(index);
@@ -103,11 +103,11 @@ void WmlPages::dropStalePage(qint16 index, const QString& pageFile, const QStrin
 }
 
 bool WmlPages::serveDetail(qint16 index, QString& pageFile, const QString& query,
-                           void (ItemPages::*card)(const QString&, const QString&, qint16, const QString&))
+                           void (ItemPages::*card)(const QString&, const QString&, const QString&))
 {
     const HandlerValues::DetailValues values = HandlerValues::takeIndexValues(query);
-    return serve(index, pageFile, [&](const RequestContext&, qint16 file, const QString& path) {
-        (items().*card)(values.index, values.second, file, path);
+    return serve(index, pageFile, [&](const RequestContext&, qint16, const QString& path) {
+        (items().*card)(values.index, values.second, path);
     });
 }
 
@@ -135,48 +135,48 @@ bool WmlPages::ServeCalendar(qint16 index, QString& pageFile, const QString& que
 {
     const HandlerValues::CalendarValues values =
         HandlerValues::takeCalendarValues(query, appClock().now().date().year());
-    return serve(index, pageFile, [&](const RequestContext&, qint16 file, const QString& path) {
-        items().Get_ocal(values.view, values.date, file, path);
+    return serve(index, pageFile, [&](const RequestContext&, qint16, const QString& path) {
+        items().Get_ocal(values.view, values.date, path);
     });
 }
 
 bool WmlPages::ServeAddTask(qint16 index, QString& pageFile, const QString& query)
 {
     const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::taskDelimiters());
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        items().add_tsk(request, v[0], v[1], file, path, v[2]);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        items().add_tsk(request, v[0], v[1], path, v[2]);
     });
 }
 
 bool WmlPages::ServeAddNote(qint16 index, QString& pageFile, const QString& query)
 {
     const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::taskDelimiters());
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        items().addnot(request, v[0], v[1], file, path, v[2]);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        items().addnot(request, v[0], v[1], path, v[2]);
     });
 }
 
 bool WmlPages::ServeAddMeeting(qint16 index, QString& pageFile, const QString& query)
 {
     const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::meetingDelimiters());
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        items().add_cal(request, v[0], v[1], file, path, v[2], v[3], v[4], v[5]);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        items().add_cal(request, v[0], v[1], path, v[2], v[3], v[4], v[5]);
     });
 }
 
 bool WmlPages::ServeAddContact(qint16 index, QString& pageFile, const QString& query)
 {
     const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::contactDelimiters());
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        items().add_con(request, v[0], v[1], file, path, v[2], v[3], v[4], v[5], v[6]);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        items().add_con(request, v[0], v[1], path, v[2], v[3], v[4], v[5], v[6]);
     });
 }
 
 bool WmlPages::ServeLaunchCommand(qint16 index, QString& pageFile, const QString& query)
 {
     const QStringList v = HandlerValues::takeLaunchValues(query);
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        launch().get_comd(request, v[0], file, path, v[2], v[1]);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        launch().get_comd(request, v[0], path, v[2], v[1]);
     });
 }
 
@@ -200,8 +200,8 @@ void WmlPages::answerMailbox(const RequestContext& request, qint16 fileNumber, c
         return;
     }
     if (values.position.isEmpty())
-        mailbox().get_pop3(request, account.server, account.user, account.password, fileNumber, path, values.account);
+        mailbox().get_pop3(request, account.server, account.user, account.password, path, values.account);
     else
-        mailbox().get_pop3_mail(request, account.server, account.user, account.password, fileNumber, path,
-                                 values.account, values.position);
+        mailbox().get_pop3_mail(request, account.server, account.user, account.password, path, values.account,
+                                values.position);
 }

@@ -98,7 +98,7 @@ private:
                       const RoutineCall& call);
     void dropStalePage(qint16 index, const QString& pageFile, const QString& path);
     bool serveDetail(qint16 index, QString& pageFile, const QString& query,
-                     void (ItemPages::*card)(const QString&, const QString&, qint16, const QString&));
+                     void (ItemPages::*card)(const QString&, const QString&, const QString&));
 
     // Checks the account's PIN, then lists the mailbox or shows one mail.
     void answerMailbox(const RequestContext& request, qint16 fileNumber, const QString& path,
