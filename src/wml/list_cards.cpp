@@ -19,7 +19,7 @@ void WmlPages::writeListCard(const QString& pageFile, Opening opening, const QSt
 void WmlPages::Get_ocon_mainB(qint16, const QString& pageFile, const QString& parameters)
 {
     const QString letters = HandlerValues::searchLetters(parameters);
-    writeCard(pageFile, Opening::I, QStringLiteral("Zorbel Contacts"), [&](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::PlainBack, QStringLiteral("Zorbel Contacts"), [&](qint16 file, const QString&) {
         FileTable::writeLine(file,
                              QByteArrayLiteral(" <p><img alt=\"\" localsrc=\"phone2\" src=\"\"/><i>Contacts</i><br/>"));
         items().WriteContactList(file, letters);
@@ -30,19 +30,19 @@ void WmlPages::Get_ocon_mainB(qint16, const QString& pageFile, const QString& pa
 
 void WmlPages::Get_oeml_main(qint16, const QString& pageFile)
 {
-    writeListCard(pageFile, Opening::J, QStringLiteral("Zorbel E-mails"),
+    writeListCard(pageFile, Opening::IndentedBack, QStringLiteral("Zorbel E-mails"),
                   " <p><img alt=\"\" localsrc=\"envelope2\" src=\"\"/><i>New E-Mail</i><br/>",
                   [](ItemPages& items, qint16 file) { items.WriteUnreadMailList(file); });
 }
 
 void WmlPages::Get_otsk_main(qint16, const QString& pageFile)
 {
-    writeListCard(pageFile, Opening::J, QStringLiteral("Zorbel tasks"), " <p>",
+    writeListCard(pageFile, Opening::IndentedBack, QStringLiteral("Zorbel tasks"), " <p>",
                   [](ItemPages& items, qint16 file) { items.WriteTaskList(file); });
 }
 
 void WmlPages::Get_onot_main(qint16, const QString& pageFile)
 {
-    writeListCard(pageFile, Opening::T, QStringLiteral("Zorbel notes"), " <p>",
+    writeListCard(pageFile, Opening::Template, QStringLiteral("Zorbel notes"), " <p>",
                   [](ItemPages& items, qint16 file) { items.WriteNoteList(file); });
 }

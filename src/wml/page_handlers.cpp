@@ -142,41 +142,43 @@ bool WmlPages::ServeCalendar(qint16 index, QString& pageFile, const QString& que
 
 bool WmlPages::ServeAddTask(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::taskDelimiters());
+    const HandlerValues::TextFormValues task = HandlerValues::takeTextFormValues(query);
     return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
-        items().add_tsk(request, v[0], v[1], path, v[2]);
+        items().add_tsk(request, task.title, task.text, path, task.pin);
     });
 }
 
 bool WmlPages::ServeAddNote(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::taskDelimiters());
+    const HandlerValues::TextFormValues note = HandlerValues::takeTextFormValues(query);
     return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
-        items().addnot(request, v[0], v[1], path, v[2]);
+        items().addnot(request, note.title, note.text, path, note.pin);
     });
 }
 
 bool WmlPages::ServeAddMeeting(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::meetingDelimiters());
+    const HandlerValues::MeetingValues meeting = HandlerValues::takeMeetingValues(query);
     return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
-        items().add_cal(request, v[0], v[1], path, v[2], v[3], v[4], v[5]);
+        items().add_cal(request, meeting.title, meeting.date, path, meeting.time, meeting.duration, meeting.reminder,
+                        meeting.pin);
     });
 }
 
 bool WmlPages::ServeAddContact(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::contactDelimiters());
+    const HandlerValues::ContactValues contact = HandlerValues::takeContactValues(query);
     return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
-        items().add_con(request, v[0], v[1], path, v[2], v[3], v[4], v[5], v[6]);
+        items().add_con(request, contact.name, contact.company, path, contact.email, contact.home, contact.business,
+                        contact.pager, contact.pin);
     });
 }
 
 bool WmlPages::ServeLaunchCommand(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeLaunchValues(query);
+    const HandlerValues::LaunchValues command = HandlerValues::takeLaunchValues(query);
     return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
-        launch().get_comd(request, v[0], path, v[2], v[1]);
+        launch().get_comd(request, command.commandNumber, path, command.pin, command.parameter);
     });
 }
 

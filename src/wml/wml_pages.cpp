@@ -70,11 +70,11 @@ void WmlPages::writeCard(const QString& pageFile, Opening opening, const QString
         return;
     }
     const std::optional<PageFailure> failure = runGuarded([&] {
-        if (opening == Opening::T)
+        if (opening == Opening::Template)
             header_standard_new(file, path, title);
         else
-            Wml::writeInputCardOpening(file, title,
-                                       opening == Opening::I ? Wml::BackAction::Plain : Wml::BackAction::Indented);
+            Wml::writeInputCardOpening(
+                file, title, opening == Opening::PlainBack ? Wml::BackAction::Plain : Wml::BackAction::Indented);
         body(file, path);
     });
     FileTable::close(file);

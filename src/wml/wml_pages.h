@@ -62,13 +62,14 @@ public:
     bool ServeMailDetail(qint16 index, QString& pageFile, const QString& query) override;
 
 private:
-    // The three openings of a card: I and J carry their own back action
-    // (plain, indented), T is the template deck of header_standard_new.
+    // The three openings of a card (the tests call them I, J and T): two
+    // carry the card's own back action, plain or indented; the third is the
+    // template deck of header_standard_new.
     enum class Opening
     {
-        I,
-        J,
-        T
+        PlainBack,    // I
+        IndentedBack, // J
+        Template      // T
     };
 
     using CardBody = std::function<void(qint16 fileNumber, const QString& pagePath)>;
