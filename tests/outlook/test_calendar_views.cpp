@@ -1,4 +1,5 @@
-#include "outlook/calendar_views.h"
+#include "outlook/appointment_line.h"
+#include "outlook/calendar_restrictions.h"
 #include "outlook/outlook_access.h"
 #include "outlook_fixture.h"
 #include "wml/card_error.h"

@@ -6,7 +6,7 @@
 // subject a list shows, "day:" starts the entries of one calendar day.
 #include "base/pin_guard.h"
 #include "deck_check.h"
-#include "outlook/calendar_views.h"
+#include "outlook/day_schedule.h"
 #include "outlook/item_formatters.h"
 #include "outlook/outlook_bridge.h"
 #include "platform/system/file_table.h"
