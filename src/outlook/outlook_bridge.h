@@ -13,6 +13,16 @@ class PageFile;
 // store through the access steps itself (nothing is kept between requests),
 // and every error is passed on as an exception to the caller's containment;
 // a deck cut short by one is left closed as far as it was written.
+//
+// Where its parts are (src/outlook):
+//   outlook_bridge.cpp      construction
+//   contact_list.cpp, mail_list.cpp, task_list.cpp, note_list.cpp
+//                           the four list writers (list_entries.* holds
+//                           what the task and note lists share)
+//   detail_cards.cpp        the four detail cards
+//   calendar_view.cpp       the calendar routine (with day_schedule.*,
+//                           calendar_restrictions.*, appointment_line.*)
+//   adding_items.cpp        the four adding forms and their PIN check
 class OutlookBridge : public ItemPages
 {
 public:

@@ -15,7 +15,7 @@ struct PageFailure;
 class WapServer;
 struct ClientSlot;
 
-// Writes a short text straight to a client's connection (the file sender's
+// Writes a short text straight to a phone's connection (the file sender's
 // WriteString); a negative result means the write failed.
 using ClientTextWriter = std::function<int(qint16 index, const QByteArray& text)>;
 
@@ -26,6 +26,14 @@ using ClientTextWriter = std::function<int(qint16 index, const QByteArray& text)
 // the place of the deck it cut short (its own card for a CardError, else the
 // error card naming it). Neither lets an exception out, and a page file that
 // was not made (or that holds nothing) is answered 404 by the header writer.
+//
+// Where its parts are (src/wml):
+//   wml_pages.cpp       construction, writing a card, answering a failure
+//   menu_cards.cpp      the About card, the calendar form and the menus of
+//                       the launch center and the mailboxes
+//   input_cards.cpp     the contact search and the four adding forms
+//   list_cards.cpp      the four list cards
+//   page_handlers.cpp   the eleven page handlers and the steps they share
 class WmlPages : public PageBuilders
 {
 public:
