@@ -7,7 +7,7 @@
 #include "platform/system/file_table.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
-#include "wml/mailbox_access.h"
+#include "wml/mailbox_account.h"
 #include "wml/page_failure.h"
 #include "wml/wml_framing.h"
 #include "wml/wml_pages.h"

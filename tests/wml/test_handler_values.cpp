@@ -2,7 +2,7 @@
 
 #include "base/pin_guard.h"
 #include "wml/handler_values.h"
-#include "wml/mailbox_access.h"
+#include "wml/mailbox_account.h"
 
 #include <QtTest>
 
