@@ -1,5 +1,6 @@
 // The value rules of the page handlers on any query: never a fault, always
-// the number of values the handler indexes, an account number that is one.
+// the number of values that fill a handler's named values, an account
+// number that is one.
 #include "fuzz_support.h"
 #include "wml/handler_values.h"
 
@@ -9,10 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString query = QString::fromLatin1(reinterpret_cast<const char*>(data), int(size));
     using namespace HandlerValues;
-    for (const QStringList& delimiters : {taskDelimiters(), meetingDelimiters(), contactDelimiters()})
+    for (const QStringList& delimiters :
+         {taskDelimiters(), meetingDelimiters(), contactDelimiters(), launchDelimiters()})
         requireThat(takeDelimitedValues(query, delimiters).size() == delimiters.size() + 1,
                     "a delimited form gave the wrong number of values");
-    requireThat(takeLaunchValues(query).size() == 3, "the launch values are not three");
+    takeTextFormValues(query);
+    takeMeetingValues(query);
+    takeContactValues(query);
+    requireThat(!query.isEmpty() || takeLaunchValues(query).commandNumber == QLatin1String("  "),
+                "an empty query gave a command number");
 
     const DetailValues detail = takeIndexValues(query);
     requireThat(!query.isEmpty() || detail.index == QLatin1String("  "), "an empty query gave an index");

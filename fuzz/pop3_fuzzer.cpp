@@ -4,10 +4,10 @@
 // sent); a CAPA answer that lists STLS leads into a TLS handshake.
 // The first byte picks the single mail (even) or the list (odd). Every deck
 // must come out well-formed and the connection must be given back.
-#include "mail_test_support.h"
 #include "fuzz_support.h"
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
+#include "mail_test_support.h"
 #include "platform/system/file_table.h"
 #include "server/wap_server.h"
 
@@ -81,10 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.peer = QStringLiteral("127.0.0.1");
     const QString address = QStringLiteral("127.0.0.1:") + server.peer.port();
     if (list)
-        reader.get_pop3(request, address, QStringLiteral("ann"), QStringLiteral("secret"), 1, page,
-                        QStringLiteral("1"));
+        reader.get_pop3(request, address, QStringLiteral("ann"), QStringLiteral("secret"), page, QStringLiteral("1"));
     else
-        reader.get_pop3_mail(request, address, QStringLiteral("ann"), QStringLiteral("secret"), 1, page,
+        reader.get_pop3_mail(request, address, QStringLiteral("ann"), QStringLiteral("secret"), page,
                              QStringLiteral("1"), QStringLiteral("1"));
     requireWellFormedDeck(fileContent(page), list ? "get_pop3" : "get_pop3_mail");
     requireThat(!connection.isBusy() && !connection.isLoaded(), "the client connection was not given back");

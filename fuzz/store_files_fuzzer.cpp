@@ -3,9 +3,9 @@
 // detail card of its first item and (for the calendar) the three views are
 // built from it; each deck that no error cut short must be well-formed.
 #include "app/program_core.h"
+#include "base/settings.h"
 #include "fuzz_support.h"
 #include "platform/system/file_table.h"
-#include "base/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +75,8 @@ public:
     }
 
     ProgramCore core;
-    WmlPages pages{core.server, core.pins, &core, [](qint16, const QByteArray&) { return 0; }};
+    OutlookBridge bridge{core.server.setup(), core.pins};
+    WmlPages pages{core.server, core.pins, &bridge, nullptr, nullptr, [](qint16, const QByteArray&) { return 0; }};
 
 private:
     int m_errors = 0;
@@ -101,34 +102,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const QString one = QStringLiteral("1");
     WmlPages& pages = bench.pages;
-    ProgramCore& core = bench.core;
+    OutlookBridge& bridge = bench.bridge;
     switch (data[0] % kindCount) {
     case 0:
         bench.check("ocon1.tmp", "contact list", [&](const QString&) {
             pages.Get_ocon_mainB(1, QStringLiteral("/ocon1.tmp"), QStringLiteral("/ocon?caltp="));
         });
-        bench.check("ocon2.tmp", "contact detail", [&](const QString& path) { core.Get_ocon(one, {}, 0, path); });
+        bench.check("ocon2.tmp", "contact detail", [&](const QString& path) { bridge.Get_ocon(one, {}, path); });
         break;
     case 1:
         for (const char* view : {"D", "W", "M"})
             bench.check("ocal1.tmp", "calendar view", [&](const QString& path) {
-                core.Get_ocal(QString::fromLatin1(view), QStringLiteral("12/17/2026"), 0, path);
+                bridge.Get_ocal(QString::fromLatin1(view), QStringLiteral("12/17/2026"), path);
             });
         break;
     case 2:
         bench.check("otsk1.tmp", "task list",
                     [&](const QString&) { pages.Get_otsk_main(1, QStringLiteral("/otsk1.tmp")); });
-        bench.check("otsk2.tmp", "task detail", [&](const QString& path) { core.Get_otsk(one, {}, 0, path); });
+        bench.check("otsk2.tmp", "task detail", [&](const QString& path) { bridge.Get_otsk(one, {}, path); });
         break;
     case 3:
         bench.check("onot1.tmp", "note list",
                     [&](const QString&) { pages.Get_onot_main(1, QStringLiteral("/onot1.tmp")); });
-        bench.check("onot2.tmp", "note detail", [&](const QString& path) { core.Get_onot(one, {}, 0, path); });
+        bench.check("onot2.tmp", "note detail", [&](const QString& path) { bridge.Get_onot(one, {}, path); });
         break;
     default:
         bench.check("oeml1.tmp", "mail list",
                     [&](const QString&) { pages.Get_oeml_main(1, QStringLiteral("/oeml1.tmp")); });
-        bench.check("oeml2.tmp", "mail detail", [&](const QString& path) { core.Get_oeml(one, {}, 0, path); });
+        bench.check("oeml2.tmp", "mail detail", [&](const QString& path) { bridge.Get_oeml(one, {}, path); });
         break;
     }
     QFile::remove(file);

@@ -45,10 +45,8 @@ LaunchCenter::LaunchCenter(const ServerSetup& setup, PinGuard& pins, ProcessStar
 {
 }
 
-// The file table numbers the page file as it is created here, so the slot's
-// file number is not needed.
-void LaunchCenter::get_comd(const RequestContext& request, const QString& commandNumber, qint16,
-                            const QString& pagePath, const QString& pin, const QString& parameter)
+void LaunchCenter::get_comd(const RequestContext& request, const QString& commandNumber, const QString& pagePath,
+                            const QString& pin, const QString& parameter)
 {
     PageFile page(pagePath);
     page.writeAnswer(answerFor(request, commandNumber, pin, parameter));

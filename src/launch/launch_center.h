@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wml/page_routines.h"
+#include "wml/launch_page.h"
 #include "wml/wml_framing.h"
 
 #include <QString>
@@ -11,7 +11,7 @@ class ServerSetup;
 
 // Starts the launch commands that the phone asks for on /comd and answers
 // with a short card.
-class LaunchCenter
+class LaunchCenter : public LaunchPage
 {
 public:
     LaunchCenter(const ServerSetup& setup, PinGuard& pins, ProcessStarter& starter);
@@ -20,8 +20,8 @@ public:
     // as one more argument (none when it is empty) and writes the answer
     // card into a new page file at the page path. A row without a PIN of its
     // own is guarded by the main PIN code. Write errors are passed on.
-    void get_comd(const RequestContext& request, const QString& commandNumber, qint16 fileNumber,
-                  const QString& pagePath, const QString& pin, const QString& parameter);
+    void get_comd(const RequestContext& request, const QString& commandNumber, const QString& pagePath,
+                  const QString& pin, const QString& parameter) override;
 
 private:
     Wml::AnswerCard answerFor(const RequestContext& request, const QString& commandNumber, const QString& pin,

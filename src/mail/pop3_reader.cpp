@@ -10,7 +10,7 @@
 #include "server/wap_server.h"
 #include "wml/deck_text.h"
 #include "wml/handler_values.h"
-#include "wml/mailbox_access.h"
+#include "wml/mailbox_account.h"
 #include "wml/page_file.h"
 #include "wml/wml_framing.h"
 
@@ -139,7 +139,7 @@ bool Pop3Reader::takeConnection(const QString& pagePath)
 }
 
 void Pop3Reader::get_pop3(const RequestContext& request, const QString& server, const QString& user,
-                          const QString& password, qint16, const QString& pagePath, const QString& account)
+                          const QString& password, const QString& pagePath, const QString& account)
 {
     const QString pin = linkPin(account);
     const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed(), account};
@@ -161,7 +161,7 @@ void Pop3Reader::get_pop3(const RequestContext& request, const QString& server, 
 }
 
 void Pop3Reader::get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
-                               const QString& password, qint16, const QString& pagePath, const QString& account,
+                               const QString& password, const QString& pagePath, const QString& account,
                                const QString& position)
 {
     const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed(), account};

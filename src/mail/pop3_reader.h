@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wml/page_routines.h"
+#include "wml/mailbox_pages.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -16,18 +16,18 @@ class WapServer;
 // dialogue over the client connection (USER, PASS, STAT, TOP, QUIT; nothing is
 // ever deleted) and answers with one deck in the page file, written complete
 // once the dialogue is over and only while the asking phone is still there.
-class Pop3Reader
+class Pop3Reader : public MailboxPages
 {
 public:
     Pop3Reader(ClientConnection& connection, WapServer& server);
 
     // The list deck: the count, then sender and subject of the first 50 mails with their links.
     void get_pop3(const RequestContext& request, const QString& server, const QString& user, const QString& password,
-                  qint16 fileNumber, const QString& pagePath, const QString& account);
+                  const QString& pagePath, const QString& account) override;
     // The deck of the mail at a position: sender, subject and the start of its text.
     void get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
-                       const QString& password, qint16 fileNumber, const QString& pagePath, const QString& account,
-                       const QString& position);
+                       const QString& password, const QString& pagePath, const QString& account,
+                       const QString& position) override;
 
     static constexpr int listLimit = 50;
     // The port of POP3 over TLS from the first byte.

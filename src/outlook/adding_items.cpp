@@ -59,7 +59,7 @@ bool OutlookBridge::pinAccepted(const RequestContext& request, const QString& pi
     return false;
 }
 
-void OutlookBridge::add_tsk(const RequestContext& request, const QString& title, const QString& text, qint16,
+void OutlookBridge::add_tsk(const RequestContext& request, const QString& title, const QString& text,
                             const QString& pagePath, const QString& pin)
 {
     PageFile page(pagePath);
@@ -75,7 +75,7 @@ void OutlookBridge::add_tsk(const RequestContext& request, const QString& title,
 }
 
 // The title becomes the note's first line, which the store shows as its subject.
-void OutlookBridge::addnot(const RequestContext& request, const QString& title, const QString& text, qint16,
+void OutlookBridge::addnot(const RequestContext& request, const QString& title, const QString& text,
                            const QString& pagePath, const QString& pin)
 {
     PageFile page(pagePath);
@@ -90,7 +90,7 @@ void OutlookBridge::addnot(const RequestContext& request, const QString& title, 
 
 // The date arrives as YYMMDD and the time as HHMM; characters missing from a
 // short input are simply absent from the texts built of them.
-void OutlookBridge::add_cal(const RequestContext& request, const QString& title, const QString& date, qint16,
+void OutlookBridge::add_cal(const RequestContext& request, const QString& title, const QString& date,
                             const QString& pagePath, const QString& time, const QString& duration,
                             const QString& reminder, const QString& pin)
 {
@@ -119,7 +119,7 @@ void OutlookBridge::add_cal(const RequestContext& request, const QString& title,
                       QStringLiteral("<p>The meeting has been added in your list.<br/>"), calendarBack});
 }
 
-void OutlookBridge::add_con(const RequestContext& request, const QString& name, const QString& company, qint16,
+void OutlookBridge::add_con(const RequestContext& request, const QString& name, const QString& company,
                             const QString& pagePath, const QString& email, const QString& home, const QString& business,
                             const QString& pager, const QString& pin)
 {

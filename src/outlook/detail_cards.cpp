@@ -69,7 +69,7 @@ void OutlookBridge::writeDetailCard(const DetailCard& card, const QString& index
     page.close();
 }
 
-void OutlookBridge::Get_ocon(const QString& index, const QString&, qint16, const QString& pagePath)
+void OutlookBridge::Get_ocon(const QString& index, const QString&, const QString& pagePath)
 {
     writeDetailCard({olFolderContacts, OutlookAccess::startKey, QStringLiteral("Online Contacts"),
                      QStringLiteral("Contact detail:<br/>"), formatterOf(&FormatContactCard),
@@ -78,7 +78,7 @@ void OutlookBridge::Get_ocon(const QString& index, const QString&, qint16, const
                     index, pagePath);
 }
 
-void OutlookBridge::Get_oeml(const QString& index, const QString&, qint16, const QString& pagePath)
+void OutlookBridge::Get_oeml(const QString& index, const QString&, const QString& pagePath)
 {
     writeDetailCard({olFolderInbox, OutlookAccess::receivedTimeKey, QStringLiteral("Zorbel E-mails"), QString(),
                      FormatMailCard, QStringLiteral("no parameters sent"),
@@ -86,7 +86,7 @@ void OutlookBridge::Get_oeml(const QString& index, const QString&, qint16, const
                     index, pagePath);
 }
 
-void OutlookBridge::Get_otsk(const QString& index, const QString&, qint16, const QString& pagePath)
+void OutlookBridge::Get_otsk(const QString& index, const QString&, const QString& pagePath)
 {
     writeDetailCard({olFolderTasks, OutlookAccess::startKey, QStringLiteral("Zorbel Tasks"), std::nullopt,
                      formatterOf(&FormatTaskCard), QStringLiteral("no parameters sent"),
@@ -95,7 +95,7 @@ void OutlookBridge::Get_otsk(const QString& index, const QString&, qint16, const
 }
 
 // The index comes from the request, so the heading carries it escaped.
-void OutlookBridge::Get_onot(const QString& index, const QString&, qint16, const QString& pagePath)
+void OutlookBridge::Get_onot(const QString& index, const QString&, const QString& pagePath)
 {
     writeDetailCard({olFolderNotes, OutlookAccess::startKey, QStringLiteral("Zorbel Notes"),
                      QStringLiteral("Note ID ") + WmlEscape(index) + QStringLiteral(":<br/>"),

@@ -315,7 +315,9 @@ void PagingServer::reportDigest(const OutgoingMail& mail, const MailResult& resu
 
 void PagingServer::MailTodaysSchedule()
 {
-    m_settings.lookAheadMinutes();
+    // The schedule needs no look-ahead, but it mends the interval box as the
+    // reminder check does.
+    m_settings.mendCheckInterval();
     setStatus(QStringLiteral("Connecting to database..."));
     letEventsRun();
     const QDate today = appClock().now().date();

@@ -178,10 +178,15 @@ void PagingSettings::load()
     emit changed();
 }
 
-int PagingSettings::lookAheadMinutes()
+void PagingSettings::mendCheckInterval()
 {
     if (!positiveNumber(m_checkInterval))
         setCheckInterval(fallbackInterval);
+}
+
+int PagingSettings::lookAheadMinutes()
+{
+    mendCheckInterval();
     return lookAheadShown();
 }
 

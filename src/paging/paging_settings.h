@@ -60,8 +60,10 @@ public:
     // Fills every value from the settings file, as the window's loading does.
     void load();
 
-    // The look-ahead in minutes. The reminder check first replaces "blank" (and
-    // any text that is not a whole number of at least 1) by "10" in the box.
+    // Replaces "blank" (and any text that is not a whole number of at least
+    // 1) by "10" in the interval box, as every check does before it runs.
+    void mendCheckInterval();
+    // The look-ahead in minutes, the box mended first.
     int lookAheadMinutes();
     // The same number without touching the box.
     int lookAheadShown() const;

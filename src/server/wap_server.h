@@ -31,6 +31,23 @@ struct ServerControls
 // The server behind the main window: its set-up fields, the server socket
 // array with the client table, the counters, the listener and the log.
 // The window and the headless program both drive this one object.
+//
+// Where its parts are (src/server):
+//   wap_server.cpp         construction, the client table, loading the
+//                          settings, the controls, the Disconnect button
+//   listener.cpp           start and stop of listening (element 0), the PC's
+//                          address, the trace options
+//   phone_connections.cpp  taking, counting, watching and dropping the
+//                          phone connections; the idle and pace limits
+//   request_reader.cpp     collecting a request in its slot until complete
+//   request_parser.cpp     splitting a complete request into path, headers
+//                          and body; the GET and POST entries
+//   request_dispatch.cpp   the route tables, the card builders and page
+//                          handlers run for a route, the page file paths
+//   response_headers.cpp   the answer's file, its status line and headers
+//   file_sender.cpp        streaming the answer, WriteString, the end of an
+//                          answer
+//   content_types.cpp      the content type and the phone's Accept check
 class WapServer : public QObject
 {
     Q_OBJECT

@@ -67,11 +67,30 @@ QStringList takeDelimitedValues(const QString& query, const QStringList& delimit
     return values;
 }
 
-QStringList takeLaunchValues(const QString& query)
+TextFormValues takeTextFormValues(const QString& query)
+{
+    const QStringList v = takeDelimitedValues(query, taskDelimiters());
+    return {v[0], v[1], v[2]};
+}
+
+MeetingValues takeMeetingValues(const QString& query)
+{
+    const QStringList v = takeDelimitedValues(query, meetingDelimiters());
+    return {v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+ContactValues takeContactValues(const QString& query)
+{
+    const QStringList v = takeDelimitedValues(query, contactDelimiters());
+    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+}
+
+LaunchValues takeLaunchValues(const QString& query)
 {
     if (query.isEmpty())
         return {noQueryFirst, QString(), QString()};
-    return takeDelimitedValues(query, launchDelimiters());
+    const QStringList v = takeDelimitedValues(query, launchDelimiters());
+    return {v[0], v[1], v[2]};
 }
 
 CalendarValues takeCalendarValues(const QString& query, int currentYear)

@@ -29,9 +29,50 @@ DetailValues takeIndexValues(const QString& query);
 // query gives two blanks, one blank, then empty texts.
 QStringList takeDelimitedValues(const QString& query, const QStringList& delimiters);
 
-// The launch center: command number, parameter, PIN. An empty query gives
-// two blanks as the command number and leaves the others empty.
-QStringList takeLaunchValues(const QString& query);
+// The task and note forms: title, text, PIN.
+struct TextFormValues
+{
+    QString title;
+    QString text;
+    QString pin;
+};
+TextFormValues takeTextFormValues(const QString& query);
+
+struct MeetingValues
+{
+    QString title;
+    // YYMMDD as typed.
+    QString date;
+    // HHMM as typed.
+    QString time;
+    QString duration;
+    QString reminder;
+    QString pin;
+};
+MeetingValues takeMeetingValues(const QString& query);
+
+struct ContactValues
+{
+    QString name;
+    QString company;
+    QString email;
+    QString home;
+    QString business;
+    QString pager;
+    QString pin;
+};
+ContactValues takeContactValues(const QString& query);
+
+struct LaunchValues
+{
+    QString commandNumber;
+    QString parameter;
+    QString pin;
+};
+
+// The launch center. An empty query gives two blanks as the command number
+// and leaves the others empty.
+LaunchValues takeLaunchValues(const QString& query);
 
 struct CalendarValues
 {

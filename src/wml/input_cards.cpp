@@ -6,7 +6,7 @@
 
 void WmlPages::Get_ocon_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::I, QStringLiteral("Zorbel Contacts"), [](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::PlainBack, QStringLiteral("Zorbel Contacts"), [](qint16 file, const QString&) {
         Wml::writeLines(
             file, {"<p><i>Outlook Contacts</i><br/>Enter letters to search in name<br/>"
                    "<small>(nothing= all)</small>:",
@@ -19,7 +19,7 @@ void WmlPages::Get_ocon_main(qint16, const QString& pageFile)
 
 void WmlPages::Get_acal_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::T, QStringLiteral("add a meeting"), [](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::Template, QStringLiteral("add a meeting"), [](qint16 file, const QString&) {
         Wml::writeLines(
             file, {"<p><i>Add Meeting</i><br/>Title:<br/>",
                    "<input name=\"caltp\" title=\"title\" maxlength=\"40\" format=\"40m\" value=\"\"/>",
@@ -36,7 +36,7 @@ void WmlPages::Get_acal_main(qint16, const QString& pageFile)
 
 void WmlPages::Get_acon_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::T, QStringLiteral("add a contact"), [](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::Template, QStringLiteral("add a contact"), [](qint16 file, const QString&) {
         Wml::writeLines(
             file, {"<p><i>Add Contact</i><br/>Full name:<br/>",
                    "<input name=\"caltp\" title=\"Full name\" maxlength=\"40\" format=\"40m\" value=\"\"/>",
@@ -54,7 +54,7 @@ void WmlPages::Get_acon_main(qint16, const QString& pageFile)
 
 void WmlPages::Get_anot_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::T, QStringLiteral("add a note"), [](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::Template, QStringLiteral("add a note"), [](qint16 file, const QString&) {
         Wml::writeLines(file,
                         {"<p><i>Add Note</i><br/>Note title:<br/>",
                          "<input name=\"caltp\" title=\"Note title\" maxlength=\"40\" format=\"40m\" value=\"\"/>",
@@ -67,7 +67,7 @@ void WmlPages::Get_anot_main(qint16, const QString& pageFile)
 
 void WmlPages::Get_atsk_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::T, QStringLiteral("add a task"), [](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::Template, QStringLiteral("add a task"), [](qint16 file, const QString&) {
         Wml::writeLines(file, {"<p><i>Add New Task</i><br/>Title:<br/>",
                                "<input name=\"caltp\" title=\"title\" maxlength=\"40\" format=\"40m\" value=\"\"/>",
                                "Enter text:<br/>", "<input name=\"dat\" title=\"text\" format=\"80m\" value=\"\"/>",

@@ -7,11 +7,11 @@
 #include "wml/wml_pages.h"
 
 void WmlPages::writeListCard(const QString& pageFile, Opening opening, const QString& title, const QByteArray& heading,
-                             const std::function<void(PageRoutines& routines, qint16 fileNumber)>& list)
+                             const std::function<void(ItemPages& items, qint16 fileNumber)>& list)
 {
     writeCard(pageFile, opening, title, [&](qint16 file, const QString&) {
         FileTable::writeLine(file, heading);
-        list(routines(), file);
+        list(items(), file);
         Wml::writeLines(file,
                         {Wml::mainAboutLinks.toUtf8(), CardLines::paragraphEnd, "    </card>", CardLines::deckEnd});
     });
@@ -20,10 +20,10 @@ void WmlPages::writeListCard(const QString& pageFile, Opening opening, const QSt
 void WmlPages::Get_ocon_mainB(qint16, const QString& pageFile, const QString& parameters)
 {
     const QString letters = HandlerValues::searchLetters(parameters);
-    writeCard(pageFile, Opening::I, QStringLiteral("Zorbel Contacts"), [&](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::PlainBack, QStringLiteral("Zorbel Contacts"), [&](qint16 file, const QString&) {
         FileTable::writeLine(file,
                              QByteArrayLiteral(" <p><img alt=\"\" localsrc=\"phone2\" src=\"\"/><i>Contacts</i><br/>"));
-        routines().WriteContactList(file, letters);
+        items().WriteContactList(file, letters);
         Wml::writeLines(file, {QByteArrayLiteral("<a href=\"/ocon\">back</a> ") + Wml::mainAboutLinks.toUtf8(),
                                " </p></card>", CardLines::deckEnd});
     });
@@ -31,19 +31,19 @@ void WmlPages::Get_ocon_mainB(qint16, const QString& pageFile, const QString& pa
 
 void WmlPages::Get_oeml_main(qint16, const QString& pageFile)
 {
-    writeListCard(pageFile, Opening::J, QStringLiteral("Zorbel E-mails"),
+    writeListCard(pageFile, Opening::IndentedBack, QStringLiteral("Zorbel E-mails"),
                   " <p><img alt=\"\" localsrc=\"envelope2\" src=\"\"/><i>New E-Mail</i><br/>",
-                  [](PageRoutines& routines, qint16 file) { routines.WriteUnreadMailList(file); });
+                  [](ItemPages& items, qint16 file) { items.WriteUnreadMailList(file); });
 }
 
 void WmlPages::Get_otsk_main(qint16, const QString& pageFile)
 {
-    writeListCard(pageFile, Opening::J, QStringLiteral("Zorbel tasks"), " <p>",
-                  [](PageRoutines& routines, qint16 file) { routines.WriteTaskList(file); });
+    writeListCard(pageFile, Opening::IndentedBack, QStringLiteral("Zorbel tasks"), " <p>",
+                  [](ItemPages& items, qint16 file) { items.WriteTaskList(file); });
 }
 
 void WmlPages::Get_onot_main(qint16, const QString& pageFile)
 {
-    writeListCard(pageFile, Opening::T, QStringLiteral("Zorbel notes"), " <p>",
-                  [](PageRoutines& routines, qint16 file) { routines.WriteNoteList(file); });
+    writeListCard(pageFile, Opening::Template, QStringLiteral("Zorbel notes"), " <p>",
+                  [](ItemPages& items, qint16 file) { items.WriteNoteList(file); });
 }

@@ -2,8 +2,8 @@
 // the launch center and the remote mailboxes.
 
 #include "base/clock.h"
-#include "platform/system/file_table.h"
 #include "base/settings.h"
+#include "platform/system/file_table.h"
 #include "wml/card_lines.h"
 #include "wml/wml_pages.h"
 
@@ -42,7 +42,7 @@ void writeMenuSelection(qint16 fileNumber, const QStringList& prefixes)
 
 void WmlPages::Get_oabt_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::I, QStringLiteral("About Zorbel"), [](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::PlainBack, QStringLiteral("About Zorbel"), [](qint16 file, const QString&) {
         Wml::writeLines(file,
                         {"<p align=\"center\">***<i>About Zorbel</i>***<br/><b>Quillmoor<br/>WAP Server</b><br/> <br/>",
                          "Copyright (c) 2026<br/>The Quillmoor developers<br/><br/>",
@@ -54,7 +54,7 @@ void WmlPages::Get_oabt_main(qint16, const QString& pageFile)
 
 void WmlPages::Get_ocal_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::I, QStringLiteral("online calendar"), [](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::PlainBack, QStringLiteral("online calendar"), [](qint16 file, const QString&) {
         const QString today = appClock().now().date().toString(QStringLiteral("MM/dd"));
         Wml::writeLines(file, {"<p><img alt=\"\" localsrc=\"calendar\" src=\"\"/><i>Online Calendar</i><br/>"
                                "View type <br/><small>(Day Week Month)</small>:",
@@ -74,7 +74,7 @@ void WmlPages::Get_ocal_main(qint16, const QString& pageFile)
 
 void WmlPages::Get_comd_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::T, QStringLiteral("Launch center"), [](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::Template, QStringLiteral("Launch center"), [](qint16 file, const QString&) {
         FileTable::writeLine(file, QByteArrayLiteral("<p><i>Launch center</i><br/>Select command:<br/>"));
         writeMenuSelection(file, {QStringLiteral("CMD_Title_"), QStringLiteral("CMD_Command_")});
         Wml::writeLines(file,
@@ -86,7 +86,7 @@ void WmlPages::Get_comd_main(qint16, const QString& pageFile)
 
 void WmlPages::Get_pop3_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::T, QStringLiteral("Remote mailboxes"), [](qint16 file, const QString&) {
+    writeCard(pageFile, Opening::Template, QStringLiteral("Remote mailboxes"), [](qint16 file, const QString&) {
         FileTable::writeLine(file, QByteArrayLiteral("<p><i>Remote mailboxes</i><br/>Select account:<br/>"));
         writeMenuSelection(file, {QStringLiteral("POP3_Title_"), QStringLiteral("POP3_Server_"),
                                   QStringLiteral("POP3_User_"), QStringLiteral("POP3_Pass_")});

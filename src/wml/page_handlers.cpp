@@ -7,7 +7,7 @@
 #include "platform/system/file_table.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
-#include "wml/mailbox_access.h"
+#include "wml/mailbox_account.h"
 #include "wml/page_failure.h"
 #include "wml/page_file.h"
 #include "wml/wml_framing.h"
@@ -74,8 +74,8 @@ void WmlPages::runContained(qint16 index, const RequestContext& request, const Q
     if (ClientSlot* slot = slotAt(index))
         slot->FileNumber = file;
     const std::optional<PageFailure> failure = runGuarded([&] { call(request, file, path); });
-    // The routine normally closes the number itself (or wrote under a number
-    // of its own); what is still open is closed as far as it was written.
+    // The routines write under a number of their own; the handler's number is
+    // closed here unless the wrong-PIN card already closed it.
     if (FileTable::file(file) == opened)
         FileTable::close(file);
     if (m_server.servesConnection(index, request.serial))
@@ -101,80 +101,82 @@ void WmlPages::dropStalePage(qint16 index, const QString& pageFile, const QStrin
 }
 
 bool WmlPages::serveDetail(qint16 index, QString& pageFile, const QString& query,
-                           void (PageRoutines::*card)(const QString&, const QString&, qint16, const QString&))
+                           void (ItemPages::*card)(const QString&, const QString&, const QString&))
 {
     const HandlerValues::DetailValues values = HandlerValues::takeIndexValues(query);
-    return serve(index, pageFile, [&](const RequestContext&, qint16 file, const QString& path) {
-        (routines().*card)(values.index, values.second, file, path);
+    return serve(index, pageFile, [&](const RequestContext&, qint16, const QString& path) {
+        (items().*card)(values.index, values.second, path);
     });
 }
 
 bool WmlPages::ServeContactDetail(qint16 index, QString& pageFile, const QString& query)
 {
-    return serveDetail(index, pageFile, query, &PageRoutines::Get_ocon);
+    return serveDetail(index, pageFile, query, &ItemPages::Get_ocon);
 }
 
 bool WmlPages::ServeMailDetail(qint16 index, QString& pageFile, const QString& query)
 {
-    return serveDetail(index, pageFile, query, &PageRoutines::Get_oeml);
+    return serveDetail(index, pageFile, query, &ItemPages::Get_oeml);
 }
 
 bool WmlPages::ServeTaskDetail(qint16 index, QString& pageFile, const QString& query)
 {
-    return serveDetail(index, pageFile, query, &PageRoutines::Get_otsk);
+    return serveDetail(index, pageFile, query, &ItemPages::Get_otsk);
 }
 
 bool WmlPages::ServeNoteDetail(qint16 index, QString& pageFile, const QString& query)
 {
-    return serveDetail(index, pageFile, query, &PageRoutines::Get_onot);
+    return serveDetail(index, pageFile, query, &ItemPages::Get_onot);
 }
 
 bool WmlPages::ServeCalendar(qint16 index, QString& pageFile, const QString& query)
 {
     const HandlerValues::CalendarValues values =
         HandlerValues::takeCalendarValues(query, appClock().now().date().year());
-    return serve(index, pageFile, [&](const RequestContext&, qint16 file, const QString& path) {
-        routines().Get_ocal(values.view, values.date, file, path);
+    return serve(index, pageFile, [&](const RequestContext&, qint16, const QString& path) {
+        items().Get_ocal(values.view, values.date, path);
     });
 }
 
 bool WmlPages::ServeAddTask(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::taskDelimiters());
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().add_tsk(request, v[0], v[1], file, path, v[2]);
+    const HandlerValues::TextFormValues task = HandlerValues::takeTextFormValues(query);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        items().add_tsk(request, task.title, task.text, path, task.pin);
     });
 }
 
 bool WmlPages::ServeAddNote(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::taskDelimiters());
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().addnot(request, v[0], v[1], file, path, v[2]);
+    const HandlerValues::TextFormValues note = HandlerValues::takeTextFormValues(query);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        items().addnot(request, note.title, note.text, path, note.pin);
     });
 }
 
 bool WmlPages::ServeAddMeeting(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::meetingDelimiters());
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().add_cal(request, v[0], v[1], file, path, v[2], v[3], v[4], v[5]);
+    const HandlerValues::MeetingValues meeting = HandlerValues::takeMeetingValues(query);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        items().add_cal(request, meeting.title, meeting.date, path, meeting.time, meeting.duration, meeting.reminder,
+                        meeting.pin);
     });
 }
 
 bool WmlPages::ServeAddContact(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeDelimitedValues(query, HandlerValues::contactDelimiters());
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().add_con(request, v[0], v[1], file, path, v[2], v[3], v[4], v[5], v[6]);
+    const HandlerValues::ContactValues contact = HandlerValues::takeContactValues(query);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        items().add_con(request, contact.name, contact.company, path, contact.email, contact.home, contact.business,
+                        contact.pager, contact.pin);
     });
 }
 
 bool WmlPages::ServeLaunchCommand(qint16 index, QString& pageFile, const QString& query)
 {
-    const QStringList v = HandlerValues::takeLaunchValues(query);
-    return serve(index, pageFile, [&](const RequestContext& request, qint16 file, const QString& path) {
-        routines().get_comd(request, v[0], file, path, v[2], v[1]);
+    const HandlerValues::LaunchValues command = HandlerValues::takeLaunchValues(query);
+    return serve(index, pageFile, [&](const RequestContext& request, qint16, const QString& path) {
+        launch().get_comd(request, command.commandNumber, path, command.pin, command.parameter);
     });
 }
 
@@ -198,8 +200,8 @@ void WmlPages::answerMailbox(const RequestContext& request, qint16 fileNumber, c
         return;
     }
     if (values.position.isEmpty())
-        routines().get_pop3(request, account.server, account.user, account.password, fileNumber, path, values.account);
+        mailbox().get_pop3(request, account.server, account.user, account.password, path, values.account);
     else
-        routines().get_pop3_mail(request, account.server, account.user, account.password, fileNumber, path,
-                                 values.account, values.position);
+        mailbox().get_pop3_mail(request, account.server, account.user, account.password, path, values.account,
+                                values.position);
 }

@@ -11,8 +11,21 @@
 
 #include <stdexcept>
 
-WmlPages::WmlPages(WapServer& server, PinGuard& pins, PageRoutines* routines, ClientTextWriter writeString)
-    : m_server(server), m_pins(pins), m_routines(routines), m_writeString(std::move(writeString))
+namespace {
+
+template <class Routines> Routines& available(Routines* routines)
+{
+    if (!routines)
+        throw std::runtime_error("the module routines are not available");
+    return *routines;
+}
+
+} // namespace
+
+WmlPages::WmlPages(WapServer& server, PinGuard& pins, ItemPages* items, LaunchPage* launch, MailboxPages* mailbox,
+                   ClientTextWriter writeString)
+    : m_server(server), m_pins(pins), m_items(items), m_launch(launch), m_mailbox(mailbox),
+      m_writeString(std::move(writeString))
 {
 }
 
@@ -21,11 +34,19 @@ QString WmlPages::pagePath(const QString& pageFile) const
     return HandlerValues::fullPagePath(m_server.setup().pageDirectory(), pageFile);
 }
 
-PageRoutines& WmlPages::routines() const
+ItemPages& WmlPages::items() const
 {
-    if (!m_routines)
-        throw std::runtime_error("the module routines are not available");
-    return *m_routines;
+    return available(m_items);
+}
+
+LaunchPage& WmlPages::launch() const
+{
+    return available(m_launch);
+}
+
+MailboxPages& WmlPages::mailbox() const
+{
+    return available(m_mailbox);
 }
 
 void WmlPages::logPageError(const QString& pageFile, const QString& reason)
@@ -50,11 +71,11 @@ void WmlPages::writeCard(const QString& pageFile, Opening opening, const QString
         return;
     }
     const std::optional<PageFailure> failure = runGuarded([&] {
-        if (opening == Opening::T)
+        if (opening == Opening::Template)
             header_standard_new(file, path, title);
         else
-            Wml::writeInputCardOpening(file, title,
-                                       opening == Opening::I ? Wml::BackAction::Plain : Wml::BackAction::Indented);
+            Wml::writeInputCardOpening(
+                file, title, opening == Opening::PlainBack ? Wml::BackAction::Plain : Wml::BackAction::Indented);
         body(file, path);
     });
     FileTable::close(file);

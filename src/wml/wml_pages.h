@@ -2,7 +2,9 @@
 
 #include "server/page_builders.h"
 #include "wml/handler_values.h"
-#include "wml/page_routines.h"
+#include "wml/item_pages.h"
+#include "wml/launch_page.h"
+#include "wml/mailbox_pages.h"
 
 #include <QByteArray>
 
@@ -13,7 +15,7 @@ struct PageFailure;
 class WapServer;
 struct ClientSlot;
 
-// Writes a short text straight to a client's connection (the file sender's
+// Writes a short text straight to a phone's connection (the file sender's
 // WriteString); a negative result means the write failed.
 using ClientTextWriter = std::function<int(qint16 index, const QByteArray& text)>;
 
@@ -24,12 +26,22 @@ using ClientTextWriter = std::function<int(qint16 index, const QByteArray& text)
 // the place of the deck it cut short (its own card for a CardError, else the
 // error card naming it). Neither lets an exception out, and a page file that
 // was not made (or that holds nothing) is answered 404 by the header writer.
+//
+// Where its parts are (src/wml):
+//   wml_pages.cpp       construction, writing a card, answering a failure
+//   menu_cards.cpp      the About card, the calendar form and the menus of
+//                       the launch center and the mailboxes
+//   input_cards.cpp     the contact search and the four adding forms
+//   list_cards.cpp      the four list cards
+//   page_handlers.cpp   the eleven page handlers and the steps they share
 class WmlPages : public PageBuilders
 {
 public:
-    // routines may be null: every call to a module routine then fails and is
-    // contained like any other error.
-    WmlPages(WapServer& server, PinGuard& pins, PageRoutines* routines, ClientTextWriter writeString);
+    // The routines of the Outlook bridge, the launch center and the mailbox
+    // reader. Any of them may be null: every call to its routines then fails
+    // and is contained like any other error.
+    WmlPages(WapServer& server, PinGuard& pins, ItemPages* items, LaunchPage* launch, MailboxPages* mailbox,
+             ClientTextWriter writeString);
 
     void Get_oabt_main(qint16 index, const QString& pageFile) override;
     void Get_comd_main(qint16 index, const QString& pageFile) override;
@@ -58,13 +70,14 @@ public:
     bool ServeMailDetail(qint16 index, QString& pageFile, const QString& query) override;
 
 private:
-    // The three openings of a card: I and J carry their own back action
-    // (plain, indented), T is the template deck of header_standard_new.
+    // The three openings of a card (the tests call them I, J and T): two
+    // carry the card's own back action, plain or indented; the third is the
+    // template deck of header_standard_new.
     enum class Opening
     {
-        I,
-        J,
-        T
+        PlainBack,    // I
+        IndentedBack, // J
+        Template      // T
     };
 
     using CardBody = std::function<void(qint16 fileNumber, const QString& pagePath)>;
@@ -72,7 +85,9 @@ private:
 
     QString pagePath(const QString& pageFile) const;
     // The module routines, or an error when there are none.
-    PageRoutines& routines() const;
+    ItemPages& items() const;
+    LaunchPage& launch() const;
+    MailboxPages& mailbox() const;
     void logPageError(const QString& pageFile, const QString& reason);
     // Logs why the page was not completed and puts a whole card in its place.
     void answerFailure(const QString& pageFile, const QString& path, const PageFailure& failure);
@@ -84,7 +99,7 @@ private:
     // A list card of the Outlook lists: after the heading, the list, the
     // Main/About line and the card's end.
     void writeListCard(const QString& pageFile, Opening opening, const QString& title, const QByteArray& heading,
-                       const std::function<void(PageRoutines& routines, qint16 fileNumber)>& list);
+                       const std::function<void(ItemPages& items, qint16 fileNumber)>& list);
 
     // The steps every handler shares around the call of its routine.
     bool serve(qint16 index, QString& pageFile, const RoutineCall& call);
@@ -92,7 +107,7 @@ private:
                       const RoutineCall& call);
     void dropStalePage(qint16 index, const QString& pageFile, const QString& path);
     bool serveDetail(qint16 index, QString& pageFile, const QString& query,
-                     void (PageRoutines::*card)(const QString&, const QString&, qint16, const QString&));
+                     void (ItemPages::*card)(const QString&, const QString&, const QString&));
 
     // Checks the account's PIN, then lists the mailbox or shows one mail.
     void answerMailbox(const RequestContext& request, qint16 fileNumber, const QString& path,
@@ -100,6 +115,8 @@ private:
 
     WapServer& m_server;
     PinGuard& m_pins;
-    PageRoutines* m_routines;
+    ItemPages* m_items;
+    LaunchPage* m_launch;
+    MailboxPages* m_mailbox;
     ClientTextWriter m_writeString;
 };

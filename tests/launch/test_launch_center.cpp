@@ -1,12 +1,12 @@
+#include "base/event_log.h"
+#include "base/pin_guard.h"
+#include "base/settings.h"
 #include "deck_check.h"
 #include "launch/launch_center.h"
 #include "launch/launch_commands.h"
 #include "platform/system/file_table.h"
 #include "platform/system/process_starter.h"
-#include "base/event_log.h"
-#include "base/pin_guard.h"
 #include "server/server_setup.h"
-#include "base/settings.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -123,7 +123,7 @@ QStringList TestLaunchCenter::ask(LaunchCenter& center, const QString& number, c
 {
     RequestContext request;
     request.peer = QStringLiteral("127.0.0.1");
-    center.get_comd(request, number, 1, pagePath(), pin, parameter);
+    center.get_comd(request, number, pagePath(), pin, parameter);
     return cardLines(pagePath());
 }
 
@@ -353,7 +353,7 @@ void TestLaunchCenter::pageFileErrorIsPassedOn()
 {
     configureRow(0, QStringLiteral("Title"), QStringLiteral("/bin/true"), QStringLiteral("blank"));
     RequestContext request;
-    QVERIFY_EXCEPTION_THROWN(m_fakeCenter->get_comd(request, QStringLiteral("0"), 1,
+    QVERIFY_EXCEPTION_THROWN(m_fakeCenter->get_comd(request, QStringLiteral("0"),
                                                     m_env->path(QStringLiteral("no/such/dir/comd0.tmp")), mainPin,
                                                     QString()),
                              std::runtime_error);

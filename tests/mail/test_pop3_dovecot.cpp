@@ -3,9 +3,9 @@
 #include "mail_test_support.h"
 #include "wire_recorder.h"
 
+#include "base/event_log.h"
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
-#include "base/event_log.h"
 #include "server/wap_server.h"
 #include "test_support.h"
 
@@ -228,14 +228,14 @@ QStringList mailDeck(const QString& position, const QStringList& lines)
 
 void TestPop3Dovecot::emptyMailbox()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("empty"), password, 1, pagePath(),
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("empty"), password, pagePath(),
                        QStringLiteral("0"));
     QCOMPARE(deckBody(), listDeck({QStringLiteral("0 e-mail(s):<br/>")}));
 }
 
 void TestPop3Dovecot::seventyThreeMailsListTheFirstFifty()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("many"), password, 1, pagePath(),
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("many"), password, pagePath(),
                        QStringLiteral("2"));
     QStringList entries{QStringLiteral("73 e-mail(s):<br/>")};
     for (int i = 1; i <= 50; ++i) {
@@ -247,7 +247,7 @@ void TestPop3Dovecot::seventyThreeMailsListTheFirstFifty()
 
 void TestPop3Dovecot::listEscapesSendersAndSubjects()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
                        QStringLiteral("1"));
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
@@ -283,14 +283,14 @@ void TestPop3Dovecot::singleMail()
 {
     QFETCH(QString, position);
     QFETCH(QString, line);
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
                             QStringLiteral("1"), position);
     QCOMPARE(deckBody(), mailDeck(position, {line}));
 }
 
 void TestPop3Dovecot::longTextIsCutAtTheLimit()
 {
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
                             QStringLiteral("1"), QStringLiteral("4"));
     const QString line = deckBody().value(1);
     QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
@@ -301,7 +301,7 @@ void TestPop3Dovecot::longTextIsCutAtTheLimit()
 
 void TestPop3Dovecot::positionBeyondTheCount()
 {
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
                             QStringLiteral("1"), QStringLiteral("9"));
     QCOMPARE(deckBody(), mailDeck(QStringLiteral("9"), {}));
 }
@@ -309,7 +309,7 @@ void TestPop3Dovecot::positionBeyondTheCount()
 void TestPop3Dovecot::positionThatIsNotANumber()
 {
     // What "1%0D%0ADELE%201" becomes once the request is decoded.
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, 1, pagePath(),
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
                             QStringLiteral("1"), QStringLiteral("1\r\nDELE 1"));
     QCOMPARE(deckBody().value(0), QStringLiteral("<p><i>E-mail #1"));
     QCOMPARE(m_dovecot.storedMails(QStringLiteral("ann")), annsMails.size());
@@ -344,14 +344,14 @@ void TestPop3Dovecot::realisticMailShowsSenderSubjectAndText()
 {
     QFETCH(QString, position);
     QFETCH(QString, line);
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, 1, pagePath(),
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
                             QStringLiteral("1"), position);
     QCOMPARE(deckBody(), mailDeck(position, {line}));
 }
 
 void TestPop3Dovecot::realisticMailsAreListedBySenderAndSubject()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("real"), password, 1, pagePath(),
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
                        QStringLiteral("1"));
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
@@ -377,7 +377,7 @@ void TestPop3Dovecot::realisticMailsAreListedBySenderAndSubject()
 
 void TestPop3Dovecot::htmlOnlyMailShowsItsText()
 {
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, 1, pagePath(),
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
                             QStringLiteral("1"), QStringLiteral("4"));
     const QString line = deckBody().value(1);
     QVERIFY2(line.startsWith(
@@ -406,7 +406,7 @@ void TestPop3Dovecot::longTextsAreCutByCharactersAndMarked()
     QFETCH(QChar, letter);
     QFETCH(int, fewest);
     QFETCH(int, most);
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, 1, pagePath(),
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
                             QStringLiteral("1"), position);
     const QString line = deckBody().value(1);
     QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
@@ -420,7 +420,7 @@ void TestPop3Dovecot::dialogueIsEightBitClean()
 {
     WireRecorder wire(quint16(m_dovecot.port));
     m_reader->get_pop3(m_request, QStringLiteral("127.0.0.1:") + QString::number(wire.port()), QStringLiteral("telnet"),
-                       password, 1, pagePath(), QStringLiteral("1"));
+                       password, pagePath(), QStringLiteral("1"));
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("60 e-mail(s):<br/>"));
     QCOMPARE(body.value(2 + 3 * 49), QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=&amp;poppos=50\">#50</a>"));
@@ -435,7 +435,7 @@ void TestPop3Dovecot::dialogueIsEightBitClean()
 void TestPop3Dovecot::wrongPasswordIsRefused()
 {
     const QDateTime start = m_env->clock.now();
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), QStringLiteral("wrong"), 1, pagePath(),
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), QStringLiteral("wrong"), pagePath(),
                        QStringLiteral("1"));
     QVERIFY(start.secsTo(m_env->clock.now()) < 20);
     QCOMPARE(deckBody(),

@@ -1,11 +1,11 @@
 #include "deck_check.h"
 #include "mail_test_support.h"
 
+#include "base/event_log.h"
+#include "base/settings.h"
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
 #include "platform/system/file_table.h"
-#include "base/event_log.h"
-#include "base/settings.h"
 #include "server/wap_server.h"
 #include "test_support.h"
 
@@ -141,12 +141,12 @@ QStringList TestPop3Reader::deckBody(const QString& title)
 
 void TestPop3Reader::list(const QString& server, const QString& password, const QString& account)
 {
-    m_reader->get_pop3(m_request, server, QStringLiteral(" ann "), password, 3, pagePath(), account);
+    m_reader->get_pop3(m_request, server, QStringLiteral(" ann "), password, pagePath(), account);
 }
 
 void TestPop3Reader::mail(const QString& server, const QString& position, const QString& password)
 {
-    m_reader->get_pop3_mail(m_request, server, QStringLiteral("ann"), password, 3, pagePath(), QStringLiteral("1"),
+    m_reader->get_pop3_mail(m_request, server, QStringLiteral("ann"), password, pagePath(), QStringLiteral("1"),
                             position);
 }
 
@@ -405,8 +405,8 @@ void TestPop3Reader::missingPageDirectoryFailsBeforeAnyDialogue()
 {
     ScriptedPop3 pop3(threeMails);
     QVERIFY_EXCEPTION_THROWN(m_reader->get_pop3(m_request, pop3.address(), QStringLiteral("ann"),
-                                                QStringLiteral("right"), 3,
-                                                m_env->path(QStringLiteral("gone/pop32.tmp")), QStringLiteral("1")),
+                                                QStringLiteral("right"), m_env->path(QStringLiteral("gone/pop32.tmp")),
+                                                QStringLiteral("1")),
                              std::runtime_error);
     QTest::qWait(20);
     QVERIFY(pop3.peer.socket == nullptr);

@@ -7,10 +7,10 @@
 #include "test_certificates.h"
 #include "wire_recorder.h"
 
-#include "mail/client_connection.h"
-#include "mail/pop3_reader.h"
 #include "base/event_log.h"
 #include "base/settings.h"
+#include "mail/client_connection.h"
+#include "mail/pop3_reader.h"
 #include "server/wap_server.h"
 #include "test_support.h"
 
@@ -130,7 +130,7 @@ QString TestPop3Tls::page() const
 
 void TestPop3Tls::list(const QString& server)
 {
-    m_reader->get_pop3(m_request, server, QStringLiteral("ann"), password, 1, pagePath(), QStringLiteral("1"));
+    m_reader->get_pop3(m_request, server, QStringLiteral("ann"), password, pagePath(), QStringLiteral("1"));
 }
 
 void TestPop3Tls::tlsFromTheFirstByteOnPort995()

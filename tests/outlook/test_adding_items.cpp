@@ -100,24 +100,24 @@ private slots:
 private:
     QStringList addTask(const QString& title, const QString& text, const QString& pin = mainPin)
     {
-        m_store->bridge.add_tsk(m_request, title, text, 0, m_store->pagePath(), pin);
+        m_store->bridge.add_tsk(m_request, title, text, m_store->pagePath(), pin);
         return m_store->pageLines();
     }
     QStringList addNote(const QString& title, const QString& text, const QString& pin = mainPin)
     {
-        m_store->bridge.addnot(m_request, title, text, 0, m_store->pagePath(), pin);
+        m_store->bridge.addnot(m_request, title, text, m_store->pagePath(), pin);
         return m_store->pageLines();
     }
     QStringList addMeeting(const QString& title, const QString& date, const QString& time, const QString& duration,
                            const QString& reminder, const QString& pin = mainPin)
     {
-        m_store->bridge.add_cal(m_request, title, date, 0, m_store->pagePath(), time, duration, reminder, pin);
+        m_store->bridge.add_cal(m_request, title, date, m_store->pagePath(), time, duration, reminder, pin);
         return m_store->pageLines();
     }
     QStringList addContact(const QString& name, const QString& company, const QString& email, const QString& home,
                            const QString& business, const QString& pager, const QString& pin = mainPin)
     {
-        m_store->bridge.add_con(m_request, name, company, 0, m_store->pagePath(), email, home, business, pager, pin);
+        m_store->bridge.add_con(m_request, name, company, m_store->pagePath(), email, home, business, pager, pin);
         return m_store->pageLines();
     }
     int savedCount(const QString& folder) const
@@ -362,7 +362,7 @@ void TestAddingItems::addedItemsAreListed()
                 .contains("<a href=\"/onot?caltp=01\">01:</a>Shopping<br/>"));
     QVERIFY(m_store->listLines([&](qint16 n) { m_store->bridge.WriteContactList(n, "smi"); })
                 .contains("<a href=\"/ocon?contp=01\">01:</a>Smith, Anna<br/>"));
-    m_store->bridge.Get_ocal("D", "12/17/2026", 0, m_store->pagePath());
+    m_store->bridge.Get_ocal("D", "12/17/2026", m_store->pagePath());
     QVERIFY(m_store->pageLines().contains(
         "<u>For 12/17/26:</u><br/>14:00 - 15:00<br/>Review<br/>entered via cell phone<br/>"));
 }

@@ -1,4 +1,5 @@
-#include "outlook/calendar_views.h"
+#include "outlook/appointment_line.h"
+#include "outlook/calendar_restrictions.h"
 #include "outlook/outlook_access.h"
 #include "outlook_fixture.h"
 #include "wml/card_error.h"
@@ -54,7 +55,7 @@ private slots:
 private:
     QStringList calendar(const QString& view, const QString& date = QStringLiteral("12/17/2026"))
     {
-        m_store->bridge.Get_ocal(view, date, 0, m_store->pagePath());
+        m_store->bridge.Get_ocal(view, date, m_store->pagePath());
         return m_store->pageLines();
     }
     // The lines between the card's opening and its footer.
@@ -226,7 +227,7 @@ void TestCalendarViews::noQuery()
 void TestCalendarViews::badDate()
 {
     try {
-        m_store->bridge.Get_ocal("D", "13/45/2026", 0, m_store->pagePath());
+        m_store->bridge.Get_ocal("D", "13/45/2026", m_store->pagePath());
         QFAIL("no error for a date that is no date");
     } catch (const CardError& error) {
         QCOMPARE(error.card().title, QStringLiteral("Invalid date/time"));
@@ -234,8 +235,8 @@ void TestCalendarViews::badDate()
         QCOMPARE(error.card().backTarget, QStringLiteral("/ocal"));
     }
     QCOMPARE(m_store->rawPageLines(), opening + QStringList{dayHeading});
-    QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocal("W", "12/17/26", 0, m_store->pagePath()), std::exception);
-    QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocal("M", "ab/cd/2026", 0, m_store->pagePath()), std::exception);
+    QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocal("W", "12/17/26", m_store->pagePath()), std::exception);
+    QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocal("M", "ab/cd/2026", m_store->pagePath()), std::exception);
     QCOMPARE(body("X", "ab/cd/2026"), QStringList{"<p>"});
 }
 

@@ -116,7 +116,7 @@ void TestDetailCards::contactCardCutSafely()
     QVERIFY(text.size() > 1990);
     QVERIFY(text.startsWith("<b>B</b><br/><b>A</b><br/>Company: Tom &amp; Jerry"));
     QVERIFY2(endsOutsideMarkup(text), qPrintable(text.right(20)));
-    m_store->bridge.Get_ocon("01", QString(), 0, m_store->pagePath());
+    m_store->bridge.Get_ocon("01", QString(), m_store->pagePath());
     QVERIFY_DECK_COMPILES(*m_store);
 }
 
@@ -141,7 +141,7 @@ void TestDetailCards::mailCardCutSafely()
 {
     m_store->addMail("1700000001.a.host", QDateTime(QDate(2026, 12, 17), QTime(9, 0)), "Long", true,
                      QString("a<b & c ").repeated(300));
-    m_store->bridge.Get_oeml("01", QString(), 0, m_store->pagePath());
+    m_store->bridge.Get_oeml("01", QString(), m_store->pagePath());
     const QString text = m_store->pageLines().value(8);
     QVERIFY(PlainText::characterCount(text) <= 2000);
     QVERIFY(text.size() > 1980);
@@ -202,7 +202,7 @@ void TestDetailCards::cardShowsTheListedPosition()
     QVERIFY(at > 0);
     const QString position = list.mid(list.lastIndexOf("contp=", at) + 6, at - list.lastIndexOf("contp=", at) - 6);
     QCOMPARE(position, QStringLiteral("12"));
-    m_store->bridge.Get_ocon(position, QString(), 0, m_store->pagePath());
+    m_store->bridge.Get_ocon(position, QString(), m_store->pagePath());
     QCOMPARE(
         m_store->pageLines(),
         cardAround("Online Contacts", {"Contact detail:<br/>", "<b>Miller12</b><br/><b>12</b><br/>"}, contactClosing));
@@ -212,7 +212,7 @@ void TestDetailCards::cardShowsTheListedPosition()
     m_store->addTask(fileName(3), {"SUMMARY:later"});
     QVERIFY(m_store->listLines([&](qint16 n) { m_store->bridge.WriteTaskList(n); })
                 .contains("<a href=\"/otsk?caltp=03\">03:</a>later<br/>"));
-    m_store->bridge.Get_otsk("03", QString(), 0, m_store->pagePath());
+    m_store->bridge.Get_otsk("03", QString(), m_store->pagePath());
     QCOMPARE(m_store->pageLines(), cardAround("Zorbel Tasks", {"later<br/>% Complete:0<br/>"}, taskClosing));
 }
 
@@ -231,7 +231,7 @@ void TestDetailCards::indexWithoutItem()
     QFETCH(QString, index);
     m_store->addMail("1700000001.a.host", QDateTime(QDate(2026, 12, 17), QTime(9, 0)), "One", true);
     m_store->addMail("1700000002.b.host", QDateTime(QDate(2026, 12, 17), QTime(9, 5)), "Two", true);
-    m_store->bridge.Get_oeml(index, QString(), 0, m_store->pagePath());
+    m_store->bridge.Get_oeml(index, QString(), m_store->pagePath());
     QCOMPARE(m_store->pageLines(), cardAround("Zorbel E-mails", {QString()}, mailClosing));
 }
 
@@ -240,14 +240,14 @@ void TestDetailCards::noParameters()
     m_store->addNamedContact("c1", "Smith", "John");
     m_store->addTask("t1", {"SUMMARY:open"});
     m_store->addNote("n1", {"DESCRIPTION:note"});
-    m_store->bridge.Get_ocon("  ", " ", 0, m_store->pagePath());
+    m_store->bridge.Get_ocon("  ", " ", m_store->pagePath());
     QCOMPARE(m_store->pageLines(),
              cardAround("Online Contacts", {"Contact detail:<br/>", "no parameters sent<br/>"}, contactClosing));
-    m_store->bridge.Get_oeml("  ", " ", 0, m_store->pagePath());
+    m_store->bridge.Get_oeml("  ", " ", m_store->pagePath());
     QCOMPARE(m_store->pageLines(), cardAround("Zorbel E-mails", {QString(), "no parameters sent"}, mailClosing));
-    m_store->bridge.Get_otsk("  ", " ", 0, m_store->pagePath());
+    m_store->bridge.Get_otsk("  ", " ", m_store->pagePath());
     QCOMPARE(m_store->pageLines(), cardAround("Zorbel Tasks", {"no parameters sent"}, taskClosing));
-    m_store->bridge.Get_onot("  ", " ", 0, m_store->pagePath());
+    m_store->bridge.Get_onot("  ", " ", m_store->pagePath());
     QCOMPARE(m_store->pageLines(), cardAround("Zorbel Notes", {"Note ID   :<br/>", "no parameters sent"}, noteClosing));
 }
 
@@ -255,7 +255,7 @@ void TestDetailCards::noParameters()
 void TestDetailCards::noteHeadingEscaped()
 {
     m_store->addNote("n1", {"DESCRIPTION:a & b"});
-    m_store->bridge.Get_onot("1<b>&x\"'$", QString(), 0, m_store->pagePath());
+    m_store->bridge.Get_onot("1<b>&x\"'$", QString(), m_store->pagePath());
     QCOMPARE(m_store->pageLines(),
              cardAround("Zorbel Notes",
                         {"Note ID 1&lt;b&gt;&amp;x&quot;&apos;$$:<br/>", "<small>a &amp; b</small><br/>"},
@@ -272,11 +272,11 @@ void TestDetailCards::everyCardCompiles()
                      tricky + "\r\n" + tricky);
     m_store->addTask("t1", {"SUMMARY:" + tricky, "DESCRIPTION:" + tricky + "\\n" + tricky, "DUE:20261224T120000"});
     m_store->addNote("n1", {"DESCRIPTION:" + tricky + "\\n" + tricky});
-    using Card = void (OutlookBridge::*)(const QString&, const QString&, qint16, const QString&);
+    using Card = void (OutlookBridge::*)(const QString&, const QString&, const QString&);
     for (Card card :
          {&OutlookBridge::Get_ocon, &OutlookBridge::Get_oeml, &OutlookBridge::Get_otsk, &OutlookBridge::Get_onot}) {
         for (const char* index : {"01", "  ", "7"}) {
-            (m_store->bridge.*card)(QString::fromLatin1(index), QString(), 0, m_store->pagePath());
+            (m_store->bridge.*card)(QString::fromLatin1(index), QString(), m_store->pagePath());
             QVERIFY_DECK_COMPILES(*m_store);
         }
     }
@@ -288,7 +288,7 @@ void TestDetailCards::everyCardCompiles()
 void TestDetailCards::storeNotAvailable()
 {
     WriteSetting("Store", "Contacts", m_store->storePath("gone"));
-    QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocon("01", QString(), 0, m_store->pagePath()), std::exception);
+    QVERIFY_EXCEPTION_THROWN(m_store->bridge.Get_ocon("01", QString(), m_store->pagePath()), std::exception);
     const QStringList lines = m_store->rawPageLines();
     QCOMPARE(lines.size(), 8);
     QCOMPARE(lines.last(), QStringLiteral("Contact detail:<br/>"));

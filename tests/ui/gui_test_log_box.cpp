@@ -1,6 +1,6 @@
 #include "base/event_log.h"
-#include "ui/log_box.h"
 #include "test_support.h"
+#include "ui/event_log_box.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

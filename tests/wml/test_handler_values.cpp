@@ -2,7 +2,7 @@
 
 #include "base/pin_guard.h"
 #include "wml/handler_values.h"
-#include "wml/mailbox_access.h"
+#include "wml/mailbox_account.h"
 
 #include <QtTest>
 
@@ -35,14 +35,22 @@ QStringList take(const QString& rule, const QString& query)
         const DetailValues values = takeIndexValues(query);
         return {values.index, values.second};
     }
-    if (rule == QLatin1String("task"))
-        return takeDelimitedValues(query, taskDelimiters());
-    if (rule == QLatin1String("meeting"))
-        return takeDelimitedValues(query, meetingDelimiters());
-    if (rule == QLatin1String("contact"))
-        return takeDelimitedValues(query, contactDelimiters());
-    if (rule == QLatin1String("launch"))
-        return takeLaunchValues(query);
+    if (rule == QLatin1String("task")) {
+        const TextFormValues values = takeTextFormValues(query);
+        return {values.title, values.text, values.pin};
+    }
+    if (rule == QLatin1String("meeting")) {
+        const MeetingValues values = takeMeetingValues(query);
+        return {values.title, values.date, values.time, values.duration, values.reminder, values.pin};
+    }
+    if (rule == QLatin1String("contact")) {
+        const ContactValues values = takeContactValues(query);
+        return {values.name, values.company, values.email, values.home, values.business, values.pager, values.pin};
+    }
+    if (rule == QLatin1String("launch")) {
+        const LaunchValues values = takeLaunchValues(query);
+        return {values.commandNumber, values.parameter, values.pin};
+    }
     if (rule == QLatin1String("calendar")) {
         const CalendarValues values = takeCalendarValues(query, year);
         return {values.view, values.date};

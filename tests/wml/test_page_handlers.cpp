@@ -114,8 +114,10 @@ void TestPageHandlers::callsTheRoutineOfItsRoute()
     QFETCH(QStringList, arguments);
     PagesFixture fixture;
     fixture.server.ClientSlots[2].Serial = 77;
-    qint16 numberDuringCall = 0;
-    fixture.routines.during = [&] { numberDuringCall = fixture.server.ClientSlots[2].FileNumber; };
+    bool pageFileOpenDuringCall = false;
+    fixture.routines.during = [&] {
+        pageFileOpenDuringCall = FileTable::file(fixture.server.ClientSlots[2].FileNumber) != nullptr;
+    };
     QString pageFile = QStringLiteral("/xxxx2.tmp");
 
     QCOMPARE(callHandler(fixture.pages, handler, 2, pageFile, query), false);
@@ -126,8 +128,8 @@ void TestPageHandlers::callsTheRoutineOfItsRoute()
     QCOMPARE(call.arguments, arguments);
     QCOMPARE(call.pagePath, fixture.path(QStringLiteral("/xxxx2.tmp")));
     QCOMPARE(pageFile, call.pagePath);
-    QVERIFY(call.fileNumber != 0);
-    QCOMPARE(numberDuringCall, call.fileNumber);
+    // While the routine runs, the slot holds the open page file made for the answer.
+    QVERIFY(pageFileOpenDuringCall);
     if (handler.startsWith(QLatin1String("ServeAdd")) || handler == QLatin1String("ServeLaunchCommand")) {
         QCOMPARE(call.request.index, qint16(2));
         QCOMPARE(call.request.serial, quint32(77));
@@ -215,7 +217,7 @@ void TestPageHandlers::containment_data()
         << int(FakeRoutines::Behaviour::Throw) << errorCardDeck("Outlook is not available") << true;
     QTest::newRow("fails after the opening")
         << int(FakeRoutines::Behaviour::WriteThenThrow) << errorCardDeck("Outlook stopped answering") << true;
-    QTest::newRow("own file number") << int(FakeRoutines::Behaviour::OwnNumber) << QByteArray() << false;
+    QTest::newRow("deck under its own file number") << int(FakeRoutines::Behaviour::WriteDeck) << QByteArray() << false;
 }
 
 void TestPageHandlers::containment()
@@ -247,7 +249,7 @@ void TestPageHandlers::withoutRoutinesTheAnswerIsAnErrorCard()
     server.setup().setPageDirectory(site.path() + QLatin1Char('/'));
     server.ClientSlots.resize(2);
     PinGuard pins;
-    WmlPages pages(server, pins, nullptr, [](qint16, const QByteArray&) { return 0; });
+    WmlPages pages(server, pins, nullptr, nullptr, nullptr, [](qint16, const QByteArray&) { return 0; });
     QString pageFile = QStringLiteral("/oeml1.tmp");
     QCOMPARE(pages.ServeMailDetail(1, pageFile, QStringLiteral("caltp=01")), false);
     QFile deck(site.filePath(QStringLiteral("oeml1.tmp")));

@@ -3,8 +3,8 @@
 // A server whose page directory is a temporary folder, the WML pages on it,
 // and module routines that record their calls.
 
-#include "deck_check.h"
 #include "base/pin_guard.h"
+#include "deck_check.h"
 #include "test_support.h"
 
 #include "platform/system/file_table.h"
@@ -26,17 +26,17 @@ struct RecordedCall
     QString name;
     QStringList arguments;
     RequestContext request;
+    // The card's open page file, for a list writer.
     qint16 fileNumber = 0;
     QString pagePath;
 };
 
-class FakeRoutines : public PageRoutines
+class FakeRoutines : public ItemPages, public LaunchPage, public MailboxPages
 {
 public:
     enum class Behaviour
     {
-        WriteDeck,      // writes a small deck under the given number and closes it
-        OwnNumber,      // opens the page path under a number of its own, as the mail reader does
+        WriteDeck,      // writes a small deck: a list into the card's file, a page into a file of its own
         Throw,          // fails before writing anything
         WriteThenThrow, // fails after the deck's opening
     };
@@ -71,63 +71,62 @@ public:
                 "<a href=\"/onot?caltp=01\">01:</a>Shopping<br/>"});
     }
 
-    void Get_ocon(const QString& index, const QString& second, qint16 file, const QString& path) override
+    void Get_ocon(const QString& index, const QString& second, const QString& path) override
     {
-        routine(QStringLiteral("Get_ocon"), {index, second}, {}, file, path);
+        routine(QStringLiteral("Get_ocon"), {index, second}, {}, path);
     }
-    void Get_oeml(const QString& index, const QString& second, qint16 file, const QString& path) override
+    void Get_oeml(const QString& index, const QString& second, const QString& path) override
     {
-        routine(QStringLiteral("Get_oeml"), {index, second}, {}, file, path);
+        routine(QStringLiteral("Get_oeml"), {index, second}, {}, path);
     }
-    void Get_otsk(const QString& index, const QString& second, qint16 file, const QString& path) override
+    void Get_otsk(const QString& index, const QString& second, const QString& path) override
     {
-        routine(QStringLiteral("Get_otsk"), {index, second}, {}, file, path);
+        routine(QStringLiteral("Get_otsk"), {index, second}, {}, path);
     }
-    void Get_onot(const QString& index, const QString& second, qint16 file, const QString& path) override
+    void Get_onot(const QString& index, const QString& second, const QString& path) override
     {
-        routine(QStringLiteral("Get_onot"), {index, second}, {}, file, path);
+        routine(QStringLiteral("Get_onot"), {index, second}, {}, path);
     }
-    void Get_ocal(const QString& view, const QString& date, qint16 file, const QString& path) override
+    void Get_ocal(const QString& view, const QString& date, const QString& path) override
     {
-        routine(QStringLiteral("Get_ocal"), {view, date}, {}, file, path);
+        routine(QStringLiteral("Get_ocal"), {view, date}, {}, path);
     }
-    void add_tsk(const RequestContext& request, const QString& title, const QString& text, qint16 file,
-                 const QString& path, const QString& pin) override
-    {
-        routine(QStringLiteral("add_tsk"), {title, text, pin}, request, file, path);
-    }
-    void addnot(const RequestContext& request, const QString& title, const QString& text, qint16 file,
-                const QString& path, const QString& pin) override
-    {
-        routine(QStringLiteral("addnot"), {title, text, pin}, request, file, path);
-    }
-    void add_cal(const RequestContext& request, const QString& title, const QString& date, qint16 file,
-                 const QString& path, const QString& time, const QString& duration, const QString& reminder,
+    void add_tsk(const RequestContext& request, const QString& title, const QString& text, const QString& path,
                  const QString& pin) override
     {
-        routine(QStringLiteral("add_cal"), {title, date, time, duration, reminder, pin}, request, file, path);
+        routine(QStringLiteral("add_tsk"), {title, text, pin}, request, path);
     }
-    void add_con(const RequestContext& request, const QString& name, const QString& company, qint16 file,
-                 const QString& path, const QString& email, const QString& home, const QString& business,
-                 const QString& pager, const QString& pin) override
+    void addnot(const RequestContext& request, const QString& title, const QString& text, const QString& path,
+                const QString& pin) override
     {
-        routine(QStringLiteral("add_con"), {name, company, email, home, business, pager, pin}, request, file, path);
+        routine(QStringLiteral("addnot"), {title, text, pin}, request, path);
     }
-    void get_comd(const RequestContext& request, const QString& commandNumber, qint16 file, const QString& path,
-                  const QString& pin, const QString& parameter) override
+    void add_cal(const RequestContext& request, const QString& title, const QString& date, const QString& path,
+                 const QString& time, const QString& duration, const QString& reminder, const QString& pin) override
     {
-        routine(QStringLiteral("get_comd"), {commandNumber, parameter, pin}, request, file, path);
+        routine(QStringLiteral("add_cal"), {title, date, time, duration, reminder, pin}, request, path);
+    }
+    void add_con(const RequestContext& request, const QString& name, const QString& company, const QString& path,
+                 const QString& email, const QString& home, const QString& business, const QString& pager,
+                 const QString& pin) override
+    {
+        routine(QStringLiteral("add_con"), {name, company, email, home, business, pager, pin}, request, path);
+    }
+    void get_comd(const RequestContext& request, const QString& commandNumber, const QString& path, const QString& pin,
+                  const QString& parameter) override
+    {
+        routine(QStringLiteral("get_comd"), {commandNumber, parameter, pin}, request, path);
     }
     void get_pop3(const RequestContext& request, const QString& server, const QString& user, const QString& password,
-                  qint16 file, const QString& path, const QString& account) override
+                  const QString& path, const QString& account) override
     {
-        routine(QStringLiteral("get_pop3"), {server, user, password, account}, request, file, path);
+        routine(QStringLiteral("get_pop3"), {server, user, password, account}, request, path);
     }
     void get_pop3_mail(const RequestContext& request, const QString& server, const QString& user,
-                       const QString& password, qint16 file, const QString& path, const QString& account,
+                       const QString& password, const QString& path, const QString& account,
                        const QString& position) override
     {
-        routine(QStringLiteral("get_pop3_mail"), {server, user, password, account, position}, request, file, path);
+        routine(QStringLiteral("get_pop3_mail"), {server, user, password, account, position}, request, path);
     }
 
 private:
@@ -141,29 +140,24 @@ private:
             throw std::runtime_error("Outlook stopped answering");
     }
 
-    void routine(const QString& name, const QStringList& arguments, const RequestContext& request, qint16 file,
-                 const QString& path)
+    // Writes its deck into a page file of its own at the path, as the module
+    // routines do, and closes it also when it fails part-way.
+    void routine(const QString& name, const QStringList& arguments, const RequestContext& request, const QString& path)
     {
-        calls.push_back({name, arguments, request, file, path});
+        calls.push_back({name, arguments, request, 0, path});
         if (during)
             during();
-        qint16 target = file;
-        switch (behaviour) {
-        case Behaviour::Throw:
+        if (behaviour == Behaviour::Throw)
             throw std::runtime_error("Outlook is not available");
-        case Behaviour::OwnNumber:
-            target = FileTable::open(path, FileTable::Mode::WriteNew);
-            break;
-        case Behaviour::WriteDeck:
-        case Behaviour::WriteThenThrow:
-            break;
-        }
-        header_standard_new(target, path, name);
-        if (behaviour == Behaviour::WriteThenThrow)
+        const qint16 file = FileTable::open(path, FileTable::Mode::WriteNew);
+        header_standard_new(file, path, name);
+        if (behaviour == Behaviour::WriteThenThrow) {
+            FileTable::close(file);
             throw std::runtime_error("Outlook stopped answering");
-        FileTable::writeLine(target, QStringLiteral("<p>") + WmlEscape(arguments.join(QLatin1Char('|'))) +
-                                         QStringLiteral("<br/>"));
-        footer_standard(target, QStringLiteral("/"));
+        }
+        FileTable::writeLine(file, QStringLiteral("<p>") + WmlEscape(arguments.join(QLatin1Char('|'))) +
+                                       QStringLiteral("<br/>"));
+        footer_standard(file, QStringLiteral("/"));
     }
 };
 
@@ -195,7 +189,7 @@ class PagesFixture
 {
 public:
     PagesFixture()
-        : pages(server, pins, &routines, [this](qint16 index, const QByteArray& text) {
+        : pages(server, pins, &routines, &routines, &routines, [this](qint16 index, const QByteArray& text) {
               written.push_back({index, text});
               return writeResult;
           })

@@ -2,7 +2,7 @@
 // time zone: all-day items on days whose midnight the clocks skip, an event
 // running across such a midnight, and a daily event at a time that one of
 // its days skips (it moves on by the skip; the count stays right).
-#include "outlook/calendar_views.h"
+#include "outlook/calendar_restrictions.h"
 #include "pim_peers.h"
 #include "store_test_support.h"
 #include "zone_scope.h"

@@ -4,12 +4,12 @@
 // break; "zone:" names the time zone the fixture is read in (Europe/Berlin
 // when it names none), "list:" the contacts list's name, "subject:" the
 // subject a list shows, "day:" starts the entries of one calendar day.
+#include "base/pin_guard.h"
 #include "deck_check.h"
-#include "outlook/calendar_views.h"
+#include "outlook/day_schedule.h"
 #include "outlook/item_formatters.h"
 #include "outlook/outlook_bridge.h"
 #include "platform/system/file_table.h"
-#include "base/pin_guard.h"
 #include "server/server_setup.h"
 #include "store_test_support.h"
 #include "zone_scope.h"
@@ -163,7 +163,7 @@ void TestExporterShapes::contacts()
     QCOMPARE(cardLines(FormatContactCard(*contact)), expected.lines);
     const QStringList found = store.writtenLines([&](qint16 n) { store.bridge.WriteContactList(n, expected.name); });
     QVERIFY2(found.value(1).contains(QStringLiteral("contp=01")), qPrintable(found.join('\n')));
-    store.bridge.Get_ocon(QStringLiteral("01"), QString(), 0, store.pagePath());
+    store.bridge.Get_ocon(QStringLiteral("01"), QString(), store.pagePath());
     QVERIFY_WELL_FORMED_DECK(store.page());
     QVERIFY2(!store.log.text().contains(QStringLiteral("unreadable")), qPrintable(store.log.text()));
 }
@@ -181,7 +181,7 @@ void TestExporterShapes::calendar()
             continue;
         const QDate day = QDate::fromString(line.mid(5), Qt::ISODate);
         shown << line << store.writtenLines([&](qint16 n) { WriteDaySchedule(day, n); });
-        store.bridge.Get_ocal(QStringLiteral("D"), day.toString(QStringLiteral("MM/dd/yyyy")), 0, store.pagePath());
+        store.bridge.Get_ocal(QStringLiteral("D"), day.toString(QStringLiteral("MM/dd/yyyy")), store.pagePath());
         QVERIFY_WELL_FORMED_DECK(store.page());
     }
     QCOMPARE(shown, expected.lines);
@@ -198,7 +198,7 @@ void TestExporterShapes::tasks()
     const auto* task = onlyItem<TaskItem>(olFolderTasks, QStringLiteral("[Start]"), items);
     QVERIFY(task);
     QCOMPARE(cardLines(FormatTaskCard(*task)), expected.lines);
-    store.bridge.Get_otsk(QStringLiteral("01"), QString(), 0, store.pagePath());
+    store.bridge.Get_otsk(QStringLiteral("01"), QString(), store.pagePath());
     QVERIFY_WELL_FORMED_DECK(store.page());
 }
 
@@ -214,7 +214,7 @@ void TestExporterShapes::notes()
     QVERIFY(note);
     QCOMPARE(note->Subject(), expected.name);
     QCOMPARE(cardLines(FormatNoteCard(*note)), expected.lines);
-    store.bridge.Get_onot(QStringLiteral("01"), QString(), 0, store.pagePath());
+    store.bridge.Get_onot(QStringLiteral("01"), QString(), store.pagePath());
     QVERIFY_WELL_FORMED_DECK(store.page());
 }
 
@@ -230,7 +230,7 @@ void TestExporterShapes::mails()
     QVERIFY(mail);
     QCOMPARE(mail->GetProperty(QStringLiteral("Subject")).toString(), expected.name);
     QCOMPARE(cardLines(FormatMailCard(*mail)), expected.lines);
-    store.bridge.Get_oeml(QStringLiteral("01"), QString(), 0, store.pagePath());
+    store.bridge.Get_oeml(QStringLiteral("01"), QString(), store.pagePath());
     QVERIFY_WELL_FORMED_DECK(store.page());
 }
 

@@ -1,4 +1,4 @@
-#include "wml/mailbox_access.h"
+#include "wml/mailbox_account.h"
 
 #include "base/settings.h"
 

@@ -1,4 +1,4 @@
-#include "ui/log_box.h"
+#include "ui/event_log_box.h"
 
 #include "base/event_log.h"
 
