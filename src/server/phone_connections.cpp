@@ -3,13 +3,13 @@
 
 #include "platform/system/file_contents.h"
 #include "platform/system/file_table.h"
+#include "platform/system/error_text.h"
 #include "platform/net/socket_component.h"
 
 #include <QFile>
 #include <QStringBuilder>
 #include <QTimer>
 
-#include <cstring>
 #include <limits>
 #include <unistd.h>
 
@@ -45,7 +45,7 @@ int WapServer::takeConnection(qintptr pending)
 
 void WapServer::onAcceptsPaused(int, int systemError)
 {
-    m_log.LogEvent(QString::fromLocal8Bit(std::strerror(systemError)) +
+    m_log.LogEvent(errorText(systemError) +
                    QStringLiteral(": new connections wait until descriptors are free"));
 }
 

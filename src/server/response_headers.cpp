@@ -4,8 +4,8 @@
 
 #include "platform/net/socket_component.h"
 #include "server/answer_file.h"
+#include "platform/system/error_text.h"
 
-#include <cstring>
 
 namespace {
 
@@ -55,7 +55,7 @@ void WapServer::WriteResponseHeaders(int index)
         type += QStringLiteral("; charset=utf-8");
     if (!available)
         m_log.LogSocketError(QStringLiteral("File Availability Error: ") +
-                                 QString::fromLocal8Bit(std::strerror(slot.AnswerError)) + QStringLiteral("  #"),
+                                 errorText(slot.AnswerError) + QStringLiteral("  #"),
                              slot.AnswerError, socket(index).peerAddress(), 0);
     slot.HeaderBlock = headerBlock(available, type, available ? slot.Answer->length() : 0);
     slot.RequestState = available ? ClientSlot::HeaderReadyFile : ClientSlot::HeaderReadyNoFile;

@@ -70,7 +70,7 @@ void WmlPages::runContained(qint16 index, const RequestContext& request, const Q
         logPageError(pageFile, QStringLiteral("the page file cannot be created"));
         return;
     }
-    const QFile* opened = FileTable::file(file);
+    const FileTable::OpenFile* opened = FileTable::file(file);
     if (ClientSlot* slot = slotAt(index))
         slot->FileNumber = file;
     const std::optional<PageFailure> failure = runGuarded([&] { call(request, file, path); });

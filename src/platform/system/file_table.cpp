@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,29 +18,34 @@ namespace {
 // Lines are written out once this much has gathered, and at the close.
 constexpr int gatherBytes = 16 * 1024;
 
-// A file of the table, opened unbuffered: the table gathers its lines itself.
-// While the file is small, `written` holds all of it (the copy for
-// FileContents), `flushed` of it being in the file already.
-struct OpenFile
+std::map<qint16, FileTable::OpenFile>& files()
 {
-    std::unique_ptr<QFile> file;
-    QString path;
-    QByteArray written;
-    int flushed = 0;
-    bool keepsCopy = true;
-};
-
-std::map<qint16, OpenFile>& files()
-{
-    static std::map<qint16, OpenFile> table;
+    static std::map<qint16, FileTable::OpenFile> table;
     return table;
 }
 
-bool writeOut(OpenFile& open)
+// Writes all of the bytes, resuming after a signal or a partial write.
+bool writeAll(int descriptor, const char* bytes, qint64 count)
+{
+    while (count > 0) {
+        const ssize_t taken = ::write(descriptor, bytes, size_t(count));
+        if (taken < 0 && errno == EINTR)
+            continue;
+        if (taken <= 0)
+            return false;
+        bytes += taken;
+        count -= taken;
+    }
+    return true;
+}
+
+bool writeOut(FileTable::OpenFile& open)
 {
     const qint64 count = open.written.size() - open.flushed;
-    if (count > 0 && open.file->write(open.written.constData() + open.flushed, count) != count)
+    if (!writeAll(open.descriptor, open.written.constData() + open.flushed, count)) {
+        open.error = errno;
         return false;
+    }
     if (open.keepsCopy) {
         open.flushed = open.written.size();
     } else {
@@ -48,12 +55,12 @@ bool writeOut(OpenFile& open)
     return true;
 }
 
-void keepWrittenCopy(OpenFile& open)
+void keepWrittenCopy(const FileTable::OpenFile& open)
 {
     struct stat info
     {
     };
-    if (open.keepsCopy && ::fstat(open.file->handle(), &info) == 0)
+    if (open.keepsCopy && ::fstat(open.descriptor, &info) == 0)
         FileContents::shared().keepWritten(open.path, FileIdentity::of(info), open.written);
 }
 
@@ -75,26 +82,22 @@ qint16 open(const QString& path, Mode)
     const qint16 number = freeNumber();
     if (number == 0)
         return 0;
-    // Opened here and handed to QFile, which would otherwise stat the file it has just created.
+    // A plain descriptor: the table gathers the lines itself, and a file
+    // object would stat and seek the file it has just created.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return 0;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return 0;
-    }
     OpenFile& opened = files()[number];
-    opened = OpenFile{std::move(file), path, {}, 0, true};
+    opened = OpenFile{descriptor, path, {}, 0, true, 0};
     // Room for a deck of a few lines without growing it line by line.
     opened.written.reserve(4096);
     return number;
 }
 
-QFile* file(qint16 number)
+const OpenFile* file(qint16 number)
 {
     const auto found = files().find(number);
-    return found == files().end() ? nullptr : found->second.file.get();
+    return found == files().end() ? nullptr : &found->second;
 }
 
 // A failure to write the last lines is not reported (a deck cut short); its copy is not kept.
@@ -105,6 +108,7 @@ void close(qint16 number)
         return;
     if (writeOut(found->second))
         keepWrittenCopy(found->second);
+    ::close(found->second.descriptor);
     files().erase(found);
 }
 
@@ -122,7 +126,7 @@ void writeLine(qint16 number, const QByteArray& line)
         open.flushed = 0;
     }
     if (open.written.size() - open.flushed >= gatherBytes && !writeOut(open))
-        throw std::runtime_error("File write error: " + open.file->errorString().toStdString());
+        throw std::runtime_error(std::string("File write error: ") + std::strerror(open.error));
 }
 
 void writeLine(qint16 number, const QString& line)

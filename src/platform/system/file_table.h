@@ -1,10 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-
-#include <memory>
-
-class QFile;
 
 // Open files by number, so that a client slot and the routines writing its
 // page file share one handle: a number names one open file until it is closed.
@@ -18,10 +15,23 @@ enum class Mode
     WriteNew
 };
 
+// A file of the table, written unbuffered by the table itself. While the file
+// is small, `written` holds all of it (the copy for FileContents), `flushed`
+// of it being in the file already.
+struct OpenFile
+{
+    int descriptor = -1;
+    QString path;
+    QByteArray written;
+    int flushed = 0;
+    bool keepsCopy = true;
+    int error = 0;
+};
+
 // 0 when the file could not be opened.
 qint16 open(const QString& path, Mode mode);
 // The open file of a number, or nullptr.
-QFile* file(qint16 number);
+const OpenFile* file(qint16 number);
 void close(qint16 number);
 // Writes one line ended by CR LF; throws std::runtime_error when the number is
 // not open or a write of the gathered lines fails.
