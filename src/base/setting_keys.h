@@ -15,12 +15,12 @@ class NumberedKey
 public:
     explicit constexpr NumberedKey(const char* prefix) : m_prefix(prefix) {}
 
-    QString operator()(int row) const { return m_prefix + QString::number(row); }
+    QString operator()(int row) const { return QLatin1String(m_prefix) + QString::number(row); }
     // The row number as a request or a caller gave it, taken as it is.
-    QString operator()(const QString& row) const { return m_prefix + row; }
+    QString operator()(const QString& row) const { return QLatin1String(m_prefix) + row; }
 
 private:
-    QLatin1String m_prefix;
+    const char* m_prefix;
 };
 
 // The numbered rows run from 0 to 7.
