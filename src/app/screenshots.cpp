@@ -12,6 +12,7 @@
 #include "base/clock.h"
 #include "platform/net/host_address.h"
 #include "ui/main_window.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
 #include "ui/about_window.h"
 #include "ui/trace_options_window.h"
@@ -53,14 +54,14 @@ bool save(QWidget& window, const QString& folder, const QString& name)
 
 void writeDemoSettings()
 {
-    const QString main = QStringLiteral("Main");
-    WriteSetting(main, QStringLiteral("WAP_Directory"), demoPageDirectory);
-    WriteSetting(main, QStringLiteral("Local_Port"), QStringLiteral("18577"));
-    WriteSetting(main, QStringLiteral("image"), QStringLiteral("/home/me/Pictures/logo.jpg"));
-    WriteSetting(main, QStringLiteral("CMD_Title_0"), QStringLiteral("Music player"));
-    WriteSetting(main, QStringLiteral("CMD_Command_0"), QStringLiteral("/usr/bin/rhythmbox"));
-    WriteSetting(main, QStringLiteral("POP3_Title_0"), QStringLiteral("Home mail"));
-    WriteSetting(main, QStringLiteral("POP3_Server_0"), QStringLiteral("pop.example.org"));
+    using namespace SettingKeys;
+    WriteSetting(mainSection, pageDirectory, demoPageDirectory);
+    WriteSetting(mainSection, localPort, QStringLiteral("18577"));
+    WriteSetting(mainSection, image, QStringLiteral("/home/me/Pictures/logo.jpg"));
+    WriteSetting(mainSection, launchTitle(0), QStringLiteral("Music player"));
+    WriteSetting(mainSection, launchCommand(0), QStringLiteral("/usr/bin/rhythmbox"));
+    WriteSetting(mainSection, pop3Title(0), QStringLiteral("Home mail"));
+    WriteSetting(mainSection, pop3Server(0), QStringLiteral("pop.example.org"));
 }
 
 bool saveCard(const QString& folder)

@@ -2,8 +2,7 @@
 
 #include "base/profile_store.h"
 #include "base/secret_protection.h"
-
-#include <QStringList>
+#include "base/setting_keys.h"
 
 #include <algorithm>
 #include <vector>
@@ -32,12 +31,11 @@ struct SecretKey
 const std::vector<SecretKey>& secretKeys()
 {
     static const std::vector<SecretKey> keys = [] {
-        const QString main = QStringLiteral("Main");
-        std::vector<SecretKey> all{{main, QStringLiteral("PIN_Code")},
-                                   {QStringLiteral("Pager"), QStringLiteral("SMTP_Pass")}};
-        for (int n = 0; n < 8; ++n) {
-            for (const char* name : {"CMD_PIN_", "POP3_Pass_", "POP3_PIN_"})
-                all.push_back({main, QLatin1String(name) + QString::number(n)});
+        using namespace SettingKeys;
+        std::vector<SecretKey> all{{mainSection, pinCode}, {pagerSection, smtpPass}};
+        for (int n = 0; n < numberedRows; ++n) {
+            for (const NumberedKey& key : {launchPin, pop3Pass, pop3Pin})
+                all.push_back({mainSection, key(n)});
         }
         return all;
     }();

@@ -2,6 +2,7 @@
 
 #include "base/event_log.h"
 #include "base/pin_guard.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
 #include "launch/launch_commands.h"
 #include "platform/system/process_starter.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString mainSection = QStringLiteral("Main");
 const QString backTarget = QStringLiteral("/comd");
 
 struct CommandRow
@@ -32,9 +32,9 @@ CommandRow readRow(const QString& commandNumber)
         commandNumber[0] >= QLatin1Char('0' + LaunchCommands::rowCount))
         return row;
     const int number = commandNumber[0].digitValue();
-    row.title = ReadSetting(mainSection, LaunchCommands::titleKey(number));
-    row.command = ReadSetting(mainSection, LaunchCommands::commandKey(number));
-    row.pin = ReadSetting(mainSection, LaunchCommands::pinKey(number));
+    row.title = ReadSetting(SettingKeys::mainSection, LaunchCommands::titleKey(number));
+    row.command = ReadSetting(SettingKeys::mainSection, LaunchCommands::commandKey(number));
+    row.pin = ReadSetting(SettingKeys::mainSection, LaunchCommands::pinKey(number));
     return row;
 }
 

@@ -3,14 +3,13 @@
 #include "base/app_identity.h"
 #include "platform/system/message_boxes.h"
 #include "platform/system/process_starter.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
 
 #include <QFileInfo>
 #include <QProcess>
 
 namespace {
-
-const QString mainSection = QStringLiteral("Main");
 
 // The program of a command line, split as the start splits it.
 QString programPart(const QString& commandLine)
@@ -23,17 +22,17 @@ QString programPart(const QString& commandLine)
 
 QString LaunchCommands::titleKey(int row)
 {
-    return QStringLiteral("CMD_Title_") + QString::number(row);
+    return SettingKeys::launchTitle(row);
 }
 
 QString LaunchCommands::commandKey(int row)
 {
-    return QStringLiteral("CMD_Command_") + QString::number(row);
+    return SettingKeys::launchCommand(row);
 }
 
 QString LaunchCommands::pinKey(int row)
 {
-    return QStringLiteral("CMD_PIN_") + QString::number(row);
+    return SettingKeys::launchPin(row);
 }
 
 bool LaunchCommands::hasOwnPin(const QString& storedPin)
@@ -49,7 +48,7 @@ QString LaunchCommands::shownPin(int row) const
 void LaunchCommands::store(int row, const QString& key, QString Row::*field, const QString& text)
 {
     m_rows[row].*field = text;
-    WriteSetting(mainSection, key, text);
+    WriteSetting(SettingKeys::mainSection, key, text);
     emit changed(row);
 }
 
@@ -72,9 +71,9 @@ void LaunchCommands::setPin(int row, const QString& text)
 void LaunchCommands::load()
 {
     for (int row = 0; row < rowCount; ++row) {
-        setTitle(row, ReadSetting(mainSection, titleKey(row)));
-        setCommand(row, ReadSetting(mainSection, commandKey(row)));
-        setPin(row, ReadSetting(mainSection, pinKey(row)));
+        setTitle(row, ReadSetting(SettingKeys::mainSection, titleKey(row)));
+        setCommand(row, ReadSetting(SettingKeys::mainSection, commandKey(row)));
+        setPin(row, ReadSetting(SettingKeys::mainSection, pinKey(row)));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/setting_keys.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,7 +12,7 @@ class LaunchCommands : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int rowCount = 8;
+    static constexpr int rowCount = SettingKeys::numberedRows;
     static constexpr int maxPinLength = 8;
 
     using QObject::QObject;

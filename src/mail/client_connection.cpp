@@ -5,6 +5,7 @@
 #include "platform/system/message_boxes.h"
 #include "platform/net/socket_errors.h"
 #include "base/event_log.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
 
 #include <QCoreApplication>
@@ -397,7 +398,7 @@ bool ClientConnection::startTls()
 void ClientConnection::beginTls()
 {
     m_tls = std::make_unique<TlsChannel>();
-    const QString authority = ReadSetting(QStringLiteral("Main"), QStringLiteral("TLS_CA_File")).trimmed();
+    const QString authority = ReadSetting(SettingKeys::mainSection, SettingKeys::tlsCaFile).trimmed();
     const bool none = authority.isEmpty() || authority == blankValue;
     if (!m_tls->start(m_host, none ? QString() : authority)) {
         failTls();

@@ -2,25 +2,21 @@
 
 #include "base/app_identity.h"
 #include "platform/system/message_boxes.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
-
-namespace {
-const QString mainSection = QStringLiteral("Main");
-}
 
 QString MailboxAccounts::key(int row, Field field)
 {
-    static const QString prefixes[fieldCount] = {QStringLiteral("POP3_Title_"), QStringLiteral("POP3_Server_"),
-                                                 QStringLiteral("POP3_User_"), QStringLiteral("POP3_Pass_"),
-                                                 QStringLiteral("POP3_PIN_")};
-    return prefixes[field] + QString::number(row);
+    using namespace SettingKeys;
+    static constexpr NumberedKey keys[fieldCount] = {pop3Title, pop3Server, pop3User, pop3Pass, pop3Pin};
+    return keys[field](row);
 }
 
 void MailboxAccounts::load()
 {
     for (int row = 0; row < rowCount; ++row) {
         for (int field = Title; field <= Pin; ++field)
-            store(row, Field(field), ReadSetting(mainSection, key(row, Field(field))));
+            store(row, Field(field), ReadSetting(SettingKeys::mainSection, key(row, Field(field))));
     }
 }
 
@@ -42,6 +38,6 @@ bool MailboxAccounts::setValue(int row, Field field, const QString& text)
 void MailboxAccounts::store(int row, Field field, const QString& text)
 {
     m_values[row][field] = text;
-    WriteSetting(mainSection, key(row, field), text);
+    WriteSetting(SettingKeys::mainSection, key(row, field), text);
     emit changed(row, field);
 }

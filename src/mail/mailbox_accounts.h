@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/setting_keys.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,7 +20,7 @@ public:
         Pass,
         Pin
     };
-    static constexpr int rowCount = 8;
+    static constexpr int rowCount = SettingKeys::numberedRows;
     static constexpr int fieldCount = 5;
     static constexpr int maxPinLength = 8;
 

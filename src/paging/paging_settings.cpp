@@ -2,6 +2,7 @@
 
 #include "base/app_identity.h"
 #include "platform/system/message_boxes.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
 
 #include <QDate>
@@ -9,7 +10,6 @@
 
 namespace {
 
-const QString pagerSection = QStringLiteral("Pager");
 const QString defaultInterval = QStringLiteral("2");
 const QString fallbackInterval = QStringLiteral("10");
 
@@ -37,20 +37,20 @@ std::optional<int> positiveNumber(const QString& text)
 void PagingSettings::storeText(const QString& key, QString& field, const QString& text)
 {
     field = text;
-    WriteSetting(pagerSection, key, text);
+    WriteSetting(SettingKeys::pagerSection, key, text);
     emit changed();
 }
 
 void PagingSettings::storeCheck(const QString& key, bool& field, bool on)
 {
     field = on;
-    WriteSetting(pagerSection, key, checkText(on));
+    WriteSetting(SettingKeys::pagerSection, key, checkText(on));
     emit changed();
 }
 
 void PagingSettings::setSmtpServer(const QString& text)
 {
-    storeText(QStringLiteral("SMTP_Server"), m_smtpServer, text);
+    storeText(SettingKeys::smtpServer, m_smtpServer, text);
 }
 
 bool PagingSettings::hasSmtpUser() const
@@ -66,32 +66,32 @@ QString PagingSettings::shownSmtpPass() const
 
 void PagingSettings::setSmtpUser(const QString& text)
 {
-    storeText(QStringLiteral("SMTP_User"), m_smtpUser, text);
+    storeText(SettingKeys::smtpUser, m_smtpUser, text);
 }
 
 void PagingSettings::setSmtpPass(const QString& text)
 {
-    storeText(QStringLiteral("SMTP_Pass"), m_smtpPass, text.isEmpty() ? blankValue : text);
+    storeText(SettingKeys::smtpPass, m_smtpPass, text.isEmpty() ? blankValue : text);
 }
 
 void PagingSettings::setFrom(const QString& text)
 {
-    storeText(QStringLiteral("From"), m_from, text);
+    storeText(SettingKeys::pagerFrom, m_from, text);
 }
 
 void PagingSettings::setTo(const QString& text)
 {
-    storeText(QStringLiteral("To"), m_to, text);
+    storeText(SettingKeys::pagerTo, m_to, text);
 }
 
 void PagingSettings::setSubject(const QString& text)
 {
-    storeText(QStringLiteral("Subject"), m_subject, text);
+    storeText(SettingKeys::pagerSubject, m_subject, text);
 }
 
 void PagingSettings::setCheckInterval(const QString& text)
 {
-    storeText(QStringLiteral("Check_Interval"), m_checkInterval, text);
+    storeText(SettingKeys::checkInterval, m_checkInterval, text);
 }
 
 bool PagingSettings::setDailyMailTime(const QString& text)
@@ -100,47 +100,47 @@ bool PagingSettings::setDailyMailTime(const QString& text)
         messageBoxes().show(applicationTitle, QStringLiteral("Invalid time format."));
         return false;
     }
-    storeText(QStringLiteral("Daily_Mail_Time"), m_dailyMailTime, text);
+    storeText(SettingKeys::dailyMailTime, m_dailyMailTime, text);
     return true;
 }
 
 void PagingSettings::setScreenSaverOnly(bool on)
 {
-    storeCheck(QStringLiteral("Screen_Saver_Only"), m_screenSaverOnly, on);
+    storeCheck(SettingKeys::screenSaverOnly, m_screenSaverOnly, on);
 }
 
 void PagingSettings::setSendTask(bool on)
 {
-    storeCheck(QStringLiteral("Send_Task"), m_sendTask, on);
+    storeCheck(SettingKeys::sendTask, m_sendTask, on);
 }
 
 void PagingSettings::setSendSchedule(bool on)
 {
-    storeCheck(QStringLiteral("Send_Schedule"), m_sendSchedule, on);
+    storeCheck(SettingKeys::sendSchedule, m_sendSchedule, on);
 }
 
 void PagingSettings::setWeekEnds(bool on)
 {
-    storeCheck(QStringLiteral("Week_Ends"), m_weekEnds, on);
+    storeCheck(SettingKeys::weekEnds, m_weekEnds, on);
 }
 
 void PagingSettings::setEmailFormat(MailFormat format)
 {
     m_emailFormat = format;
-    WriteSetting(pagerSection, QStringLiteral("Email_Format"), QString::number(int(format)));
+    WriteSetting(SettingKeys::pagerSection, SettingKeys::emailFormat, QString::number(int(format)));
     emit changed();
 }
 
 void PagingSettings::loadText(const QString& key, QString& field)
 {
-    const QString stored = ReadSetting(pagerSection, key);
+    const QString stored = ReadSetting(SettingKeys::pagerSection, key);
     if (stored != field)
         storeText(key, field, stored);
 }
 
 void PagingSettings::loadCheck(const QString& key, bool& field, bool missingTicks)
 {
-    const QString stored = ReadSetting(pagerSection, key);
+    const QString stored = ReadSetting(SettingKeys::pagerSection, key);
     const std::optional<int> value = wholeNumber(stored);
     const bool on = stored == blankValue ? missingTicks : value.value_or(0) == 1;
     if (on != field)
@@ -158,21 +158,21 @@ void PagingSettings::load()
     m_checkInterval = defaultInterval;
     m_screenSaverOnly = m_sendTask = m_sendSchedule = m_weekEnds = false;
     m_emailFormat = MailFormat::Standard;
-    m_dailyMailTime = ReadSetting(pagerSection, QStringLiteral("Daily_Mail_Time"));
+    m_dailyMailTime = ReadSetting(SettingKeys::pagerSection, SettingKeys::dailyMailTime);
 
-    loadText(QStringLiteral("From"), m_from);
-    loadText(QStringLiteral("To"), m_to);
-    loadText(QStringLiteral("Subject"), m_subject);
-    loadText(QStringLiteral("SMTP_Server"), m_smtpServer);
+    loadText(SettingKeys::pagerFrom, m_from);
+    loadText(SettingKeys::pagerTo, m_to);
+    loadText(SettingKeys::pagerSubject, m_subject);
+    loadText(SettingKeys::smtpServer, m_smtpServer);
     // The login came after the other boxes: read as stored, nothing written back.
-    m_smtpUser = ReadSetting(pagerSection, QStringLiteral("SMTP_User"));
-    m_smtpPass = ReadSetting(pagerSection, QStringLiteral("SMTP_Pass"));
-    loadText(QStringLiteral("Check_Interval"), m_checkInterval);
-    loadCheck(QStringLiteral("Screen_Saver_Only"), m_screenSaverOnly, false);
-    loadCheck(QStringLiteral("Send_Task"), m_sendTask, true);
-    loadCheck(QStringLiteral("Send_Schedule"), m_sendSchedule, true);
-    loadCheck(QStringLiteral("Week_Ends"), m_weekEnds, true);
-    const std::optional<int> format = wholeNumber(ReadSetting(pagerSection, QStringLiteral("Email_Format")));
+    m_smtpUser = ReadSetting(SettingKeys::pagerSection, SettingKeys::smtpUser);
+    m_smtpPass = ReadSetting(SettingKeys::pagerSection, SettingKeys::smtpPass);
+    loadText(SettingKeys::checkInterval, m_checkInterval);
+    loadCheck(SettingKeys::screenSaverOnly, m_screenSaverOnly, false);
+    loadCheck(SettingKeys::sendTask, m_sendTask, true);
+    loadCheck(SettingKeys::sendSchedule, m_sendSchedule, true);
+    loadCheck(SettingKeys::weekEnds, m_weekEnds, true);
+    const std::optional<int> format = wholeNumber(ReadSetting(SettingKeys::pagerSection, SettingKeys::emailFormat));
     if (format == int(MailFormat::Compact))
         setEmailFormat(MailFormat::Compact);
     emit changed();

@@ -2,6 +2,7 @@
 
 #include "platform/system/app_paths.h"
 #include "base/secret_protection.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
 
 #include <QDir>
@@ -19,8 +20,9 @@ QStringList storeFolders()
     const QString settings = settingsFilePath();
     QStringList folders{AppPaths::defaultStoreDirectory(settings)};
     const QDir settingsFolder = QFileInfo(settings).absoluteDir();
-    for (const char* key : {"Contacts", "Calendar", "Tasks", "Notes", "Inbox"}) {
-        const QString value = ReadSetting(QStringLiteral("Store"), QString::fromLatin1(key)).trimmed();
+    using namespace SettingKeys;
+    for (const QString& key : {storeContacts, storeCalendar, storeTasks, storeNotes, storeInbox}) {
+        const QString value = ReadSetting(storeSection, key).trimmed();
         if (value.isEmpty() || value == blankValue)
             continue;
         // A relative folder may be read against the settings file's folder or the working folder.

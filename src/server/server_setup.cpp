@@ -1,11 +1,10 @@
 #include "server/server_setup.h"
 
 #include "platform/system/app_paths.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
 
 namespace {
-
-const QString mainSection = QStringLiteral("Main");
 
 // A check box stays unchecked for a value that is not a number.
 bool checkValue(const QString& stored)
@@ -20,7 +19,7 @@ bool checkValue(const QString& stored)
 void ServerSetup::store(const QString& key, QString& field, const QString& text)
 {
     field = text;
-    WriteSetting(mainSection, key, text);
+    WriteSetting(SettingKeys::mainSection, key, text);
     emit changed();
 }
 
@@ -31,12 +30,12 @@ void ServerSetup::setLocalAddress(const QString& text)
         emit changed();
         return;
     }
-    store(QStringLiteral("Local_Address"), m_localAddress, text);
+    store(SettingKeys::localAddress, m_localAddress, text);
 }
 
 void ServerSetup::setLocalPort(const QString& text)
 {
-    store(QStringLiteral("Local_Port"), m_localPort, text);
+    store(SettingKeys::localPort, m_localPort, text);
 }
 
 void ServerSetup::setMaxClients(const QString& text)
@@ -47,7 +46,7 @@ void ServerSetup::setMaxClients(const QString& text)
 
 void ServerSetup::setPageDirectory(const QString& text)
 {
-    store(QStringLiteral("WAP_Directory"), m_pageDirectory, text);
+    store(SettingKeys::pageDirectory, m_pageDirectory, text);
 }
 
 void ServerSetup::finishPageDirectory()
@@ -66,25 +65,25 @@ void ServerSetup::setImage(const QString& text)
 
 void ServerSetup::storeImage()
 {
-    WriteSetting(mainSection, QStringLiteral("image"), m_image);
+    WriteSetting(SettingKeys::mainSection, SettingKeys::image, m_image);
 }
 
 void ServerSetup::setPinCode(const QString& text)
 {
-    store(QStringLiteral("PIN_Code"), m_pinCode, text.left(maxPinLength));
+    store(SettingKeys::pinCode, m_pinCode, text.left(maxPinLength));
 }
 
 void ServerSetup::setAutoStart(bool on)
 {
     m_autoStart = on;
-    WriteSetting(mainSection, QStringLiteral("Auto_Start"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteSetting(SettingKeys::mainSection, SettingKeys::autoStart, on ? QStringLiteral("1") : QStringLiteral("0"));
     emit changed();
 }
 
 void ServerSetup::setAutoStartPaging(bool on)
 {
     m_autoStartPaging = on;
-    WriteSetting(mainSection, QStringLiteral("Auto_Start_Paging"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteSetting(SettingKeys::mainSection, SettingKeys::autoStartPaging, on ? QStringLiteral("1") : QStringLiteral("0"));
     emit changed();
 }
 
@@ -98,15 +97,15 @@ void ServerSetup::showDefaults(int maxClients)
 void ServerSetup::load()
 {
     auto valueOr = [](const QString& key, const QString& fallback) {
-        const QString stored = ReadSetting(mainSection, key);
+        const QString stored = ReadSetting(SettingKeys::mainSection, key);
         return stored == blankValue ? fallback : stored;
     };
     // Every field writes its key as it is filled, so loading stores what it shows.
-    setPageDirectory(valueOr(QStringLiteral("WAP_Directory"), AppPaths::defaultPageDirectory()));
-    setImage(valueOr(QStringLiteral("image"), QString()));
-    setLocalPort(valueOr(QStringLiteral("Local_Port"), QStringLiteral("81")));
-    setLocalAddress(valueOr(QStringLiteral("Local_Address"), QString()));
-    setPinCode(valueOr(QStringLiteral("PIN_Code"), QString()));
-    setAutoStart(checkValue(ReadSetting(mainSection, QStringLiteral("Auto_Start"))));
-    setAutoStartPaging(checkValue(ReadSetting(mainSection, QStringLiteral("Auto_Start_Paging"))));
+    setPageDirectory(valueOr(SettingKeys::pageDirectory, AppPaths::defaultPageDirectory()));
+    setImage(valueOr(SettingKeys::image, QString()));
+    setLocalPort(valueOr(SettingKeys::localPort, QStringLiteral("81")));
+    setLocalAddress(valueOr(SettingKeys::localAddress, QString()));
+    setPinCode(valueOr(SettingKeys::pinCode, QString()));
+    setAutoStart(checkValue(ReadSetting(SettingKeys::mainSection, SettingKeys::autoStart)));
+    setAutoStartPaging(checkValue(ReadSetting(SettingKeys::mainSection, SettingKeys::autoStartPaging)));
 }

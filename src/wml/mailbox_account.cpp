@@ -1,14 +1,13 @@
 #include "wml/mailbox_account.h"
 
+#include "base/setting_keys.h"
 #include "base/settings.h"
 
 MailboxAccount ReadMailboxAccount(const QString& accountNumber)
 {
-    const QString section = QStringLiteral("Main");
-    return {ReadSetting(section, QStringLiteral("POP3_Server_") + accountNumber),
-            ReadSetting(section, QStringLiteral("POP3_User_") + accountNumber),
-            ReadSetting(section, QStringLiteral("POP3_Pass_") + accountNumber),
-            ReadSetting(section, QStringLiteral("POP3_PIN_") + accountNumber)};
+    using namespace SettingKeys;
+    return {ReadSetting(mainSection, pop3Server(accountNumber)), ReadSetting(mainSection, pop3User(accountNumber)),
+            ReadSetting(mainSection, pop3Pass(accountNumber)), ReadSetting(mainSection, pop3Pin(accountNumber))};
 }
 
 bool MailboxHasOwnPin(const QString& storedPin)

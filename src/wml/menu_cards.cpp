@@ -2,25 +2,26 @@
 // the launch center and the remote mailboxes.
 
 #include "base/clock.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
 #include "platform/system/file_table.h"
 #include "wml/card_lines.h"
 #include "wml/wml_pages.h"
 
+#include <initializer_list>
+
 namespace {
 
-constexpr int settingSlots = 8;
+using RowKeys = std::initializer_list<SettingKeys::NumberedKey>;
 
-// One option per slot whose settings under the given prefixes are all set;
-// the first prefix names the title. The value is the slot number, so the
-// values can have gaps.
-void writeOptionLines(qint16 fileNumber, const QStringList& prefixes)
+// One option per slot whose given settings are all set; the first key names
+// the title. The value is the slot number, so the values can have gaps.
+void writeOptionLines(qint16 fileNumber, RowKeys keys)
 {
-    const QString section = QStringLiteral("Main");
-    for (int slot = 0; slot < settingSlots; ++slot) {
+    for (int slot = 0; slot < SettingKeys::numberedRows; ++slot) {
         QStringList values;
-        for (const QString& prefix : prefixes)
-            values << ReadSetting(section, prefix + QString::number(slot));
+        for (const SettingKeys::NumberedKey& key : keys)
+            values << ReadSetting(SettingKeys::mainSection, key(slot));
         if (values.contains(blankValue))
             continue;
         FileTable::writeLine(fileNumber, QStringLiteral("<option value=\"") + QString::number(slot) +
@@ -30,10 +31,10 @@ void writeOptionLines(qint16 fileNumber, const QStringList& prefixes)
 }
 
 // The selection list of a menu with its PIN prompt.
-void writeMenuSelection(qint16 fileNumber, const QStringList& prefixes)
+void writeMenuSelection(qint16 fileNumber, RowKeys keys)
 {
     FileTable::writeLine(fileNumber, QByteArrayLiteral("<select multiple=\"false\" name=\"caltp\">"));
-    writeOptionLines(fileNumber, prefixes);
+    writeOptionLines(fileNumber, keys);
     Wml::writeLines(fileNumber, {"</select>", CardLines::pinPrompt,
                                  "<input name=\"pin\" type=\"password\" title=\"text\" value=\"\"/>"});
 }
@@ -76,7 +77,7 @@ void WmlPages::Get_comd_main(qint16, const QString& pageFile)
 {
     writeCard(pageFile, Opening::Template, QStringLiteral("Launch center"), [](qint16 file, const QString&) {
         FileTable::writeLine(file, QByteArrayLiteral("<p><i>Launch center</i><br/>Select command:<br/>"));
-        writeMenuSelection(file, {QStringLiteral("CMD_Title_"), QStringLiteral("CMD_Command_")});
+        writeMenuSelection(file, {SettingKeys::launchTitle, SettingKeys::launchCommand});
         Wml::writeLines(file,
                         {"Parameter (opt.):<br/>", "<input name=\"par\" title=\"text\" maxlength=\"8\" value=\"\"/>",
                          "<a href=\"/\">Main</a> <a href=\"/comd?caltp=$caltp&amp;par=$par&amp;pin=$pin\">",
@@ -88,8 +89,8 @@ void WmlPages::Get_pop3_main(qint16, const QString& pageFile)
 {
     writeCard(pageFile, Opening::Template, QStringLiteral("Remote mailboxes"), [](qint16 file, const QString&) {
         FileTable::writeLine(file, QByteArrayLiteral("<p><i>Remote mailboxes</i><br/>Select account:<br/>"));
-        writeMenuSelection(file, {QStringLiteral("POP3_Title_"), QStringLiteral("POP3_Server_"),
-                                  QStringLiteral("POP3_User_"), QStringLiteral("POP3_Pass_")});
+        writeMenuSelection(file, {SettingKeys::pop3Title, SettingKeys::pop3Server, SettingKeys::pop3User,
+                                  SettingKeys::pop3Pass});
         Wml::writeLines(file, {"<a href=\"/\">Main</a> <a href=\"/pop3?caltp=$caltp&amp;pin=$pin\">", CardLines::submit,
                                CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
     });

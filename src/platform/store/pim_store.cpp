@@ -6,6 +6,7 @@
 #include "platform/store/incidence_items.h"
 #include "platform/store/maildir_folder.h"
 #include "platform/store/vcard_format.h"
+#include "base/setting_keys.h"
 #include "base/settings.h"
 
 #include <QDir>
@@ -15,21 +16,19 @@
 
 namespace {
 
-const QString storeSection = QStringLiteral("Store");
-
 QString settingKey(StoreFolderKind kind)
 {
     switch (kind) {
     case StoreFolderKind::Inbox:
-        return QStringLiteral("Inbox");
+        return SettingKeys::storeInbox;
     case StoreFolderKind::Calendar:
-        return QStringLiteral("Calendar");
+        return SettingKeys::storeCalendar;
     case StoreFolderKind::Contacts:
-        return QStringLiteral("Contacts");
+        return SettingKeys::storeContacts;
     case StoreFolderKind::Notes:
-        return QStringLiteral("Notes");
+        return SettingKeys::storeNotes;
     case StoreFolderKind::Tasks:
-        return QStringLiteral("Tasks");
+        return SettingKeys::storeTasks;
     }
     return {};
 }
@@ -83,7 +82,7 @@ PimStore& PimStore::shared()
 
 QString PimStore::folderPath(StoreFolderKind kind) const
 {
-    const QString configured = ReadSetting(storeSection, settingKey(kind)).trimmed();
+    const QString configured = ReadSetting(SettingKeys::storeSection, settingKey(kind)).trimmed();
     if (configured.isEmpty() || configured == blankValue)
         return defaultFolder(kind);
     // A relative folder is taken from the settings file's folder.

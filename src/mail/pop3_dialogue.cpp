@@ -1,0 +1,236 @@
+#include "mail/pop3_dialogue.h"
+
+#include "base/event_log.h"
+#include "mail/client_connection.h"
+#include "mail/mail_server_address.h"
+#include "mail/mail_text.h"
+#include "wml/handler_values.h"
+#include "wml/wml_framing.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString pop3Port = QStringLiteral("110");
+
+const QByteArray crlf = QByteArrayLiteral("\r\n");
+const QByteArray okMarker = QByteArrayLiteral("+OK");
+const QByteArray errMarker = QByteArrayLiteral("-ERR");
+// The line holding only "." that ends a multi-line answer.
+const QByteArray multilineEnd = QByteArrayLiteral("\r\n.\r\n");
+
+QString refusalLine(const QString& what, const QByteArray& errorLine)
+{
+    const QString reason = MailText::fromMailBytes(errorLine.mid(errMarker.size()).trimmed());
+    const QString refused = QStringLiteral("The mail server refused ") + WmlEscape(what);
+    if (reason.isEmpty())
+        return refused + QStringLiteral(".<br/>");
+    return refused + QStringLiteral(": ") + WmlEscape(reason) + QStringLiteral("<br/>");
+}
+
+// The number of mails in a STAT answer: the text between its first and second blank.
+QByteArray countOf(const QByteArray& answer)
+{
+    const int first = answer.indexOf(' ');
+    if (first < 0)
+        return {};
+    const int second = answer.indexOf(' ', first + 1);
+    return (second < 0 ? answer.mid(first + 1) : answer.mid(first + 1, second - first - 1)).trimmed();
+}
+
+// The mail in a TOP answer: the lines after the status line up to the line
+// holding only ".", with their stuffed dots taken out.
+QByteArray messageOf(const QByteArray& answer)
+{
+    const int ok = answer.indexOf(okMarker);
+    if (ok < 0)
+        return answer;
+    const int statusEnd = answer.indexOf(crlf, ok);
+    if (statusEnd < 0)
+        return {};
+    const int start = statusEnd + crlf.size();
+    const int end = answer.indexOf(multilineEnd, statusEnd);
+    QByteArray message = end < 0 ? answer.mid(start) : answer.mid(start, end + crlf.size() - start);
+    if (message.startsWith(".."))
+        message.remove(0, 1);
+    message.replace("\r\n..", "\r\n.");
+    return message;
+}
+
+} // namespace
+
+Pop3Dialogue::Pop3Dialogue(ClientConnection& connection) : m_connection(connection) {}
+
+Pop3Dialogue::Status Pop3Dialogue::awaitStatus(QByteArray* line)
+{
+    line->clear();
+    const int found = m_connection.WaitForAnyReply({okMarker, errMarker}, 1, line);
+    return found == 1 ? Status::Refused : found == 0 ? Status::Ok : Status::Missing;
+}
+
+QString Pop3Dialogue::failureLine() const
+{
+    const LineFailure& failure = m_connection.failure();
+    const QString why =
+        failure ? failure.text
+                : QStringLiteral("did not answer within %1 seconds").arg(ClientConnection::replyLimitSeconds);
+    return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) + QLatin1Char(' ') +
+           WmlEscape(why) + QStringLiteral(".<br/>");
+}
+
+Pop3Dialogue::Opening Pop3Dialogue::lost() const
+{
+    return {Login::Lost, {}, {failureLine()}};
+}
+
+void Pop3Dialogue::connectTo(const QString& server)
+{
+    const MailServerAddress address = MailServerAddress::parse(server, pop3Port);
+    m_connection.ClientPort = address.port;
+    m_connection.ClientHost = address.host;
+    m_connection.ClientTls = address.port.toInt() == tlsPort;
+    // An answer that came after an earlier exchange emptied the buffer (the
+    // QUIT of a single mail is not waited for) must not pass for this
+    // server's greeting: every later answer would be read one step late.
+    m_connection.ReplyBuffer.clear();
+    m_connection.load();
+}
+
+std::optional<Pop3Dialogue::Opening> Pop3Dialogue::command(const QByteArray& text, const QString& what)
+{
+    if (!m_connection.Send(text + crlf))
+        return Opening{Login::NotWritten, {}, {}};
+    QByteArray line;
+    const Status status = awaitStatus(&line);
+    if (status == Status::Refused)
+        return Opening{Login::Refused, {}, {refusalLine(what, line)}};
+    if (status == Status::Missing && m_connection.failure())
+        return lost();
+    return std::nullopt;
+}
+
+Pop3Dialogue::Opening Pop3Dialogue::open(const Mailbox& mailbox)
+{
+    connectTo(mailbox.server);
+    QByteArray line;
+    if (awaitStatus(&line) == Status::Refused)
+        return {Login::Refused, {}, {refusalLine(QStringLiteral("the connection"), line)}};
+    if (!m_connection.isConnected()) {
+        m_connection.show();
+        QCoreApplication::processEvents();
+        m_connection.WaitForAnyReply({okMarker, errMarker}, 1);
+        m_connection.ReplyBuffer.clear();
+    }
+    // A connection that failed is known at once: no command is written to it.
+    if (m_connection.failure())
+        return lost();
+    if (auto ended = secure(mailbox))
+        return *ended;
+    if (auto ended = command("USER " + mailbox.user.toUtf8(), QStringLiteral("USER")))
+        return *ended;
+    if (auto ended = command("PASS " + mailbox.password.toUtf8(), QStringLiteral("PASS")))
+        return *ended;
+    if (!m_connection.Send("STAT" + crlf))
+        return {Login::StatNotWritten, {}, {}};
+    const Status stat = awaitStatus(&line);
+    const QByteArray count = countOf(stat == Status::Ok ? line : m_connection.ReplyBuffer);
+    m_connection.ReplyBuffer.clear();
+    if (stat == Status::Refused)
+        return {Login::Refused, {}, {refusalLine(QStringLiteral("STAT"), line)}};
+    if (stat == Status::Missing && m_connection.failure())
+        return lost();
+    return {Login::Ready, count, {}};
+}
+
+std::optional<Pop3Dialogue::Opening> Pop3Dialogue::secure(const Mailbox& mailbox)
+{
+    if (m_connection.isEncrypted())
+        return std::nullopt;
+    if (offersStls()) {
+        if (!m_connection.Send("STLS" + crlf))
+            return Opening{Login::NotWritten, {}, {}};
+        QByteArray line;
+        const Status status = awaitStatus(&line);
+        if (status == Status::Refused)
+            return Opening{Login::Refused, {}, {refusalLine(QStringLiteral("STLS"), line)}};
+        // The password waits for TLS: no answer, or no TLS, and it is not sent at all.
+        if (status != Status::Ok || !m_connection.startTls())
+            return lost();
+        return std::nullopt;
+    }
+    if (m_connection.failure())
+        return lost();
+    const QString key = HandlerValues::accountNumber(mailbox.account) + QLatin1Char('|') + m_connection.serverName();
+    if (!m_clearPasswords.contains(key)) {
+        m_clearPasswords.insert(key);
+        LogEvent(QStringLiteral("Mailbox %1: the password goes to %2 without encryption (the server offers no STLS)")
+                     .arg(HandlerValues::accountNumber(mailbox.account), m_connection.serverName()));
+    }
+    return std::nullopt;
+}
+
+bool Pop3Dialogue::offersStls()
+{
+    if (!m_connection.Send("CAPA" + crlf))
+        return false;
+    const Answer capabilities = readMultiline();
+    m_connection.ReplyBuffer.clear();
+    if (capabilities.kind != Answer::Mail)
+        return false;
+    for (const QByteArray& line : capabilities.text.split('\n')) {
+        if (line.trimmed().toUpper() == "STLS")
+            return true;
+    }
+    return false;
+}
+
+Pop3Dialogue::Answer Pop3Dialogue::readMultiline()
+{
+    QByteArray& buffer = m_connection.ReplyBuffer;
+    const int found = m_connection.WaitForAnyReply({okMarker, errMarker}, 0);
+    if (found == 1) {
+        QByteArray line;
+        if (m_connection.WaitForAnyReply({errMarker}, 1, &line) < 0)
+            line = buffer.mid(buffer.indexOf(errMarker));
+        return {Answer::Refused, line};
+    }
+    const bool complete = found == 0 && m_connection.WaitForReply(multilineEnd, 0);
+    if (!complete && m_connection.failure())
+        return {Answer::Lost, {}};
+    return {Answer::Mail, messageOf(buffer)};
+}
+
+Pop3Dialogue::Retrieval Pop3Dialogue::top(const QString& position, int lines)
+{
+    if (!m_connection.Send("TOP " + position.toLatin1() + ' ' + QByteArray::number(lines) + crlf)) {
+        m_connection.ReplyBuffer.clear();
+        return {Retrieval::NotWritten, {}, {}};
+    }
+    const Answer answer = readMultiline();
+    m_connection.ReplyBuffer.clear();
+    if (answer.kind == Answer::Refused)
+        return {Retrieval::Failed, {}, refusalLine(QStringLiteral("TOP ") + position, answer.text)};
+    if (answer.kind == Answer::Lost)
+        return {Retrieval::Failed, {}, failureLine()};
+    return {Retrieval::Read, answer.text, {}};
+}
+
+void Pop3Dialogue::quit(bool waitForAnswer)
+{
+    // A server that has closed the connection is not written to again.
+    if (m_connection.isConnected() && m_connection.Send("QUIT" + crlf)) {
+        if (waitForAnswer)
+            m_connection.WaitForAnyReply({okMarker, errMarker}, 0);
+        else
+            QCoreApplication::processEvents();
+    }
+    m_connection.ReplyBuffer.clear();
+}
+
+void Pop3Dialogue::finish()
+{
+    QCoreApplication::processEvents();
+    m_connection.disconnectSocket();
+    QCoreApplication::processEvents();
+    m_connection.unload();
+}
