@@ -5,11 +5,11 @@
 // server stays up, a generated WML answer is complete and well-formed, no
 // page file or open file is left, nothing outside the page directory (but
 // the configured image) is answered or deleted.
-#include "demo_store_generator.h"
 #include "app/program_core.h"
+#include "demo_store_generator.h"
 #include "fuzz_support.h"
-#include "platform/system/file_table.h"
 #include "platform/net/socket_component.h"
+#include "platform/system/file_table.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The settings-file reader on any file: every key reads, and a write of one
 // key changes that key alone, with a secret stored protected.
-#include "fuzz_support.h"
 #include "base/secret_protection.h"
 #include "base/settings.h"
+#include "fuzz_support.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // The receive path of the client connection: bytes from a peer on 127.0.0.1
 // arrive in one read; what reaches ReplyBuffer and which telnet answers go
 // back are checked against the rules of the filter.
-#include "mail_test_support.h"
 #include "fuzz_support.h"
 #include "mail/client_connection.h"
+#include "mail_test_support.h"
 
 #include <QCoreApplication>
 

@@ -5,10 +5,10 @@
 // quillmoor_store_bench --settings FILE --khal-config FILE --khard-config FILE
 //                       --date YYYY-MM-DD --letters XY [--rounds N]
 
+#include "base/settings.h"
 #include "outlook/calendar_restrictions.h"
 #include "outlook/outlook_access.h"
 #include "platform/store/pim_store.h"
-#include "base/settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "base/pin_guard.h"
 #include "launch/launch_center.h"
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
 #include "outlook/outlook_bridge.h"
 #include "paging/client_line_dialogue.h"
 #include "paging/paging_server.h"
-#include "platform/system/screen_saver_query.h"
 #include "paging/smtp_sender.h"
 #include "paging/store_agenda.h"
 #include "platform/system/process_starter.h"
-#include "base/pin_guard.h"
+#include "platform/system/screen_saver_query.h"
 #include "server/wap_server.h"
 #include "wml/wml_pages.h"
 

@@ -1,10 +1,10 @@
 #include "launch/launch_commands.h"
 
 #include "base/app_identity.h"
-#include "platform/system/message_boxes.h"
-#include "platform/system/process_starter.h"
 #include "base/setting_keys.h"
 #include "base/settings.h"
+#include "platform/system/message_boxes.h"
+#include "platform/system/process_starter.h"
 
 #include <QFileInfo>
 #include <QProcess>

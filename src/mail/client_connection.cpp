@@ -1,12 +1,12 @@
 #include "mail/client_connection.h"
 
-#include "mail/tls_channel.h"
 #include "base/clock.h"
-#include "platform/system/message_boxes.h"
-#include "platform/net/socket_errors.h"
 #include "base/event_log.h"
 #include "base/setting_keys.h"
 #include "base/settings.h"
+#include "mail/tls_channel.h"
+#include "platform/net/socket_errors.h"
+#include "platform/system/message_boxes.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,9 +1,9 @@
 #include "mail/mailbox_accounts.h"
 
 #include "base/app_identity.h"
-#include "platform/system/message_boxes.h"
 #include "base/setting_keys.h"
 #include "base/settings.h"
+#include "platform/system/message_boxes.h"
 
 QString MailboxAccounts::key(int row, Field field)
 {

@@ -1,7 +1,7 @@
 #include "mail/pop3_message.h"
 
-#include "mail/mail_text.h"
 #include "base/byte_text.h"
+#include "mail/mail_text.h"
 #include "platform/store/mail_message_format.h"
 
 #include <KMime/Message>

@@ -2,8 +2,8 @@
 
 #include "outlook/day_schedule.h"
 #include "outlook/outlook_bridge.h"
-#include "wml/page_file.h"
 #include "wml/card_error.h"
+#include "wml/page_file.h"
 #include "wml/wml_framing.h"
 
 #include <QDate>

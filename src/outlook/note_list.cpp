@@ -1,8 +1,8 @@
 #include "outlook/list_entries.h"
 #include "outlook/outlook_bridge.h"
-#include "platform/system/file_table.h"
 #include "platform/store/note_item.h"
 #include "platform/store/outlook_constants.h"
+#include "platform/system/file_table.h"
 
 // The notes, at most 99, each linking to its position.
 void OutlookBridge::WriteNoteList(qint16 fileNumber)

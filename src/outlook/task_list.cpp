@@ -1,8 +1,8 @@
 #include "outlook/list_entries.h"
 #include "outlook/outlook_bridge.h"
-#include "platform/system/file_table.h"
 #include "platform/store/outlook_constants.h"
 #include "platform/store/task_item.h"
+#include "platform/system/file_table.h"
 
 // The unfinished tasks: at most 99 of them, each linking to its position, so
 // a finished task leaves a gap in the numbers.

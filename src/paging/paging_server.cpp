@@ -2,8 +2,8 @@
 
 #include "base/app_identity.h"
 #include "base/clock.h"
-#include "platform/system/message_boxes.h"
 #include "base/event_log.h"
+#include "platform/system/message_boxes.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #include "paging/paging_settings.h"
 
 #include "base/app_identity.h"
-#include "platform/system/message_boxes.h"
 #include "base/setting_keys.h"
 #include "base/settings.h"
+#include "platform/system/message_boxes.h"
 
 #include <QDate>
 #include <QRegularExpression>

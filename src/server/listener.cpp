@@ -3,9 +3,9 @@
 
 #include "base/app_identity.h"
 #include "platform/net/host_address.h"
-#include "platform/system/message_boxes.h"
 #include "platform/net/socket_component.h"
 #include "platform/net/socket_errors.h"
+#include "platform/system/message_boxes.h"
 
 #include <QDir>
 #include <QFileInfo>

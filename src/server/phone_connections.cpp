@@ -1,10 +1,10 @@
 // Taking, counting, watching and dropping phone connections on the server socket array.
 #include "server/wap_server.h"
 
+#include "platform/net/socket_component.h"
+#include "platform/system/error_text.h"
 #include "platform/system/file_contents.h"
 #include "platform/system/file_table.h"
-#include "platform/system/error_text.h"
-#include "platform/net/socket_component.h"
 
 #include <QFile>
 #include <QStringBuilder>
@@ -45,8 +45,7 @@ int WapServer::takeConnection(qintptr pending)
 
 void WapServer::onAcceptsPaused(int, int systemError)
 {
-    m_log.LogEvent(errorText(systemError) +
-                   QStringLiteral(": new connections wait until descriptors are free"));
+    m_log.LogEvent(errorText(systemError) + QStringLiteral(": new connections wait until descriptors are free"));
 }
 
 void WapServer::onAcceptsResumed(int)

@@ -1,9 +1,9 @@
 #include "server/protected_paths.h"
 
-#include "platform/system/app_paths.h"
 #include "base/secret_protection.h"
 #include "base/setting_keys.h"
 #include "base/settings.h"
+#include "platform/system/app_paths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,9 +3,8 @@
 #include "server/wap_server.h"
 
 #include "platform/net/socket_component.h"
-#include "server/answer_file.h"
 #include "platform/system/error_text.h"
-
+#include "server/answer_file.h"
 
 namespace {
 
@@ -54,8 +53,8 @@ void WapServer::WriteResponseHeaders(int index)
     if (available && !slot.PageFile.isEmpty() && type == wmlContentType && fileOfRequest(index) == slot.PageFile)
         type += QStringLiteral("; charset=utf-8");
     if (!available)
-        m_log.LogSocketError(QStringLiteral("File Availability Error: ") +
-                                 errorText(slot.AnswerError) + QStringLiteral("  #"),
+        m_log.LogSocketError(QStringLiteral("File Availability Error: ") + errorText(slot.AnswerError) +
+                                 QStringLiteral("  #"),
                              slot.AnswerError, socket(index).peerAddress(), 0);
     slot.HeaderBlock = headerBlock(available, type, available ? slot.Answer->length() : 0);
     slot.RequestState = available ? ClientSlot::HeaderReadyFile : ClientSlot::HeaderReadyNoFile;

@@ -1,8 +1,8 @@
 #include "server/server_setup.h"
 
-#include "platform/system/app_paths.h"
 #include "base/setting_keys.h"
 #include "base/settings.h"
+#include "platform/system/app_paths.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ void ServerSetup::setAutoStart(bool on)
 void ServerSetup::setAutoStartPaging(bool on)
 {
     m_autoStartPaging = on;
-    WriteSetting(SettingKeys::mainSection, SettingKeys::autoStartPaging, on ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteSetting(SettingKeys::mainSection, SettingKeys::autoStartPaging,
+                 on ? QStringLiteral("1") : QStringLiteral("0"));
     emit changed();
 }
 

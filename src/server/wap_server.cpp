@@ -1,8 +1,8 @@
 #include "server/wap_server.h"
 
 #include "base/app_identity.h"
-#include "platform/system/message_boxes.h"
 #include "platform/net/socket_component.h"
+#include "platform/system/message_boxes.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/clock.h"
-#include "server/client_slot.h"
 #include "base/event_log.h"
+#include "server/client_slot.h"
 #include "server/page_directory.h"
 #include "server/server_setup.h"
 

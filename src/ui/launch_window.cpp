@@ -1,8 +1,8 @@
 #include "ui/launch_window.h"
 
 #include "launch/launch_commands.h"
-#include "ui/focus_change.h"
 #include "platform/system/message_boxes.h"
+#include "ui/focus_change.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 #include "ui/main_window.h"
 
 #include "base/app_identity.h"
-#include "ui/box_widths.h"
 #include "platform/system/message_boxes.h"
-#include "ui/box_filters.h"
-#include "ui/event_log_box.h"
 #include "server/wap_server.h"
 #include "ui/about_window.h"
+#include "ui/box_filters.h"
+#include "ui/box_widths.h"
+#include "ui/event_log_box.h"
 #include "ui/trace_options_window.h"
 
 #include <QCheckBox>

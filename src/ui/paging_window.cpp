@@ -1,10 +1,10 @@
 #include "ui/paging_window.h"
 
+#include "base/settings.h"
 #include "paging/paging_server.h"
+#include "platform/system/message_boxes.h"
 #include "ui/box_widths.h"
 #include "ui/focus_change.h"
-#include "platform/system/message_boxes.h"
-#include "base/settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

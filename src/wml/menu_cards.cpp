@@ -89,8 +89,8 @@ void WmlPages::Get_pop3_main(qint16, const QString& pageFile)
 {
     writeCard(pageFile, Opening::Template, QStringLiteral("Remote mailboxes"), [](qint16 file, const QString&) {
         FileTable::writeLine(file, QByteArrayLiteral("<p><i>Remote mailboxes</i><br/>Select account:<br/>"));
-        writeMenuSelection(file, {SettingKeys::pop3Title, SettingKeys::pop3Server, SettingKeys::pop3User,
-                                  SettingKeys::pop3Pass});
+        writeMenuSelection(
+            file, {SettingKeys::pop3Title, SettingKeys::pop3Server, SettingKeys::pop3User, SettingKeys::pop3Pass});
         Wml::writeLines(file, {"<a href=\"/\">Main</a> <a href=\"/pop3?caltp=$caltp&amp;pin=$pin\">", CardLines::submit,
                                CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
     });

@@ -5,8 +5,8 @@
 // raw sockets) talk to it.
 #include "base/event_log.h"
 #include "server/wap_server.h"
-#include "wml/not_supported_card.h"
 #include "test_support.h"
+#include "wml/not_supported_card.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/clock.h"
 #include "paging/mail_sender.h"
 #include "paging/paging_agenda.h"
 #include "platform/system/screen_saver_query.h"
-#include "base/clock.h"
 
 #include <deque>
 #include <functional>

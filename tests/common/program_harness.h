@@ -4,10 +4,10 @@
 // 127.0.0.1 with its page directory, a small store and the main PIN 8642, on
 // the fake clock of the test environment. Phones are sockets of the test,
 // served by the test's own event loop.
-#include "demo_store_generator.h"
-#include "engine_harness.h"
 #include "app/program_core.h"
 #include "deck_check.h"
+#include "demo_store_generator.h"
+#include "engine_harness.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 #include "test_support.h"
 
-#include "platform/system/app_paths.h"
-#include "platform/net/host_address.h"
 #include "base/event_log.h"
 #include "base/settings.h"
+#include "platform/net/host_address.h"
+#include "platform/system/app_paths.h"
 
 #include <QDir>
 #include <QFile>

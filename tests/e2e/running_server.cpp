@@ -1,7 +1,7 @@
 #include "running_server.h"
 
-#include "phone_routes.h"
 #include "base/clock.h"
+#include "phone_routes.h"
 #include "test_support.h"
 
 #include <QDir>

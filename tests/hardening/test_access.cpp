@@ -2,12 +2,12 @@
 // configured image, none of the program's own files even inside it, no
 // change of the store and no program started without the right PIN, and no
 // secret in the log, the trace file, an answer or the settings file.
-#include "mail_test_support.h"
+#include "base/secret_protection.h"
+#include "base/settings.h"
 #include "launch/launch_commands.h"
 #include "mail/mailbox_accounts.h"
-#include "base/secret_protection.h"
+#include "mail_test_support.h"
 #include "program_harness.h"
-#include "base/settings.h"
 
 #include <QtTest>
 

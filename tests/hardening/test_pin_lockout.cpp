@@ -1,9 +1,9 @@
 // Wrong PINs from one address lock every PIN check from it for ten minutes:
 // the guard itself on the fake clock, then the main, launch and mailbox PINs
 // through the running program.
+#include "base/pin_guard.h"
 #include "mail_test_support.h"
 #include "program_harness.h"
-#include "base/pin_guard.h"
 
 #include <QtTest>
 

@@ -2,11 +2,11 @@
 // cannot be made, and when an older version left secrets in plain text: the
 // server goes on answering, no value already saved is lost, and no secret
 // stays readable in the file once the program has written it.
+#include "base/secret_protection.h"
+#include "base/settings.h"
 #include "launch/launch_commands.h"
 #include "mail/mailbox_accounts.h"
-#include "base/secret_protection.h"
 #include "program_harness.h"
-#include "base/settings.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "launch/launch_commands.h"
 #include "base/settings.h"
+#include "launch/launch_commands.h"
 #include "test_support.h"
 
 #include <QDir>

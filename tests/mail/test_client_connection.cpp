@@ -1,7 +1,7 @@
 #include "mail_test_support.h"
 
-#include "mail/client_connection.h"
 #include "base/event_log.h"
+#include "mail/client_connection.h"
 #include "test_support.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "mail/mailbox_accounts.h"
 #include "base/settings.h"
+#include "mail/mailbox_accounts.h"
 #include "test_support.h"
 
 #include <QtTest>

@@ -4,13 +4,13 @@
 // section "Store" pointing at it, and the helpers that read what a bridge
 // routine wrote.
 
+#include "base/event_log.h"
+#include "base/pin_guard.h"
+#include "base/settings.h"
 #include "deck_check.h"
 #include "outlook/outlook_bridge.h"
 #include "platform/system/file_table.h"
-#include "base/event_log.h"
-#include "base/pin_guard.h"
 #include "server/server_setup.h"
-#include "base/settings.h"
 #include "test_support.h"
 #include "wml/wml_framing.h"
 

@@ -1,12 +1,12 @@
 // The paging server over the program's own client connection and SMTP
 // sender, against a real SMTP server that is down for a minute, answers 451
 // once or holds every QUIT: no reminder or digest is lost or sent twice.
+#include "base/event_log.h"
 #include "mail/client_connection.h"
 #include "paging/client_line_dialogue.h"
 #include "paging/paging_server.h"
 #include "paging/smtp_sender.h"
 #include "paging_fakes.h"
-#include "base/event_log.h"
 #include "smtp_recorder.h"
 #include "test_support.h"
 

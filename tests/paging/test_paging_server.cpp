@@ -1,7 +1,7 @@
-#include "paging/paging_server.h"
-#include "paging_fakes.h"
 #include "base/event_log.h"
 #include "base/settings.h"
+#include "paging/paging_server.h"
+#include "paging_fakes.h"
 #include "test_support.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "paging/paging_settings.h"
 #include "base/settings.h"
+#include "paging/paging_settings.h"
 #include "test_support.h"
 
 #include <QtTest>

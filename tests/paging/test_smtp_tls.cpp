@@ -2,10 +2,10 @@
 // AUTH PLAIN or LOGIN, TLS from the first byte on port 465, the plain
 // dialogue on port 25, and the servers that must get no password: a refused
 // certificate, or no TLS offered while a user name is set.
+#include "base/settings.h"
 #include "mail/client_connection.h"
 #include "paging/client_line_dialogue.h"
 #include "paging/smtp_sender.h"
-#include "base/settings.h"
 #include "smtp_recorder.h"
 #include "test_certificates.h"
 #include "test_support.h"

@@ -2,8 +2,8 @@
 // reading makes the server pause on would-block and resume when it reads again.
 #include "engine_harness.h"
 
-#include "platform/system/file_table.h"
 #include "platform/net/socket_component.h"
+#include "platform/system/file_table.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

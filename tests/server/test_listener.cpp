@@ -1,5 +1,5 @@
-#include "platform/net/socket_component.h"
 #include "base/settings.h"
+#include "platform/net/socket_component.h"
 #include "server/wap_server.h"
 #include "test_support.h"
 

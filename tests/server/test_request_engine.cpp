@@ -2,8 +2,8 @@
 // raw sockets where a request must be split or malformed.
 #include "engine_harness.h"
 
-#include "platform/net/socket_component.h"
 #include "base/settings.h"
+#include "platform/net/socket_component.h"
 
 namespace {
 

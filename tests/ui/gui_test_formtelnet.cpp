@@ -1,8 +1,8 @@
 #include "mail_test_support.h"
 
 #include "mail/client_connection.h"
-#include "ui/client_connection_window.h"
 #include "test_support.h"
+#include "ui/client_connection_window.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "ui/mailbox_accounts_window.h"
 #include "base/settings.h"
 #include "test_support.h"
+#include "ui/mailbox_accounts_window.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

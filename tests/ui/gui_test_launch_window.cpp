@@ -1,7 +1,7 @@
-#include "launch/launch_commands.h"
-#include "ui/launch_window.h"
 #include "base/settings.h"
+#include "launch/launch_commands.h"
 #include "test_support.h"
+#include "ui/launch_window.h"
 
 #include <QGroupBox>
 #include <QLabel>

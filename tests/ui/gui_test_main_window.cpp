@@ -1,9 +1,9 @@
-#include "platform/net/socket_component.h"
-#include "ui/main_window.h"
 #include "base/settings.h"
+#include "platform/net/socket_component.h"
 #include "server/wap_server.h"
 #include "test_support.h"
 #include "ui/about_window.h"
+#include "ui/main_window.h"
 #include "ui/trace_options_window.h"
 #include "whole_text_gui.h"
 

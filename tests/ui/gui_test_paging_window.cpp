@@ -1,8 +1,8 @@
-#include "paging/paging_server.h"
-#include "ui/paging_window.h"
-#include "paging_fakes.h"
 #include "base/settings.h"
+#include "paging/paging_server.h"
+#include "paging_fakes.h"
 #include "test_support.h"
+#include "ui/paging_window.h"
 #include "whole_text_gui.h"
 
 #include <QAbstractItemView>

@@ -7,8 +7,8 @@ namespace HostAddress {
 
 struct Result
 {
-    QString address;  // dotted decimal, empty on failure
-    QString failure;  // which step failed: "hostname" or "resolve", empty on success
+    QString address; // dotted decimal, empty on failure
+    QString failure; // which step failed: "hostname" or "resolve", empty on success
     int errorNumber = 0;
 };
 

@@ -1,13 +1,13 @@
 #include "platform/store/pim_store.h"
 
-#include "platform/system/app_paths.h"
+#include "base/setting_keys.h"
+#include "base/settings.h"
 #include "platform/store/calendar_folder.h"
 #include "platform/store/file_item_folder.h"
 #include "platform/store/incidence_items.h"
 #include "platform/store/maildir_folder.h"
 #include "platform/store/vcard_format.h"
-#include "base/setting_keys.h"
-#include "base/settings.h"
+#include "platform/system/app_paths.h"
 
 #include <QDir>
 #include <QFileInfo>

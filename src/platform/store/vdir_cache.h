@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/store/listed_file.h"
-#include "platform/store/folder_change_monitor.h"
 #include "base/event_log.h"
+#include "platform/store/folder_change_monitor.h"
+#include "platform/store/listed_file.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/store/outlook_application.h"
 #include "base/event_log.h"
+#include "platform/store/outlook_application.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
