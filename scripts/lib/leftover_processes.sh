@@ -9,7 +9,7 @@ leftover_processes() {
     for entry in /proc/[0-9]*; do
         pid="${entry#/proc/}"
         [ "$pid" = "$$" ] && continue
-        args="$(tr '\0' ' ' <"$entry/cmdline" 2>/dev/null)" || continue
+        args="$(tr '\0' ' ' 2>/dev/null <"$entry/cmdline")" || continue
         exe="$(readlink "$entry/exe" 2>/dev/null)" || exe=""
         case "$exe" in
         "$root"/build*)
