@@ -3,7 +3,7 @@
 // the escaped text falls on a safe boundary.
 #include "fuzz_support.h"
 #include "mail/pop3_message.h"
-#include "mail/pop3_reader.h"
+#include "mail/shown_mail.h"
 #include "wml/deck_text.h"
 #include "wml/wml_framing.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzEnvironment::get();
     const QByteArray bytes = fuzzBytes(data, size);
-    const Pop3Message mail = Pop3Message::read(bytes, Pop3Reader::textLines);
+    const Pop3Message mail = Pop3Message::read(bytes, ShownMail::textLines);
     requireThat(xmlSafe(mail.sender) && xmlSafe(mail.subject) && xmlSafe(mail.text), "mail text is not safe for XML");
     const Pop3Message head = Pop3Message::readHead(bytes);
     requireThat(head.sender == mail.sender && head.subject == mail.subject, "the head reads differently");

@@ -97,7 +97,7 @@ void Pop3Reader::showMail(const QString& position, const QByteArray& count, QStr
 {
     if (PlainText::leadingNumber(position) > PlainText::leadingNumber(QString::fromLatin1(count)))
         return;
-    const Pop3Dialogue::Retrieval top = m_dialogue.top(position, textLines);
+    const Pop3Dialogue::Retrieval top = m_dialogue.top(position, ShownMail::textLines);
     if (top.kind == Pop3Dialogue::Retrieval::Failed)
         deck << top.failure;
     else if (top.kind == Pop3Dialogue::Retrieval::Read)

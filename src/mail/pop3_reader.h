@@ -37,9 +37,6 @@ public:
                        const QString& position) override;
 
     static constexpr int listLimit = 50;
-    static constexpr int tlsPort = Pop3Dialogue::tlsPort;
-    static constexpr int textLines = ShownMail::textLines;
-    static constexpr int textLimit = ShownMail::textLimit;
 
 private:
     using Mailbox = Pop3Dialogue::Mailbox;

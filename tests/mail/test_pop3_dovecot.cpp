@@ -295,7 +295,7 @@ void TestPop3Dovecot::longTextIsCutAtTheLimit()
     const QString line = deckBody().value(1);
     QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
     const int shown = line.size() - QStringLiteral(" ...<br/>").size();
-    QVERIFY2(shown > Pop3Reader::textLimit - 5 && shown <= Pop3Reader::textLimit, qPrintable(QString::number(shown)));
+    QVERIFY2(shown > ShownMail::textLimit - 5 && shown <= ShownMail::textLimit, qPrintable(QString::number(shown)));
     QVERIFY(line.startsWith(QStringLiteral(" From: len@example.org<br/>  Sjt:Long<br/>aaaa")));
 }
 
@@ -410,7 +410,7 @@ void TestPop3Dovecot::longTextsAreCutByCharactersAndMarked()
                             QStringLiteral("1"), position);
     const QString line = deckBody().value(1);
     QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
-    QVERIFY2(line.size() - QStringLiteral(" ...<br/>").size() <= Pop3Reader::textLimit,
+    QVERIFY2(line.size() - QStringLiteral(" ...<br/>").size() <= ShownMail::textLimit,
              qPrintable(QString::number(line.size())));
     const int letters = line.count(letter);
     QVERIFY2(letters >= fewest && letters <= most, qPrintable(QString::number(letters)));

@@ -65,7 +65,7 @@ private:
 
 void TestPop3Tls::initTestCase()
 {
-    m_implicitAddress = freeLoopbackAddress(Pop3Reader::tlsPort);
+    m_implicitAddress = freeLoopbackAddress(Pop3Dialogue::tlsPort);
     QString failure =
         m_certificates.create(m_implicitAddress.isEmpty() ? QStringList() : QStringList{m_implicitAddress});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -80,7 +80,7 @@ void TestPop3Tls::initTestCase()
     }
     if (!m_implicitAddress.isEmpty()) {
         m_dovecot.tlsListenAddress = m_implicitAddress;
-        m_dovecot.tlsPort = Pop3Reader::tlsPort;
+        m_dovecot.tlsPort = Pop3Dialogue::tlsPort;
     }
     for (DovecotServer* dovecot : {&m_dovecot, &m_wrongHost, &m_expired}) {
         failure = dovecot->start();
