@@ -37,4 +37,22 @@ QString fromWindows1252(const QByteArray& bytes)
     return codec->toUnicode(bytes);
 }
 
+void appendUtf8(QByteArray& bytes, const QString& text)
+{
+    const ushort* in = text.utf16();
+    const int count = text.size();
+    ushort seen = 0;
+    for (int i = 0; i < count; ++i)
+        seen |= in[i];
+    if (seen >= 0x80) {
+        bytes += text.toUtf8();
+        return;
+    }
+    const int start = bytes.size();
+    bytes.resize(start + count);
+    char* out = bytes.data() + start;
+    for (int i = 0; i < count; ++i)
+        out[i] = char(in[i]);
+}
+
 } // namespace ByteText

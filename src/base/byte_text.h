@@ -18,4 +18,8 @@ QString fromUtf8OrWindows1252(const QByteArray& bytes);
 // The bytes as Windows-1252.
 QString fromWindows1252(const QByteArray& bytes);
 
+// Appends the text as UTF-8; text that is all ASCII is copied in place,
+// without a converted copy of its own.
+void appendUtf8(QByteArray& bytes, const QString& text);
+
 } // namespace ByteText

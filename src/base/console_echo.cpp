@@ -1,5 +1,7 @@
 #include "base/console_echo.h"
 
+#include "base/byte_text.h"
+
 #include <QAbstractEventDispatcher>
 
 #include <cerrno>
@@ -29,7 +31,7 @@ void ConsoleEcho::append(const QString& line)
         return;
     if (!m_timer.isActive())
         m_timer.start();
-    m_pending += line.toUtf8();
+    ByteText::appendUtf8(m_pending, line);
     m_pending += '\n';
     if (m_pending.size() >= batchBytes)
         flush();
@@ -40,7 +42,8 @@ void ConsoleEcho::flush()
     if (m_pending.isEmpty())
         return;
     writeAll(m_pending.constData(), m_pending.size());
-    m_pending.clear();
+    // Emptied, not cleared: the reserved room is kept for the next batch.
+    m_pending.resize(0);
 }
 
 // Blocks as a blocking standard output would while the reader is slow; any

@@ -18,8 +18,8 @@ void ResetClientSlot(ClientSlotTable& slots, int index)
     slot.DisplayedImage = false;
     slot.PageFile.clear();
     slot.Dispatched = false;
-    slot.WaitingSince = QDateTime();
-    slot.AnswerSince = QDateTime();
+    slot.WaitingSince.reset();
+    slot.AnswerSince.reset();
     slot.AnswerSeconds = 0;
     slot.Serial = 0;
 }

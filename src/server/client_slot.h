@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AnswerFile;
@@ -49,12 +49,13 @@ struct ClientSlot
     // The request was handed to the dispatcher: later data is read and dropped.
     bool Dispatched = false;
     // Since when the connection waits for the phone (its request, or room to
-    // write); null while the server itself works on the request. The request
-    // counts from the connection, not from its latest piece.
-    QDateTime WaitingSince;
+    // write), in milliseconds since 1970 on the program's clock; empty while
+    // the server itself works on the request. The request counts from the
+    // connection, not from its latest piece.
+    std::optional<qint64> WaitingSince;
     // Since the answer first waited for room to write, and how long the phone
     // may take for the whole of it.
-    QDateTime AnswerSince;
+    std::optional<qint64> AnswerSince;
     qint64 AnswerSeconds = 0;
 };
 

@@ -35,7 +35,7 @@ QString stateFailure(qint16 state)
 
 void WapServer::onReadyToWrite(int index)
 {
-    ClientSlots[size_t(index)].WaitingSince = QDateTime();
+    ClientSlots[size_t(index)].WaitingSince.reset();
     SendFileToClient(index);
 }
 

@@ -124,7 +124,7 @@ void WapServer::discardPageFile(int index)
 // The connection now waits for its phone; the idle watch bounds that wait.
 void WapServer::waitForPhone(int index)
 {
-    ClientSlots[size_t(index)].WaitingSince = appClock().now();
+    ClientSlots[size_t(index)].WaitingSince = appClock().nowMSecsSinceEpoch();
     if (!m_idleTimer) {
         m_idleTimer = new QTimer(this);
         m_idleTimer->setInterval(1000);
@@ -146,19 +146,19 @@ void WapServer::waitForAnswerRoom(int index, qint64 answerSize)
 {
     waitForPhone(index);
     ClientSlot& slot = ClientSlots[size_t(index)];
-    if (slot.AnswerSince.isValid())
+    if (slot.AnswerSince)
         return;
     slot.AnswerSince = slot.WaitingSince;
     slot.AnswerSeconds = idleSeconds + answerSize / answerBytesPerSecond;
 }
 
 // Why a waiting connection is to be dropped now; empty while it may wait on.
-QString WapServer::idleReason(const ClientSlot& slot, const QDateTime& now) const
+QString WapServer::idleReason(const ClientSlot& slot, qint64 now) const
 {
-    if (slot.AnswerSince.isValid() && slot.AnswerSince.secsTo(now) >= slot.AnswerSeconds)
+    if (slot.AnswerSince && (now - *slot.AnswerSince) / 1000 >= slot.AnswerSeconds)
         return QStringLiteral("The phone did not take the answer within ") + QString::number(slot.AnswerSeconds) +
                QStringLiteral(" seconds");
-    if (slot.WaitingSince.msecsTo(now) < idleSeconds * 1000)
+    if (now - *slot.WaitingSince < idleSeconds * 1000)
         return QString();
     return slot.Dispatched ? QStringLiteral("The phone took no data for 60 seconds")
                            : QStringLiteral("No complete request within 60 seconds");
@@ -167,12 +167,12 @@ QString WapServer::idleReason(const ClientSlot& slot, const QDateTime& now) cons
 // Drops every connection that waited for its phone beyond its bound.
 void WapServer::dropIdleClients()
 {
-    const QDateTime now = appClock().now();
+    const qint64 now = appClock().nowMSecsSinceEpoch();
     bool waiting = false;
     bool dropped = false;
     for (int index = 1; index <= LastSocketIndex; ++index) {
         const ClientSlot& slot = ClientSlots[size_t(index)];
-        if (!sockServer[size_t(index)]->isConnected() || !slot.WaitingSince.isValid())
+        if (!sockServer[size_t(index)]->isConnected() || !slot.WaitingSince)
             continue;
         const QString reason = idleReason(slot, now);
         if (reason.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "server/request_text.h"
 
 #include <QFile>
+#include <QStringBuilder>
 
 #include <exception>
 #include <unistd.h>
@@ -70,7 +71,7 @@ bool startsWithRoute(const QString& path, const char* name)
 // "/" + route + slot index + ".tmp".
 QString pageFileName(const char* name, int index)
 {
-    return slashed(name) + QString::number(index) + QStringLiteral(".tmp");
+    return QLatin1Char('/') % QLatin1String(name) % QString::number(index) % QLatin1String(".tmp");
 }
 
 QString queryOf(const QString& path)

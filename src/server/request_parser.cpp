@@ -4,6 +4,8 @@
 
 #include <QStringBuilder>
 
+#include <cstring>
+
 namespace {
 
 // The next line of the text, without its LF and the CR before it; the text keeps the rest.
@@ -15,6 +17,28 @@ QByteArray takeLine(QByteArray& text)
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
+}
+
+// The value of the last "Accept: " line after the request line, each line
+// without its LF and the CR before it; `none` when there is no such line.
+// The lines are looked at where they stand, not copied one by one.
+QByteArray lastAcceptLine(const QByteArray& text, const QByteArray& none)
+{
+    static const QByteArray name = QByteArrayLiteral("Accept: ");
+    QByteArray value = none;
+    int start = text.indexOf('\n') + 1;
+    while (start > 0 && start < text.size()) {
+        const int lineFeed = text.indexOf('\n', start);
+        const int next = lineFeed < 0 ? text.size() : lineFeed + 1;
+        int end = lineFeed < 0 ? text.size() : lineFeed;
+        if (end > start && text.at(end - 1) == '\r')
+            --end;
+        if (end - start >= name.size() &&
+            std::memcmp(text.constData() + start, name.constData(), size_t(name.size())) == 0)
+            value = text.mid(start + name.size(), end - start - name.size());
+        start = next;
+    }
+    return value;
 }
 
 // One character a byte, a NUL byte included (fromLatin1 of a QByteArray stops at the first).
@@ -94,12 +118,8 @@ void WapServer::HandleGetRequest(int index)
         parseFailed(index);
         return;
     }
-    takeLine(text);
-    while (!text.isEmpty()) {
-        const QByteArray line = takeLine(text);
-        if (line.startsWith("Accept: "))
-            slot.AcceptTypes = line.mid(8);
-    }
+    slot.AcceptTypes = lastAcceptLine(text, slot.AcceptTypes);
+    text.clear();
     m_log.LogEvent(QLatin1String("Client ") % QString::number(index) % QLatin1String(" requested ") % maskedPins(path));
     slot.RequestPath = byteText(path);
     dispatchGet(index);

@@ -110,7 +110,7 @@ void WapServer::onReadable(int index)
         return;
     current.Receiving = false;
     current.Dispatched = true;
-    current.WaitingSince = QDateTime();
+    current.WaitingSince.reset();
     if (current.RequestText.startsWith(getStart))
         HandleGetRequest(index);
     else

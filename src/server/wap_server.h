@@ -150,7 +150,7 @@ private:
     void waitForPhone(int index);
     void waitForAnswerRoom(int index, qint64 answerSize);
     void dropIdleClients();
-    QString idleReason(const ClientSlot& slot, const QDateTime& now) const;
+    QString idleReason(const ClientSlot& slot, qint64 now) const;
     // The Content-Length of a header block; -1 when it is missing or not a number.
     static qint64 contentLength(const QByteArray& headers);
     bool requestComplete(const QByteArray& text) const;

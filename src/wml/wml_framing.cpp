@@ -35,10 +35,10 @@ void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction b
         writeIndentedBack(fileNumber);
 }
 
-void writeLines(qint16 fileNumber, std::initializer_list<QByteArray> lines)
+void writeLines(qint16 fileNumber, std::initializer_list<LineBytes> lines)
 {
-    for (const QByteArray& line : lines)
-        FileTable::writeLine(fileNumber, line);
+    for (const LineBytes& line : lines)
+        FileTable::writeLine(fileNumber, line.data(), line.size());
 }
 
 AnswerCard invalidPinCard(const QString& backTarget)

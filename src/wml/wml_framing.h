@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <initializer_list>
 
 // What every generated deck shares: the prologue, the back actions, the
@@ -30,8 +31,24 @@ enum class BackAction
 // "<wml>", the input card line and the back action.
 void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction back);
 
+// One line for writeLines: a literal, or the bytes of a QByteArray that
+// lives until the call returns (a temporary of the calling expression does);
+// the bytes are not copied.
+class LineBytes
+{
+public:
+    LineBytes(const char* text) : m_bytes(text), m_size(int(std::strlen(text))) {}
+    LineBytes(const QByteArray& bytes) : m_bytes(bytes.constData()), m_size(bytes.size()) {}
+    const char* data() const { return m_bytes; }
+    int size() const { return m_size; }
+
+private:
+    const char* m_bytes;
+    int m_size;
+};
+
 // Writes fixed lines, each ended by CR LF.
-void writeLines(qint16 fileNumber, std::initializer_list<QByteArray> lines);
+void writeLines(qint16 fileNumber, std::initializer_list<LineBytes> lines);
 
 // A short answer in a template deck: the title, one paragraph line, the
 // links with the Back target.

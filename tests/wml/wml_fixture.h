@@ -130,7 +130,8 @@ public:
     }
 
 private:
-    void listed(const QString& name, const QStringList& arguments, qint16 file, std::initializer_list<QByteArray> lines)
+    void listed(const QString& name, const QStringList& arguments, qint16 file,
+                std::initializer_list<Wml::LineBytes> lines)
     {
         calls.push_back({name, arguments, {}, file, {}});
         if (behaviour == Behaviour::Throw)

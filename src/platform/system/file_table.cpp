@@ -1,5 +1,6 @@
 #include "platform/system/file_table.h"
 
+#include "base/byte_text.h"
 #include "platform/system/file_contents.h"
 
 #include <QFile>
@@ -73,6 +74,28 @@ qint16 freeNumber()
     return 0;
 }
 
+// The open file of a number; throws when the number is not open.
+FileTable::OpenFile& openFile(qint16 number)
+{
+    const auto found = files().find(number);
+    if (found == files().end())
+        throw std::runtime_error("Bad file name or number");
+    return found->second;
+}
+
+// Ends the line just gathered, and writes out what has gathered once it is enough.
+void endLine(FileTable::OpenFile& open)
+{
+    open.written += "\r\n";
+    if (open.keepsCopy && open.written.size() > FileContents::largestFile) {
+        open.keepsCopy = false;
+        open.written.remove(0, open.flushed);
+        open.flushed = 0;
+    }
+    if (open.written.size() - open.flushed >= gatherBytes && !writeOut(open))
+        throw std::runtime_error(std::string("File write error: ") + std::strerror(open.error));
+}
+
 } // namespace
 
 namespace FileTable {
@@ -112,26 +135,23 @@ void close(qint16 number)
     files().erase(found);
 }
 
+void writeLine(qint16 number, const char* bytes, int size)
+{
+    OpenFile& open = openFile(number);
+    open.written.append(bytes, size);
+    endLine(open);
+}
+
 void writeLine(qint16 number, const QByteArray& line)
 {
-    const auto found = files().find(number);
-    if (found == files().end())
-        throw std::runtime_error("Bad file name or number");
-    OpenFile& open = found->second;
-    open.written += line;
-    open.written += "\r\n";
-    if (open.keepsCopy && open.written.size() > FileContents::largestFile) {
-        open.keepsCopy = false;
-        open.written.remove(0, open.flushed);
-        open.flushed = 0;
-    }
-    if (open.written.size() - open.flushed >= gatherBytes && !writeOut(open))
-        throw std::runtime_error(std::string("File write error: ") + std::strerror(open.error));
+    writeLine(number, line.constData(), line.size());
 }
 
 void writeLine(qint16 number, const QString& line)
 {
-    writeLine(number, line.toUtf8());
+    OpenFile& open = openFile(number);
+    ByteText::appendUtf8(open.written, line);
+    endLine(open);
 }
 
 int openCount()

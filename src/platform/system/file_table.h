@@ -35,6 +35,7 @@ const OpenFile* file(qint16 number);
 void close(qint16 number);
 // Writes one line ended by CR LF; throws std::runtime_error when the number is
 // not open or a write of the gathered lines fails.
+void writeLine(qint16 number, const char* bytes, int size);
 void writeLine(qint16 number, const QByteArray& line);
 void writeLine(qint16 number, const QString& line);
 // How many files are open (for leak checks).
