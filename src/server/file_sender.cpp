@@ -1,6 +1,7 @@
 // Streaming the answer to the phone in chunks, pausing while the socket is full.
 #include "server/wap_server.h"
 
+#include "base/plain_text.h"
 #include "platform/net/socket_component.h"
 #include "platform/net/socket_errors.h"
 #include "server/answer_file.h"
@@ -46,8 +47,9 @@ void WapServer::SendFileToClient(int index)
     case ClientSlot::HeaderReadyFile:
         slot.RequestState = ClientSlot::SendingFile;
         slot.Position = 1;
-        m_log.LogEvent(QLatin1String("Sending ") % QString::number(slot.Answer ? slot.Answer->length() : 0) %
-                       QLatin1String(" bytes to client ") % QString::number(index));
+        m_log.LogEvent(QLatin1String("Sending ") %
+                       PlainText::Decimal(slot.Answer ? slot.Answer->length() : 0).latin1() %
+                       QLatin1String(" bytes to client ") % PlainText::Decimal(index).latin1());
         sendFile(index);
         break;
     case ClientSlot::SendingFile:

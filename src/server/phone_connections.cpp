@@ -1,6 +1,7 @@
 // Taking, counting, watching and dropping phone connections on the server socket array.
 #include "server/wap_server.h"
 
+#include "base/plain_text.h"
 #include "platform/net/socket_component.h"
 #include "platform/system/error_text.h"
 #include "platform/system/file_contents.h"
@@ -63,8 +64,8 @@ void WapServer::onConnected(int index)
         return;
     }
     ++ActiveClients;
-    m_log.LogEvent(element.peerAddress() % QLatin1String(" Connected on Index ") % QString::number(index) %
-                   QLatin1String(", Active Clients: ") % QString::number(ActiveClients));
+    m_log.LogEvent(element.peerAddress() % QLatin1String(" Connected on Index ") % PlainText::Decimal(index).latin1() %
+                   QLatin1String(", Active Clients: ") % PlainText::Decimal(ActiveClients).latin1());
     RefreshServerControls();
 }
 
@@ -89,7 +90,8 @@ void WapServer::DropClient(int index, const QString& reason, int errorNumber)
     SocketComponent& element = *sockServer[size_t(index)];
     const bool connected = element.isConnected();
     QString message = (connected ? QLatin1String("Socket ") : QLatin1String("******************* Socket ")) %
-                      QString::number(index) % QLatin1String(" (handle = ") % QString::number(element.handle()) %
+                      PlainText::Decimal(index).latin1() % QLatin1String(" (handle = ") %
+                      PlainText::Decimal(element.handle()).latin1() %
                       (connected ? QLatin1String(") disconnected") : QLatin1String(") previously disconnected"));
     if (connected) {
         element.disconnect();

@@ -1,6 +1,7 @@
 // The GET and POST route tables: which file answers a request.
 #include "server/wap_server.h"
 
+#include "base/plain_text.h"
 #include "platform/net/socket_component.h"
 #include "server/page_builders.h"
 #include "server/request_paths.h"
@@ -62,16 +63,29 @@ QString slashed(const char* name)
     return QLatin1Char('/') + QLatin1String(name);
 }
 
-// The path begins with "/" and the route's name (without building that text for every route).
+// Whether the path holds the route's name (ASCII) from `from` on, compared
+// character by character: every request is held against every route.
+bool hasNameAt(const QString& path, int from, const char* name)
+{
+    const QChar* at = path.constData() + from;
+    const int room = path.size() - from;
+    for (int i = 0; name[i] != '\0'; ++i) {
+        if (i >= room || at[i].unicode() != uchar(name[i]))
+            return false;
+    }
+    return true;
+}
+
+// The path begins with "/" and the route's name.
 bool startsWithRoute(const QString& path, const char* name)
 {
-    return path.startsWith(QLatin1Char('/')) && path.midRef(1).startsWith(QLatin1String(name));
+    return path.startsWith(QLatin1Char('/')) && hasNameAt(path, 1, name);
 }
 
 // "/" + route + slot index + ".tmp".
 QString pageFileName(const char* name, int index)
 {
-    return QLatin1Char('/') % QLatin1String(name) % QString::number(index) % QLatin1String(".tmp");
+    return QLatin1Char('/') % QLatin1String(name) % PlainText::Decimal(index).latin1() % QLatin1String(".tmp");
 }
 
 QString queryOf(const QString& path)
@@ -92,7 +106,7 @@ QString requestParameters(const QString& path, bool decoded, bool wholePath)
 // A route name without its slash is taken as the route.
 void addSlash(QString& path, const char* name)
 {
-    if (path.startsWith(QLatin1String(name)))
+    if (hasNameAt(path, 0, name))
         path.prepend(QLatin1Char('/'));
 }
 
@@ -137,7 +151,7 @@ void WapServer::dispatchGet(int index)
     const qint16 slotIndex = qint16(index);
     QString path = ClientSlots[size_t(index)].RequestPath;
     addSlash(path, "oimg");
-    if (path.startsWith(QLatin1String("/oimg"))) {
+    if (startsWithRoute(path, "oimg")) {
         ClientSlot& slot = ClientSlots[size_t(index)];
         slot.RequestPath = m_setup.image();
         slot.DisplayedImage = true;
@@ -146,7 +160,7 @@ void WapServer::dispatchGet(int index)
     }
     bool routed = false;
     addSlash(path, "oabt");
-    if (path.startsWith(QLatin1String("/oabt"))) {
+    if (startsWithRoute(path, "oabt")) {
         const QString page = pageFileName("oabt", index);
         const bool carryOn = runBuilder(index, page, false, [&](const QString& file) {
             m_builders->Get_oabt_main(slotIndex, file);

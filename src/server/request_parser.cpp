@@ -1,4 +1,5 @@
 // Splitting a complete request into its path, headers and body.
+#include "base/plain_text.h"
 #include "server/request_text.h"
 #include "server/wap_server.h"
 
@@ -120,7 +121,8 @@ void WapServer::HandleGetRequest(int index)
     }
     slot.AcceptTypes = lastAcceptLine(text, slot.AcceptTypes);
     text.clear();
-    m_log.LogEvent(QLatin1String("Client ") % QString::number(index) % QLatin1String(" requested ") % maskedPins(path));
+    m_log.LogEvent(QLatin1String("Client ") % PlainText::Decimal(index).latin1() % QLatin1String(" requested ") %
+                   maskedPins(path));
     slot.RequestPath = byteText(path);
     dispatchGet(index);
 }
@@ -136,7 +138,8 @@ void WapServer::PostCommand(int index)
     }
     const QByteArray path = indexPath(text.mid(5, blank - 5));
     text.remove(0, blank + 1);
-    m_log.LogEvent(QLatin1String("Client ") % QString::number(index) % QLatin1String(" requested ") % maskedPins(path));
+    m_log.LogEvent(QLatin1String("Client ") % PlainText::Decimal(index).latin1() % QLatin1String(" requested ") %
+                   maskedPins(path));
     if (!text.contains('\n')) {
         parseFailed(index);
         return;

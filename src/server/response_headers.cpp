@@ -2,6 +2,7 @@
 #include "server/content_types.h"
 #include "server/wap_server.h"
 
+#include "base/plain_text.h"
 #include "platform/net/socket_component.h"
 #include "platform/system/error_text.h"
 #include "server/answer_file.h"
@@ -15,7 +16,8 @@ QByteArray headerBlock(bool available, const QString& type, qint64 length)
     block += available ? "HTTP/1.1 200 OK\r\nContent-Type: " : "HTTP/1.1 404 Not found\r\nContent-Type: ";
     block += type.toLatin1();
     block += "\r\nCache-Control: no-cache, must-revalidate\r\nPragma: no-cache\r\nContent-Length: ";
-    block += QByteArray::number(length);
+    const PlainText::Decimal digits(length);
+    block.append(digits.data(), digits.size());
     block += "\r\n\r\n";
     return block;
 }

@@ -11,6 +11,8 @@ class ByteTextTest : public QObject
 private slots:
     void readsUtf8ElseWindows1252_data();
     void readsUtf8ElseWindows1252();
+    void appendsUtf8_data();
+    void appendsUtf8();
 };
 
 void ByteTextTest::readsUtf8ElseWindows1252_data()
@@ -35,6 +37,26 @@ void ByteTextTest::readsUtf8ElseWindows1252()
     QFETCH(bool, utf8);
     QCOMPARE(ByteText::fromUtf8OrWindows1252(bytes), text);
     QCOMPARE(ByteText::isUtf8(bytes), utf8);
+}
+
+// Appending in place gives the bytes that toUtf8 gives, after what was there.
+void ByteTextTest::appendsUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ASCII up to DEL") << QStringLiteral("<p>Zed\x7f</p>");
+    QTest::newRow("first letter beyond ASCII") << QStringLiteral("abc\u0080");
+    QTest::newRow("letters") << QStringLiteral("Käse 山田");
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600 x");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) + QStringLiteral("ab");
+}
+
+void ByteTextTest::appendsUtf8()
+{
+    QFETCH(QString, text);
+    QByteArray bytes("before:");
+    ByteText::appendUtf8(bytes, text);
+    QCOMPARE(bytes, QByteArray("before:") + text.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(ByteTextTest)

@@ -13,6 +13,8 @@ private slots:
     void firstCharacters();
     void leadingNumber_data();
     void leadingNumber();
+    void decimal_data();
+    void decimal();
 };
 
 void TestPlainText::firstCharacters_data()
@@ -60,6 +62,24 @@ void TestPlainText::leadingNumber()
     QFETCH(QString, text);
     QFETCH(qint64, expected);
     QCOMPARE(PlainText::leadingNumber(text), expected);
+}
+
+void TestPlainText::decimal_data()
+{
+    QTest::addColumn<qint64>("number");
+    QTest::newRow("zero") << qint64(0);
+    QTest::newRow("index") << qint64(17);
+    QTest::newRow("negative") << qint64(-1);
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min();
+}
+
+void TestPlainText::decimal()
+{
+    QFETCH(qint64, number);
+    const PlainText::Decimal digits(number);
+    QCOMPARE(QString(digits.latin1()), QString::number(number));
+    QCOMPARE(QByteArray(digits.data(), digits.size()), QByteArray::number(number));
 }
 
 QTEST_GUILESS_MAIN(TestPlainText)
