@@ -89,17 +89,16 @@ void WapServer::DropClient(int index, const QString& reason, int errorNumber)
 {
     SocketComponent& element = *sockServer[size_t(index)];
     const bool connected = element.isConnected();
-    QString message = (connected ? QLatin1String("Socket ") : QLatin1String("******************* Socket ")) %
-                      PlainText::Decimal(index).latin1() % QLatin1String(" (handle = ") %
-                      PlainText::Decimal(element.handle()).latin1() %
-                      (connected ? QLatin1String(") disconnected") : QLatin1String(") previously disconnected"));
+    const QString message = (connected ? QLatin1String("Socket ") : QLatin1String("******************* Socket ")) %
+                            PlainText::Decimal(index).latin1() % QLatin1String(" (handle = ") %
+                            PlainText::Decimal(element.handle()).latin1() %
+                            (connected ? QLatin1String(") disconnected") : QLatin1String(") previously disconnected")) %
+                            (reason.isEmpty() ? QLatin1String() : QLatin1String(": ")) % reason;
     if (connected) {
         element.disconnect();
         elementFreed(index);
         --ActiveClients;
     }
-    if (!reason.isEmpty())
-        message += QLatin1String(": ") % reason;
     ClientSlot& slot = ClientSlots[size_t(index)];
     if (errorNumber != 0)
         m_log.LogSocketError(message, errorNumber, element.peerAddress(), slot.Position);

@@ -2,6 +2,7 @@
 #include "server/content_types.h"
 #include "server/wap_server.h"
 
+#include "base/byte_text.h"
 #include "base/plain_text.h"
 #include "platform/net/socket_component.h"
 #include "platform/system/error_text.h"
@@ -9,12 +10,15 @@
 
 namespace {
 
-QByteArray headerBlock(bool available, const QString& type, qint64 length)
+// `utf8` names the charset of a deck built for the request.
+QByteArray headerBlock(bool available, const QString& type, bool utf8, qint64 length)
 {
     QByteArray block;
     block.reserve(160);
     block += available ? "HTTP/1.1 200 OK\r\nContent-Type: " : "HTTP/1.1 404 Not found\r\nContent-Type: ";
-    block += type.toLatin1();
+    ByteText::appendUtf8(block, type);
+    if (utf8)
+        block += "; charset=utf-8";
     block += "\r\nCache-Control: no-cache, must-revalidate\r\nPragma: no-cache\r\nContent-Length: ";
     const PlainText::Decimal digits(length);
     block.append(digits.data(), digits.size());
@@ -42,7 +46,7 @@ bool WapServer::openAnswer(int index)
 
 void WapServer::WriteResponseHeaders(int index)
 {
-    QString type = ContentType(index);
+    const QString type = ContentType(index);
     ClientSlot& slot = ClientSlots[size_t(index)];
     // The not-supported card takes the file's place.
     if (slot.AnswerOpenedFor != slot.RequestPath && !openAnswer(index)) {
@@ -52,13 +56,13 @@ void WapServer::WriteResponseHeaders(int index)
     const bool available = slot.Answer != nullptr;
     // Decks built for this request are UTF-8; a gateway that is not told so
     // reads them as Latin-1 and garbles every letter beyond ASCII.
-    if (available && !slot.PageFile.isEmpty() && type == wmlContentType && fileOfRequest(index) == slot.PageFile)
-        type += QStringLiteral("; charset=utf-8");
+    const bool utf8 =
+        available && !slot.PageFile.isEmpty() && type == wmlContentType && fileOfRequest(index) == slot.PageFile;
     if (!available)
         m_log.LogSocketError(QStringLiteral("File Availability Error: ") + errorText(slot.AnswerError) +
                                  QStringLiteral("  #"),
                              slot.AnswerError, socket(index).peerAddress(), 0);
-    slot.HeaderBlock = headerBlock(available, type, available ? slot.Answer->length() : 0);
+    slot.HeaderBlock = headerBlock(available, type, utf8, available ? slot.Answer->length() : 0);
     slot.RequestState = available ? ClientSlot::HeaderReadyFile : ClientSlot::HeaderReadyNoFile;
     slot.Position = 0;
 }
@@ -68,7 +72,7 @@ void WapServer::WriteResponseHeaders(int index)
 void WapServer::writeNotFoundHeaders(int index)
 {
     ClientSlot& slot = ClientSlots[size_t(index)];
-    slot.HeaderBlock = headerBlock(false, wmlContentType, 0);
+    slot.HeaderBlock = headerBlock(false, wmlContentType, false, 0);
     slot.RequestState = ClientSlot::HeaderReadyNoFile;
     slot.Position = 0;
 }

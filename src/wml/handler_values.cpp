@@ -1,5 +1,7 @@
 #include "wml/handler_values.h"
 
+#include <QStringBuilder>
+
 namespace HandlerValues {
 
 namespace {
@@ -172,10 +174,10 @@ QString searchLetters(const QString& requestText)
 
 QString fullPagePath(const QString& pageDirectory, const QString& pageFile)
 {
-    QString path = pageDirectory;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path + (pageFile.startsWith(QLatin1Char('/')) ? pageFile.mid(1) : pageFile);
+    const QStringRef name = pageFile.midRef(pageFile.startsWith(QLatin1Char('/')) ? 1 : 0);
+    if (pageDirectory.endsWith(QLatin1Char('/')))
+        return pageDirectory % name;
+    return pageDirectory % QLatin1Char('/') % name;
 }
 
 } // namespace HandlerValues

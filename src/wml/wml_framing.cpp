@@ -2,11 +2,13 @@
 
 #include "platform/system/file_table.h"
 
+#include <QStringBuilder>
+
 namespace Wml {
 
 QString inputCardOpening(const QString& title)
 {
-    return QStringLiteral("<card id=\"ninput\" title=\"") + title + QStringLiteral("\" newcontext=\"true\">");
+    return QLatin1String("<card id=\"ninput\" title=\"") % title % QLatin1String("\" newcontext=\"true\">");
 }
 
 void writePlainBack(qint16 fileNumber)
