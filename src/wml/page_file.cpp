@@ -28,9 +28,7 @@ void PageFile::writeLine(const QString& line) const
 
 void PageFile::writePrologue() const
 {
-    writeLine(Wml::prologueXml);
-    writeLine(Wml::prologueDoctype);
-    writeLine(QStringLiteral("<wml>"));
+    Wml::writeLines(m_number, {Wml::prologueXml, Wml::prologueDoctype, "<wml>"});
 }
 
 void PageFile::finish(const QString& backTarget)

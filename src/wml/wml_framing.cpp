@@ -13,23 +13,17 @@ QString inputCardOpening(const QString& title)
 
 void writePlainBack(qint16 fileNumber)
 {
-    FileTable::writeLine(fileNumber, QStringLiteral("<do type=\"prev\" label=\"Back\">"));
-    FileTable::writeLine(fileNumber, QStringLiteral("<prev/>"));
-    FileTable::writeLine(fileNumber, QStringLiteral("</do>"));
+    writeLines(fileNumber, {"<do type=\"prev\" label=\"Back\">", "<prev/>", "</do>"});
 }
 
 void writeIndentedBack(qint16 fileNumber)
 {
-    FileTable::writeLine(fileNumber, QStringLiteral("<do type=\"prev\" label=\"Back\">"));
-    FileTable::writeLine(fileNumber, QStringLiteral("          <prev/>"));
-    FileTable::writeLine(fileNumber, QStringLiteral("       </do>"));
+    writeLines(fileNumber, {"<do type=\"prev\" label=\"Back\">", "          <prev/>", "       </do>"});
 }
 
 void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction back)
 {
-    FileTable::writeLine(fileNumber, prologueXml);
-    FileTable::writeLine(fileNumber, prologueDoctype);
-    FileTable::writeLine(fileNumber, QStringLiteral("<wml>"));
+    writeLines(fileNumber, {prologueXml, prologueDoctype, "<wml>"});
     FileTable::writeLine(fileNumber, inputCardOpening(title));
     if (back == BackAction::Plain)
         writePlainBack(fileNumber);
@@ -109,21 +103,10 @@ QString withXmlCharactersOnly(const QString& text)
 
 void header_standard_new(qint16 fileNumber, const QString&, const QString& title)
 {
-    const QString lines[] = {
-        Wml::prologueXml,
-        Wml::prologueDoctype,
-        QString(),
-        QStringLiteral("<wml>"),
-        QStringLiteral("  <template>"),
-        QStringLiteral("      <do type=\"prev\" label=\"Back\">"),
-        QStringLiteral("         <prev/>"),
-        QStringLiteral("      </do>"),
-        QStringLiteral("   </template>"),
-        QString(),
-        QStringLiteral("<card id=\"s1b1\" title = \"") + title + QStringLiteral("\" > "),
-    };
-    for (const QString& line : lines)
-        FileTable::writeLine(fileNumber, line);
+    Wml::writeLines(fileNumber, {Wml::prologueXml, Wml::prologueDoctype, "", "<wml>", "  <template>",
+                                 "      <do type=\"prev\" label=\"Back\">", "         <prev/>", "      </do>",
+                                 "   </template>", ""});
+    FileTable::writeLine(fileNumber, QLatin1String("<card id=\"s1b1\" title = \"") % title % QLatin1String("\" > "));
 }
 
 void footer_standard(qint16 fileNumber, const QString& backTarget)

@@ -10,8 +10,8 @@
 // framing routines and the escaping of outside text.
 namespace Wml {
 
-inline const QString prologueXml = QStringLiteral("<?xml version=\"1.0\"?>");
-inline const QString prologueDoctype = QStringLiteral(
+inline const QByteArray prologueXml = QByteArrayLiteral("<?xml version=\"1.0\"?>");
+inline const QByteArray prologueDoctype = QByteArrayLiteral(
     "<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" \"http://www.wapforum.org/DTD/wml_1.1.xml\">");
 
 // The opening line of an input or menu card.
