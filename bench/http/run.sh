@@ -18,6 +18,8 @@
 # QUILLMOOR_PROGRAM may name the program; by default build/bin/quillmoor_wap.
 # BENCH_CPUS="SERVER:CLIENT" pins both servers to the cpu list SERVER and wrk to
 # CLIENT (taskset), for example BENCH_CPUS=2:4-7; by default nothing is pinned.
+# BENCH_CASES names the cases to run, for example BENCH_CASES=card; by default
+# "deck 404 idle card", all of them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/bench/lib/servers.sh"
@@ -131,20 +133,25 @@ if [ -n "$server_cpus" ]; then echo "servers pinned to cpus $server_cpus, wrk to
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-9s %6s %14s %10s %7s %10s %10s %8s %8s %9s\n' case conns "quillmoor r/s" "nginx r/s" ratio \
     "failed(q)" "failed(n)" "cpu(q)" "cpu(n)" "cpu ratio"
+wanted() { [[ " ${BENCH_CASES:-deck 404 idle card} " == *" $1 "* ]]; }
 for connections in 20 200; do
-    run_case deck "$connections" /deck.wml /deck.wml 200
-    run_case 404 "$connections" /missing.wml /missing.wml 404
+    if wanted deck; then run_case deck "$connections" /deck.wml /deck.wml 200; fi
+    if wanted 404; then run_case 404 "$connections" /missing.wml /missing.wml 404; fi
 done
 # Idle connections are dropped by either server after a minute; each case opens them anew.
-for idle in 100 400 900; do
-    hold "$quillmoor_port" "$idle"
-    hold "$nginx_port" "$idle"
-    run_case "idle $idle" 20 /deck.wml /deck.wml 200
-    release
-done
-for connections in 20 200; do
-    run_case card "$connections" /ocon /ocon.wml 200
-done
+if wanted idle; then
+    for idle in 100 400 900; do
+        hold "$quillmoor_port" "$idle"
+        hold "$nginx_port" "$idle"
+        run_case "idle $idle" 20 /deck.wml /deck.wml 200
+        release
+    done
+fi
+if wanted card; then
+    for connections in 20 200; do
+        run_case card "$connections" /ocon /ocon.wml 200
+    done
+fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 sleep 1
