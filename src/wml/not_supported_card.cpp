@@ -14,11 +14,7 @@ void Wml::writeNotSupportedCard(const QString& pagePath)
     if (number == 0)
         return;
     try {
-        FileTable::writeLine(number, prologueXml);
-        FileTable::writeLine(number, prologueDoctype);
-        FileTable::writeLine(number, QStringLiteral("<wml>"));
-        FileTable::writeLine(number, inputCardOpening(QStringLiteral("Not supported")));
-        writeIndentedBack(number);
+        writeInputCardOpening(number, QStringLiteral("Not supported"), BackAction::Indented);
         FileTable::writeLine(number, QStringLiteral(" <p>That file type is not supported by your browser.<br/>"));
         FileTable::writeLine(number, QStringLiteral(" </p></card></wml>"));
         FileTable::close(number);

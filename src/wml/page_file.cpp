@@ -28,7 +28,7 @@ void PageFile::writeLine(const QString& line) const
 
 void PageFile::writePrologue() const
 {
-    Wml::writeLines(m_number, {Wml::prologueXml, Wml::prologueDoctype, "<wml>"});
+    Wml::writePrologue(m_number);
 }
 
 void PageFile::finish(const QString& backTarget)

@@ -21,9 +21,14 @@ void writeIndentedBack(qint16 fileNumber)
     writeLines(fileNumber, {"<do type=\"prev\" label=\"Back\">", "          <prev/>", "       </do>"});
 }
 
-void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction back)
+void writePrologue(qint16 fileNumber)
 {
     writeLines(fileNumber, {prologueXml, prologueDoctype, "<wml>"});
+}
+
+void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction back)
+{
+    writePrologue(fileNumber);
     FileTable::writeLine(fileNumber, inputCardOpening(title));
     if (back == BackAction::Plain)
         writePlainBack(fileNumber);

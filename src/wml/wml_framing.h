@@ -27,6 +27,10 @@ enum class BackAction
     Indented
 };
 
+// The prologue lines and "<wml>" that every generated deck begins with but
+// the template deck (which has a blank line before "<wml>").
+void writePrologue(qint16 fileNumber);
+
 // The opening of a card that carries its own back action: the prologue,
 // "<wml>", the input card line and the back action.
 void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction back);
