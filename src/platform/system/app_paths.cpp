@@ -32,6 +32,15 @@ bool runsPortable()
            QFileInfo(folder.filePath(QStringLiteral("site"))).isDir();
 }
 
+// $XDG_STATE_HOME, which Qt 5 does not know: ~/.local/state when unset or not absolute.
+QString xdgStateHome()
+{
+    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
 QString dataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + programName;
@@ -100,6 +109,13 @@ QString defaultStoreDirectory(const QString& settingsFile)
     if (runsPortable())
         return QFileInfo(settingsFile).absolutePath() + QStringLiteral("/pim");
     return dataFolder() + QStringLiteral("/pim");
+}
+
+QString stateFolder(const QString& settingsFile)
+{
+    if (runsPortable())
+        return QFileInfo(settingsFile).absolutePath();
+    return xdgStateHome() + QLatin1Char('/') + programName;
 }
 
 } // namespace AppPaths

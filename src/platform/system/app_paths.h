@@ -19,5 +19,10 @@ QString defaultSettingsFile();
 QString defaultPageDirectory();
 // The personal-information store beside the given settings file's location.
 QString defaultStoreDirectory(const QString& settingsFile);
+// The folder of the program's own state (the ledger of sent reminders, the
+// window's geometry, the page directory's copy checksums): beside the given
+// settings file when portable, else $XDG_STATE_HOME/quillmoor_wap. It may not
+// exist yet.
+QString stateFolder(const QString& settingsFile);
 
 } // namespace AppPaths

@@ -33,6 +33,7 @@ struct ScratchMachine
         qputenv("XDG_CONFIG_HOME", path("home/config").toUtf8());
         qputenv("XDG_DATA_HOME", path("home/data").toUtf8());
         qputenv("XDG_DATA_DIRS", path("system/share").toUtf8());
+        qputenv("XDG_STATE_HOME", path("home/state").toUtf8());
     }
     ~ScratchMachine() { AppPaths::setProgramFolder(QString()); }
     QString path(const QString& name) const { return root.filePath(name); }
@@ -86,10 +87,12 @@ void AppPathsTest::portableByWhatLiesBeside()
         QCOMPARE(settings, program + "/quillmoor_wap.ini");
         QCOMPARE(AppPaths::defaultPageDirectory(), program + "/site/");
         QCOMPARE(AppPaths::defaultStoreDirectory(machine.path("elsewhere/my.ini")), machine.path("elsewhere/pim"));
+        QCOMPARE(AppPaths::stateFolder(machine.path("elsewhere/my.ini")), machine.path("elsewhere"));
     } else {
         QCOMPARE(settings, machine.path("home/config/quillmoor_wap/quillmoor_wap.ini"));
         QCOMPARE(AppPaths::defaultPageDirectory(), machine.path("home/data/quillmoor_wap/site/"));
         QCOMPARE(AppPaths::defaultStoreDirectory(settings), machine.path("home/data/quillmoor_wap/pim"));
+        QCOMPARE(AppPaths::stateFolder(settings), machine.path("home/state/quillmoor_wap"));
     }
 }
 
