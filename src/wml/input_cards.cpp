@@ -4,6 +4,96 @@
 #include "wml/card_lines.h"
 #include "wml/wml_pages.h"
 
+#include <initializer_list>
+
+namespace {
+
+// One input of an adding form: the label line above it, the variable it
+// sets and the attributes after its name.
+struct FormField
+{
+    const char* label;
+    const char* name;
+    const char* attributes;
+};
+
+// An adding form: its heading, its fields in order, then the PIN. The submit
+// link sends every field and the PIN to the form's route.
+struct AddingForm
+{
+    const char* heading;
+    const char* route;
+    std::initializer_list<FormField> fields;
+    // The new task form writes its submit link and the "Submit" line as one line.
+    bool submitOnLinkLine;
+};
+
+const AddingForm meetingForm{"<p><i>Add Meeting</i><br/>",
+                             "acal",
+                             {{"Title:<br/>", "caltp", "title=\"title\" maxlength=\"40\" format=\"40m\" value=\"\""},
+                              {"Date YYMMDD:<br/>", "dat", "title=\"Date YYMMDD\" format=\"6N\" value=\"\""},
+                              {"Time HHMM (24):<br/>", "tim", "title=\"Time HHMM\" format=\"4N\" value=\"\""},
+                              {"Duration(minutes):<br/>", "dur", "title=\"text\" format=\"4N\" value=\"\""},
+                              {"Reminder(minutes):<br/>", "rem", "title=\"text\" format=\"4N\" value=\"\""}},
+                             false};
+
+const AddingForm contactForm{
+    "<p><i>Add Contact</i><br/>",
+    "acon",
+    {{"Full name:<br/>", "caltp", "title=\"Full name\" maxlength=\"40\" format=\"40m\" value=\"\""},
+     {"Company name:<br/>", "dat", "title=\"Company name\" format=\"40m\" value=\"\""},
+     {"E-mail:<br/>", "eml", "title=\"E-mail\" format=\"40m\" value=\"@.\""},
+     {"Home phone:<br/>", "hom", "title=\"Home\" format=\"14N\" value=\"\""},
+     {"Business phone:<br/>", "bus", "title=\"Business\" format=\"16N\" value=\"\""},
+     {"Pager phone:<br/>", "pag", "title=\"Pager\" format=\"16N\" value=\"\""}},
+    false};
+
+const AddingForm noteForm{
+    "<p><i>Add Note</i><br/>",
+    "anot",
+    {{"Note title:<br/>", "caltp", "title=\"Note title\" maxlength=\"40\" format=\"40m\" value=\"\""},
+     {"Note text:<br/>", "dat", "title=\"Note text\" format=\"80m\" value=\"\""}},
+    false};
+
+const AddingForm taskForm{"<p><i>Add New Task</i><br/>",
+                          "atsk",
+                          {{"Title:<br/>", "caltp", "title=\"title\" maxlength=\"40\" format=\"40m\" value=\"\""},
+                           {"Enter text:<br/>", "dat", "title=\"text\" format=\"80m\" value=\"\""}},
+                          true};
+
+QByteArray inputLine(const FormField& field)
+{
+    return QByteArrayLiteral("<input name=\"") + field.name + "\" " + field.attributes + "/>";
+}
+
+// "<a href="/">Main</a> <a href="/acal?caltp=$caltp&amp;...&amp;pin=$pin">"
+QByteArray submitLink(const AddingForm& form)
+{
+    QByteArray link = QByteArrayLiteral("<a href=\"/\">Main</a> <a href=\"/") + form.route + '?';
+    for (const FormField& field : form.fields)
+        link += QByteArray(field.name) + "=$" + field.name + "&amp;";
+    return link + "pin=$pin\">";
+}
+
+void writeAddingForm(qint16 file, const AddingForm& form)
+{
+    // The heading and the first field's label share a line.
+    bool first = true;
+    for (const FormField& field : form.fields) {
+        Wml::writeLines(file,
+                        {first ? QByteArray(form.heading) + field.label : QByteArray(field.label), inputLine(field)});
+        first = false;
+    }
+    Wml::writeLines(file, {CardLines::pinPrompt, CardLines::pinDigitsInput});
+    if (form.submitOnLinkLine)
+        Wml::writeLines(file, {submitLink(form) + CardLines::submit});
+    else
+        Wml::writeLines(file, {submitLink(form), CardLines::submit});
+    Wml::writeLines(file, {CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
+}
+
+} // namespace
+
 void WmlPages::Get_ocon_main(qint16, const QString& pageFile)
 {
     writeCard(pageFile, Opening::PlainBack, QStringLiteral("Zorbel Contacts"), [](qint16 file, const QString&) {
@@ -19,62 +109,24 @@ void WmlPages::Get_ocon_main(qint16, const QString& pageFile)
 
 void WmlPages::Get_acal_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::Template, QStringLiteral("add a meeting"), [](qint16 file, const QString&) {
-        Wml::writeLines(
-            file, {"<p><i>Add Meeting</i><br/>Title:<br/>",
-                   "<input name=\"caltp\" title=\"title\" maxlength=\"40\" format=\"40m\" value=\"\"/>",
-                   "Date YYMMDD:<br/>", "<input name=\"dat\" title=\"Date YYMMDD\" format=\"6N\" value=\"\"/>",
-                   "Time HHMM (24):<br/>", "<input name=\"tim\" title=\"Time HHMM\" format=\"4N\" value=\"\"/>",
-                   "Duration(minutes):<br/>", "<input name=\"dur\" title=\"text\" format=\"4N\" value=\"\"/>",
-                   "Reminder(minutes):<br/>", "<input name=\"rem\" title=\"text\" format=\"4N\" value=\"\"/>",
-                   CardLines::pinPrompt, CardLines::pinDigitsInput,
-                   "<a href=\"/\">Main</a> <a href=\"/acal?caltp=$caltp&amp;dat=$dat&amp;tim=$tim&amp;dur=$dur&amp;"
-                   "rem=$rem&amp;pin=$pin\">",
-                   CardLines::submit, CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
-    });
+    writeCard(pageFile, Opening::Template, QStringLiteral("add a meeting"),
+              [](qint16 file, const QString&) { writeAddingForm(file, meetingForm); });
 }
 
 void WmlPages::Get_acon_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::Template, QStringLiteral("add a contact"), [](qint16 file, const QString&) {
-        Wml::writeLines(
-            file, {"<p><i>Add Contact</i><br/>Full name:<br/>",
-                   "<input name=\"caltp\" title=\"Full name\" maxlength=\"40\" format=\"40m\" value=\"\"/>",
-                   "Company name:<br/>", "<input name=\"dat\" title=\"Company name\" format=\"40m\" value=\"\"/>",
-                   "E-mail:<br/>", "<input name=\"eml\" title=\"E-mail\" format=\"40m\" value=\"@.\"/>",
-                   "Home phone:<br/>", "<input name=\"hom\" title=\"Home\" format=\"14N\" value=\"\"/>",
-                   "Business phone:<br/>", "<input name=\"bus\" title=\"Business\" format=\"16N\" value=\"\"/>",
-                   "Pager phone:<br/>", "<input name=\"pag\" title=\"Pager\" format=\"16N\" value=\"\"/>",
-                   CardLines::pinPrompt, CardLines::pinDigitsInput,
-                   "<a href=\"/\">Main</a> <a href=\"/acon?caltp=$caltp&amp;dat=$dat&amp;eml=$eml&amp;hom=$hom&amp;"
-                   "bus=$bus&amp;pag=$pag&amp;pin=$pin\">",
-                   CardLines::submit, CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
-    });
+    writeCard(pageFile, Opening::Template, QStringLiteral("add a contact"),
+              [](qint16 file, const QString&) { writeAddingForm(file, contactForm); });
 }
 
 void WmlPages::Get_anot_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::Template, QStringLiteral("add a note"), [](qint16 file, const QString&) {
-        Wml::writeLines(file,
-                        {"<p><i>Add Note</i><br/>Note title:<br/>",
-                         "<input name=\"caltp\" title=\"Note title\" maxlength=\"40\" format=\"40m\" value=\"\"/>",
-                         "Note text:<br/>", "<input name=\"dat\" title=\"Note text\" format=\"80m\" value=\"\"/>",
-                         CardLines::pinPrompt, CardLines::pinDigitsInput,
-                         "<a href=\"/\">Main</a> <a href=\"/anot?caltp=$caltp&amp;dat=$dat&amp;pin=$pin\">",
-                         CardLines::submit, CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
-    });
+    writeCard(pageFile, Opening::Template, QStringLiteral("add a note"),
+              [](qint16 file, const QString&) { writeAddingForm(file, noteForm); });
 }
 
 void WmlPages::Get_atsk_main(qint16, const QString& pageFile)
 {
-    writeCard(pageFile, Opening::Template, QStringLiteral("add a task"), [](qint16 file, const QString&) {
-        Wml::writeLines(file, {"<p><i>Add New Task</i><br/>Title:<br/>",
-                               "<input name=\"caltp\" title=\"title\" maxlength=\"40\" format=\"40m\" value=\"\"/>",
-                               "Enter text:<br/>", "<input name=\"dat\" title=\"text\" format=\"80m\" value=\"\"/>",
-                               CardLines::pinPrompt, CardLines::pinDigitsInput,
-                               // This form's submit link stands on one line.
-                               "<a href=\"/\">Main</a> <a href=\"/atsk?caltp=$caltp&amp;dat=$dat&amp;pin=$pin\">" +
-                                   CardLines::submit,
-                               CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
-    });
+    writeCard(pageFile, Opening::Template, QStringLiteral("add a task"),
+              [](qint16 file, const QString&) { writeAddingForm(file, taskForm); });
 }
