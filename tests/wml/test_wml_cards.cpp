@@ -59,6 +59,12 @@ void TestWmlCards::goldenDecks_data()
                                                << "golden/oeml_main.wml";
     QTest::newRow("opening T: new task form") << "atsk"
                                               << "golden/atsk_main.wml";
+    QTest::newRow("opening T: new meeting form") << "acal"
+                                                 << "golden/acal_main.wml";
+    QTest::newRow("opening T: new contact form") << "acon"
+                                                 << "golden/acon_main.wml";
+    QTest::newRow("opening T: new note form") << "anot"
+                                              << "golden/anot_main.wml";
 }
 
 void TestWmlCards::goldenDecks()
