@@ -3,7 +3,6 @@
 #include "base/file_replacement.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,27 +22,20 @@ struct KeyFile
     QString detail;
 };
 
-// The key file as it is now; a valid key is kept until the file changes.
+// The key file as it is now. It is read anew each time (as the settings
+// file is), so a key put back or replaced counts at once.
 KeyFile readKeyFile()
 {
-    static QString cachedPath;
-    static QDateTime cachedTime;
-    static QByteArray cachedKey;
     const QString path = SecretProtection::keyFilePath();
     const QFileInfo info(path);
     if (!info.exists())
         return {{}, Failure::NoKeyFile, {}};
-    if (!cachedKey.isEmpty() && cachedPath == path && cachedTime == info.lastModified())
-        return {cachedKey, Failure::None, {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, Failure::KeyFileUnreadable, file.errorString()};
     const QByteArray key = file.read(crypto_secretbox_KEYBYTES + 1);
     if (key.size() != crypto_secretbox_KEYBYTES)
         return {{}, Failure::KeyFileInvalid, QString::number(info.size())};
-    cachedPath = path;
-    cachedTime = info.lastModified();
-    cachedKey = key;
     return {key, Failure::None, {}};
 }
 
