@@ -32,6 +32,8 @@ struct Printed
 {
     QByteArray output;
     QByteArray errors;
+    // What the phone got for the path it asked for.
+    QByteArray answer;
     QByteArray all() const { return output + errors; }
 };
 
@@ -103,9 +105,8 @@ private slots:
 
 private:
     // Starts the program (windowed on the offscreen platform unless
-    // headless), lets `during` ask it something, and ends it; what it printed.
-    Printed runOnce(bool headless = true, const std::function<void(HeadlessProgram&)>& during = {});
-    QByteArray ask(const QByteArray& path) const;
+    // headless), asks it for the path (when one is given), and ends it.
+    Printed runOnce(bool headless = true, const QByteArray& path = {});
     QString keyFile() const { return m_program->env.path(QStringLiteral(".config/quillmoor_wap/secret.key")); }
     QStringList besideTheSettings() const
     {
@@ -133,44 +134,17 @@ void TestSettingsFileStarts::cleanup()
     qputenv("XDG_CONFIG_HOME", m_configHome);
 }
 
-Printed TestSettingsFileStarts::runOnce(bool headless, const std::function<void(HeadlessProgram&)>& during)
+Printed TestSettingsFileStarts::runOnce(bool headless, const QByteArray& path)
 {
     HeadlessProgram& program = *m_program;
-    QStringList arguments = program.arguments();
-    if (!headless)
-        arguments.removeAll(QStringLiteral("--headless"));
-    program.process.start(HeadlessProgram::binary(), arguments);
-    for (int attempt = 0; attempt < 100 && program.process.state() != QProcess::NotRunning; ++attempt) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, quint16(program.port));
-        if (probe.waitForConnected(100))
-            break;
-        QTest::qWait(50);
-    }
-    if (during)
-        during(program);
+    program.windowed = !headless;
+    const bool listening = program.start();
+    const QByteArray answer = listening && !path.isEmpty() ? program.askForDeck(path) : QByteArray();
     const bool ended = program.terminate();
-    const Printed printed{program.process.readAllStandardOutput(), program.process.readAllStandardError()};
-    if (!ended)
-        qWarning("the program did not end cleanly:\n%s", printed.all().constData());
+    const Printed printed{program.process.readAllStandardOutput(), program.process.readAllStandardError(), answer};
+    if (!listening || !ended)
+        qWarning("the program did not listen or did not end cleanly:\n%s", printed.all().constData());
     return printed;
-}
-
-QByteArray TestSettingsFileStarts::ask(const QByteArray& path) const
-{
-    QTcpSocket phone;
-    phone.connectToHost(QHostAddress::LocalHost, quint16(m_program->port));
-    if (!phone.waitForConnected(5000))
-        return "no connection";
-    phone.write("GET " + path + " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n");
-    QByteArray answer;
-    const bool closed = QTest::qWaitFor(
-        [&] {
-            answer += phone.readAll();
-            return phone.state() == QAbstractSocket::UnconnectedState;
-        },
-        10000);
-    return closed ? answer + phone.readAll() : "not closed: " + answer;
 }
 
 void TestSettingsFileStarts::plainStartLeavesTheFileAsItIs_data()
@@ -229,9 +203,8 @@ void TestSettingsFileStarts::secretsSurviveAStartWithoutTheirKey()
         writeFile(keyFile(), damaged);
     else
         QVERIFY(QFile::remove(keyFile()));
-    QByteArray refused;
-    const Printed printed = runOnce(true, [&](HeadlessProgram&) { refused = ask("/atsk?caltp=T&dat=x&pin=8642"); });
-    QVERIFY2(isCard(refused, "Invalid PIN"), refused.constData());
+    const Printed printed = runOnce(true, "/atsk?caltp=T&dat=x&pin=8642");
+    QVERIFY2(isCard(printed.answer, "Invalid PIN"), printed.answer.constData());
     QCOMPARE(m_program->env.settingsText(), sealed);
     QCOMPARE(QFile::exists(keyFile()), keyStays);
     if (keyStays)
@@ -252,9 +225,8 @@ void TestSettingsFileStarts::secretsSurviveAStartWithoutTheirKey()
 
     // The key put back, every secret is there again.
     writeFile(keyFile(), key);
-    QByteArray added;
-    const Printed again = runOnce(true, [&](HeadlessProgram&) { added = ask("/atsk?caltp=T&dat=x&pin=8642"); });
-    QVERIFY2(isCard(added, "task added"), added.constData());
+    const Printed again = runOnce(true, "/atsk?caltp=T&dat=x&pin=8642");
+    QVERIFY2(isCard(again.answer, "task added"), again.answer.constData());
     QVERIFY2(!again.all().contains("cannot be"), again.all().constData());
     for (const Secret& secret : secrets)
         QCOMPARE(ReadSetting(QString::fromLatin1(secret.section), QString::fromLatin1(secret.key)),

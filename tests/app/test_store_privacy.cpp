@@ -38,8 +38,6 @@ private slots:
     void fullDiskNamesTheReasonNotThePath();
 
 private:
-    QByteArray ask(const QByteArray& path) const;
-
     std::unique_ptr<HeadlessProgram> m_program;
     mode_t m_umask = 0;
 };
@@ -57,23 +55,6 @@ void TestStorePrivacy::cleanup()
     ::umask(m_umask);
 }
 
-QByteArray TestStorePrivacy::ask(const QByteArray& path) const
-{
-    QTcpSocket phone;
-    phone.connectToHost(QHostAddress::LocalHost, quint16(m_program->port));
-    if (!phone.waitForConnected(5000))
-        return "no connection";
-    phone.write("GET " + path + " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n");
-    QByteArray answer;
-    const bool closed = QTest::qWaitFor(
-        [&] {
-            answer += phone.readAll();
-            return phone.state() == QAbstractSocket::UnconnectedState;
-        },
-        10000);
-    return closed ? answer + phone.readAll() : "not closed: " + answer;
-}
-
 void TestStorePrivacy::storeIsTheOwnersAlone_data()
 {
     QTest::addColumn<QByteArray>("request");
@@ -82,8 +63,8 @@ void TestStorePrivacy::storeIsTheOwnersAlone_data()
     QTest::addColumn<bool>("ownersFolder");
     QTest::newRow("task") << "/atsk?caltp=Call&dat=soon&pin=" + mainPin << "pim/tasks" << false;
     QTest::newRow("note") << "/anot?caltp=Idea&dat=more&pin=" + mainPin << "pim/notes" << false;
-    QTest::newRow("meeting") << "/acal?caltp=Review&dat=261218&tim=1000&dur=60&rem=15&pin=" + mainPin
-                             << "pim/calendar" << false;
+    QTest::newRow("meeting") << "/acal?caltp=Review&dat=261218&tim=1000&dur=60&rem=15&pin=" + mainPin << "pim/calendar"
+                             << false;
     QTest::newRow("contact") << "/acon?caltp=Ann+Lee&dat=Acme&eml=a%40b.org&hom=1&bus=2&pag=3&pin=" + mainPin
                              << "pim/contacts" << false;
     QTest::newRow("inbox") << QByteArray("/oeml") << "pim/inbox" << false;
@@ -103,7 +84,7 @@ void TestStorePrivacy::storeIsTheOwnersAlone()
     }
     env.writeSettings(settings);
     QVERIFY(m_program->start());
-    const QByteArray answer = ask(request);
+    const QByteArray answer = m_program->askForDeck(request);
     QVERIFY(m_program->terminate());
     QVERIFY2(answer.startsWith("HTTP/1.1 200 OK") && !answer.contains("title = \"Error\""), answer.constData());
 
@@ -130,8 +111,7 @@ void TestStorePrivacy::fullDiskNamesTheReasonNotThePath()
     TestEnvironment& env = m_program->env;
     const QString full = env.path(QStringLiteral("full"));
     QVERIFY(QDir().mkpath(full));
-    env.writeSettings(env.settingsText() + "PIN_Code=" + mainPin + "\r\n[Store]\r\nContacts=" + full.toUtf8() +
-                      "\r\n");
+    env.writeSettings(env.settingsText() + "PIN_Code=" + mainPin + "\r\n[Store]\r\nContacts=" + full.toUtf8() + "\r\n");
     const QStringList isolated{QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount")};
     QProcess probe;
     probe.start(QStringLiteral("unshare"), isolated + QStringList{QStringLiteral("true")});
@@ -140,10 +120,11 @@ void TestStorePrivacy::fullDiskNamesTheReasonNotThePath()
     const QString fillAndRun = QStringLiteral("mount -t tmpfs -o size=4k tmpfs \"$1\" && "
                                               "{ head -c 4096 /dev/zero > \"$1/filler\" || true; } && shift && "
                                               "exec \"$@\"");
-    QVERIFY(m_program->start(QStringLiteral("unshare"),
-                             isolated + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), fillAndRun,
-                                                    QStringLiteral("sh"), full}));
-    const QByteArray answer = ask("/acon?caltp=Ann+Lee&dat=Acme&eml=a%40b.org&hom=1&bus=2&pag=3&pin=" + mainPin);
+    QVERIFY(
+        m_program->start(QStringLiteral("unshare"), isolated + QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                                                                           fillAndRun, QStringLiteral("sh"), full}));
+    const QByteArray answer =
+        m_program->askForDeck("/acon?caltp=Ann+Lee&dat=Acme&eml=a%40b.org&hom=1&bus=2&pag=3&pin=" + mainPin);
     QVERIFY(m_program->terminate());
     const QByteArray log = m_program->process.readAllStandardOutput();
 

@@ -20,6 +20,22 @@ QString loopback(int n)
     return QStringLiteral("127.0.%1.%2").arg(1 + n / 200).arg(1 + n % 200);
 }
 
+// The program with a PIN of every form: the main PIN 8642, the recorder
+// (writing the marker) as launch command 0 with PIN 1357, and mailbox 1 with
+// PIN 5577 on a scripted POP3 server.
+struct EveryPinForm
+{
+    explicit EveryPinForm(const QString& marker)
+        : program("CMD_Title_0=Recorder\r\nCMD_Command_0=\"" ARGS_RECORDER "\" " + marker.toUtf8() +
+                  "\r\nCMD_PIN_0=1357\r\nPOP3_Title_1=Box\r\nPOP3_Server_1=" + pop3.address().toUtf8() +
+                  "\r\nPOP3_User_1=ann\r\nPOP3_Pass_1=pw-5531\r\nPOP3_PIN_1=5577\r\n")
+    {
+        pop3.password = "pw-5531";
+    }
+    ScriptedPop3 pop3{{"From: Ann <ann@example.org>\r\nSubject: Hello\r\n\r\nText\r\n"}};
+    ProgramHarness program;
+};
+
 QString allAddressesLine(int addresses)
 {
     return QStringLiteral("20 wrong PINs from %1 addresses within 10 minutes: no PIN is compared for the next 10 "
@@ -155,12 +171,10 @@ void TestPinLockout::lockCoversEveryPinOfTheProgram()
 {
     m_log.reset();
     setEventLog(nullptr);
-    ScriptedPop3 pop3({"From: Ann <ann@example.org>\r\nSubject: Hello\r\n\r\nText\r\n"});
-    pop3.password = "pw-5531";
     const QString marker = m_env->path(QStringLiteral("launched"));
-    ProgramHarness program("CMD_Title_0=Recorder\r\nCMD_Command_0=\"" ARGS_RECORDER "\" " + marker.toUtf8() +
-                           "\r\nCMD_PIN_0=1357\r\nPOP3_Title_1=Box\r\nPOP3_Server_1=" + pop3.address().toUtf8() +
-                           "\r\nPOP3_User_1=ann\r\nPOP3_Pass_1=pw-5531\r\nPOP3_PIN_1=5577\r\n");
+    EveryPinForm forms(marker);
+    ScriptedPop3& pop3 = forms.pop3;
+    ProgramHarness& program = forms.program;
     const auto addTask = [&](const QByteArray& pin, const QString& from) {
         return program.get("/atsk?caltp=Call+Bo&dat=soon&pin=" + pin, from);
     };
@@ -260,20 +274,19 @@ void TestPinLockout::guessingFromManyAddressesLocksEveryPinForm()
 {
     m_log.reset();
     setEventLog(nullptr);
-    ScriptedPop3 pop3({"From: Ann <ann@example.org>\r\nSubject: Hello\r\n\r\nText\r\n"});
-    pop3.password = "pw-5531";
     const QString marker = m_env->path(QStringLiteral("launched"));
-    ProgramHarness program("CMD_Title_0=Recorder\r\nCMD_Command_0=\"" ARGS_RECORDER "\" " + marker.toUtf8() +
-                           "\r\nCMD_PIN_0=1357\r\nPOP3_Title_1=Box\r\nPOP3_Server_1=" + pop3.address().toUtf8() +
-                           "\r\nPOP3_User_1=ann\r\nPOP3_Pass_1=pw-5531\r\nPOP3_PIN_1=5577\r\n");
-    const QByteArray forms[] = {"/atsk?caltp=Guess&dat=x&pin=", "/comd?caltp=0&par=x&pin=", "/pop3?caltp=1&pin="};
+    EveryPinForm forms(marker);
+    ScriptedPop3& pop3 = forms.pop3;
+    ProgramHarness& program = forms.program;
+    const QByteArray guessed[] = {"/atsk?caltp=Guess&dat=x&pin=", "/comd?caltp=0&par=x&pin=", "/pop3?caltp=1&pin="};
     const QMap<QString, QByteArray> before = program.storeContent();
     QStringList guesses;
     for (int n = 0; n < 8; ++n) {
         for (int attempt = 0; attempt < 4; ++attempt) {
             const QByteArray guess = QByteArray::number(90000 + n * 4 + attempt);
             guesses << QString::fromLatin1(guess);
-            QVERIFY(isDeck(program.get(forms[(n + attempt) % 3] + guess, loopback(n)), QStringLiteral("Invalid PIN")));
+            QVERIFY(
+                isDeck(program.get(guessed[(n + attempt) % 3] + guess, loopback(n)), QStringLiteral("Invalid PIN")));
         }
     }
     QCOMPARE(program.loggedCount(allAddressesLine(5)), 1);
