@@ -1,5 +1,7 @@
 #include "base/file_replacement.h"
 
+#include "base/descriptor_write.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,22 +22,6 @@ QString targetOf(const QString& path)
 {
     const QFileInfo info(path);
     return info.isSymLink() ? info.symLinkTarget() : path;
-}
-
-bool writeAll(int fd, const QByteArray& content)
-{
-    const char* data = content.constData();
-    qint64 left = content.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 // Whether the process of that number still runs (or runs as another user).
@@ -65,7 +51,7 @@ bool replace(const QString& path, const QByteArray& content, NewFile newFile)
         whole = ::fchmod(fd, existing.st_mode & 07777) == 0;
     else if (newFile == NewFile::OwnerOnly)
         whole = ::fchmod(fd, 0600) == 0;
-    whole = whole && writeAll(fd, content) && ::fdatasync(fd) == 0;
+    whole = whole && writeAll(fd, content.constData(), content.size()) && ::fdatasync(fd) == 0;
     whole = ::close(fd) == 0 && whole;
     if (whole && ::rename(temporary.constData(), target.constData()) == 0)
         return true;

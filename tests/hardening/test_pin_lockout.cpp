@@ -26,12 +26,13 @@ QString loopback(int n)
 struct EveryPinForm
 {
     explicit EveryPinForm(const QString& marker)
-        : program("CMD_Title_0=Recorder\r\nCMD_Command_0=\"" ARGS_RECORDER "\" " + marker.toUtf8() +
-                  "\r\nCMD_PIN_0=1357\r\nPOP3_Title_1=Box\r\nPOP3_Server_1=" + pop3.address().toUtf8() +
-                  "\r\nPOP3_User_1=ann\r\nPOP3_Pass_1=pw-5531\r\nPOP3_PIN_1=5577\r\n")
+        : marker(marker), program("CMD_Title_0=Recorder\r\nCMD_Command_0=\"" ARGS_RECORDER "\" " + marker.toUtf8() +
+                                  "\r\nCMD_PIN_0=1357\r\nPOP3_Title_1=Box\r\nPOP3_Server_1=" + pop3.address().toUtf8() +
+                                  "\r\nPOP3_User_1=ann\r\nPOP3_Pass_1=pw-5531\r\nPOP3_PIN_1=5577\r\n")
     {
         pop3.password = "pw-5531";
     }
+    QString marker;
     ScriptedPop3 pop3{{"From: Ann <ann@example.org>\r\nSubject: Hello\r\n\r\nText\r\n"}};
     ProgramHarness program;
 };
@@ -65,6 +66,8 @@ private slots:
 
 private:
     void wrong(int times, const QString& from = phone);
+    // The running program in place of the guard of this test, with its own log.
+    std::unique_ptr<EveryPinForm> startEveryPinForm();
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<EventLog> m_log;
     // The lock lines; each wrong PIN's own line goes to m_wrongLines.
@@ -91,6 +94,13 @@ void TestPinLockout::cleanup()
     setEventLog(nullptr);
     m_log.reset();
     m_env.reset();
+}
+
+std::unique_ptr<EveryPinForm> TestPinLockout::startEveryPinForm()
+{
+    m_log.reset();
+    setEventLog(nullptr);
+    return std::make_unique<EveryPinForm>(m_env->path(QStringLiteral("launched")));
 }
 
 void TestPinLockout::wrong(int times, const QString& from)
@@ -169,12 +179,10 @@ void TestPinLockout::rightPinsDoNotReopenTheCount()
 
 void TestPinLockout::lockCoversEveryPinOfTheProgram()
 {
-    m_log.reset();
-    setEventLog(nullptr);
-    const QString marker = m_env->path(QStringLiteral("launched"));
-    EveryPinForm forms(marker);
-    ScriptedPop3& pop3 = forms.pop3;
-    ProgramHarness& program = forms.program;
+    const std::unique_ptr<EveryPinForm> forms = startEveryPinForm();
+    ScriptedPop3& pop3 = forms->pop3;
+    ProgramHarness& program = forms->program;
+    const QString& marker = forms->marker;
     const auto addTask = [&](const QByteArray& pin, const QString& from) {
         return program.get("/atsk?caltp=Call+Bo&dat=soon&pin=" + pin, from);
     };
@@ -272,12 +280,10 @@ void TestPinLockout::allAddressesLockLastsTenMinutes()
 // twentieth no PIN of any form opens anything.
 void TestPinLockout::guessingFromManyAddressesLocksEveryPinForm()
 {
-    m_log.reset();
-    setEventLog(nullptr);
-    const QString marker = m_env->path(QStringLiteral("launched"));
-    EveryPinForm forms(marker);
-    ScriptedPop3& pop3 = forms.pop3;
-    ProgramHarness& program = forms.program;
+    const std::unique_ptr<EveryPinForm> forms = startEveryPinForm();
+    ScriptedPop3& pop3 = forms->pop3;
+    ProgramHarness& program = forms->program;
+    const QString& marker = forms->marker;
     const QByteArray guessed[] = {"/atsk?caltp=Guess&dat=x&pin=", "/comd?caltp=0&par=x&pin=", "/pop3?caltp=1&pin="};
     const QMap<QString, QByteArray> before = program.storeContent();
     QStringList guesses;
