@@ -82,6 +82,13 @@ bool changesNothing(const std::optional<QString>& stored, bool secret, const QSt
     return opened.plain == value;
 }
 
+// Why the stored value of a secret key cannot be opened; None when it can,
+// or when it is plain text or missing.
+SecretProtection::Failure openingFailure(const QString& section, const QString& key)
+{
+    return SecretProtection::open(ProfileStore::read(currentPath(), section, key, blankValue)).failure;
+}
+
 } // namespace
 
 QString settingsFilePath()
@@ -135,9 +142,7 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
 
 bool isUnreadableSecret(const QString& section, const QString& key)
 {
-    return isSecretKey(section, key) &&
-           SecretProtection::open(ProfileStore::read(currentPath(), section, key, blankValue)).failure !=
-               SecretProtection::Failure::None;
+    return isSecretKey(section, key) && openingFailure(section, key) != SecretProtection::Failure::None;
 }
 
 QStringList prepareSettingsFile()
@@ -152,9 +157,7 @@ QStringList prepareSettingsFile()
         problems << QStringLiteral("No secret can be read or stored with this PC's key ") + keyFile +
                         QStringLiteral(": ") + keyProblem + QStringLiteral("; the file is kept as it is");
     for (const auto& [section, key] : secretKeys()) {
-        const std::optional<QString> stored = ProfileStore::find(currentPath(), section, key);
-        const SecretProtection::Failure failure =
-            stored ? SecretProtection::open(*stored).failure : SecretProtection::Failure::None;
+        const SecretProtection::Failure failure = openingFailure(section, key);
         if (failure != SecretProtection::Failure::None)
             problems << key + QStringLiteral(" cannot be read with this PC's key ") + keyFile + QStringLiteral(": ") +
                             SecretProtection::failureText(failure);
