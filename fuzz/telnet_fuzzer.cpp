@@ -95,5 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     delete peer.socket;
     peer.socket = nullptr;
     fuzz.env.boxes.shown.clear();
+    // A disconnected socket's notifiers are deleted later; deleted here, they
+    // do not pile up by the hundred thousand for the exit handlers to free.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

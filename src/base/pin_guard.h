@@ -12,10 +12,14 @@
 // that was never set opens no door.
 //
 // PINs of a few digits fall to a few thousand guesses, so wrong PINs are
-// counted per peer address on appClock(): after `lockThreshold` wrong PINs
-// within `lockMinutes`, every check from that address fails for the next
-// `lockMinutes`, whichever PIN it asks for (main, launch or mailbox), and the
-// lock is logged once.
+// counted on appClock(), each logged with its address (never the PIN): after
+// `lockThreshold` wrong PINs from one address within `lockMinutes`, every
+// check from that address fails for the next `lockMinutes`, whichever PIN it
+// asks for (main, launch or mailbox). Guesses spread over many addresses are
+// counted together as well: after `allAddressesThreshold` wrong PINs from all
+// addresses within `lockMinutes`, no PIN is compared for the next
+// `lockMinutes`, and every check fails as for a locked address. Each lock is
+// logged once.
 class PinGuard
 {
 public:
@@ -24,6 +28,7 @@ public:
     bool isLocked(const QString& peer) const;
 
     static constexpr int lockThreshold = 5;
+    static constexpr int allAddressesThreshold = 20;
     static constexpr int lockMinutes = 10;
 
 private:
@@ -32,8 +37,16 @@ private:
         std::deque<QDateTime> wrongPins;
         QDateTime lockedUntil;
     };
+    struct WrongPin
+    {
+        QDateTime when;
+        QString peer;
+    };
     void countWrongPin(const QString& peer, const QDateTime& now);
+    void countForAllAddresses(const QString& peer, const QDateTime& now);
     void forgetOldRecords(const QDateTime& now);
 
     QHash<QString, PeerRecord> m_peers;
+    std::deque<WrongPin> m_allWrongPins;
+    QDateTime m_allLockedUntil;
 };

@@ -1,7 +1,8 @@
 #include "base/profile_store.h"
 
+#include "base/file_replacement.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -78,9 +79,14 @@ namespace ProfileStore {
 
 QString read(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
 {
+    return find(file, section, key).value_or(defaultValue);
+}
+
+std::optional<QString> find(const QString& file, const QString& section, const QString& key)
+{
     QString value;
     const Location at = locate(readLines(file), section, key, &value);
-    return at.keyLine >= 0 ? value : defaultValue;
+    return at.keyLine >= 0 ? std::optional<QString>(value) : std::nullopt;
 }
 
 bool write(const QString& file, const QString& section, const QString& key, const QString& value)
@@ -98,17 +104,7 @@ bool write(const QString& file, const QString& section, const QString& key, cons
     else
         lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-    // A short write (a full disk) must never replace the file by a part of it;
-    // commit() does not see a failure of the last flush, so it is made here.
-    if (out.write(text) != text.size() || !out.flush()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return FileReplacement::replace(file, lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
 }
 
 } // namespace ProfileStore

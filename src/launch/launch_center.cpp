@@ -21,6 +21,8 @@ struct CommandRow
     QString title = blankValue;
     QString command = blankValue;
     QString pin = blankValue;
+    // A PIN of the row's own that another key protected: it opens nothing.
+    bool pinUnreadable = false;
 };
 
 // The row named by the phone's command number; a text that is not a row
@@ -35,7 +37,22 @@ CommandRow readRow(const QString& commandNumber)
     row.title = ReadSetting(SettingKeys::mainSection, LaunchCommands::titleKey(number));
     row.command = ReadSetting(SettingKeys::mainSection, LaunchCommands::commandKey(number));
     row.pin = ReadSetting(SettingKeys::mainSection, LaunchCommands::pinKey(number));
+    row.pinUnreadable = isUnreadableSecret(SettingKeys::mainSection, LaunchCommands::pinKey(number));
     return row;
+}
+
+// Why the phone's parameter may not reach the program, or an empty text. It
+// is never an option of the program, and never cut short: the system would
+// end an argument at a NUL, and a line break or an escape has no place in one.
+QString parameterProblem(const QString& parameter)
+{
+    if (parameter.startsWith(QLatin1Char('-')))
+        return QStringLiteral("it begins with \"-\"");
+    for (const QChar c : parameter) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("it holds a control character");
+    }
+    return {};
 }
 
 } // namespace
@@ -58,13 +75,21 @@ Wml::AnswerCard LaunchCenter::answerFor(const RequestContext& request, const QSt
     const CommandRow row = readRow(commandNumber);
     const QStringList words = QProcess::splitCommand(row.command);
     const bool unused = row.title == blankValue || row.command == blankValue || words.isEmpty();
-    const bool ownPin = LaunchCommands::hasOwnPin(row.pin);
+    const bool ownPin = row.pinUnreadable || LaunchCommands::hasOwnPin(row.pin);
 
     // An unused row without a PIN of its own guards nothing and meets the unused-row answer.
     if ((ownPin || !unused) && !m_pins.check(ownPin ? row.pin : m_setup.pinCode(), pin, request.peer))
         return Wml::invalidPinCard(backTarget);
+    const Wml::AnswerCard invalidCommand{QStringLiteral("Invalid command"), QStringLiteral("<p>Invalid command.<br/>"),
+                                         backTarget};
     if (unused)
-        return {QStringLiteral("Invalid command"), QStringLiteral("<p>Invalid command.<br/>"), backTarget};
+        return invalidCommand;
+    const QString problem = parameterProblem(parameter);
+    if (!problem.isEmpty()) {
+        LogEvent(QStringLiteral("Command ") + row.title + QStringLiteral(" is not started: the parameter from ") +
+                 request.peer + QStringLiteral(" is refused, ") + problem);
+        return invalidCommand;
+    }
 
     QStringList arguments = words.mid(1);
     if (!parameter.isEmpty())

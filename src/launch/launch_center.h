@@ -19,7 +19,9 @@ public:
     // Checks the PIN, starts the command line of the row with the parameter
     // as one more argument (none when it is empty) and writes the answer
     // card into a new page file at the page path. A row without a PIN of its
-    // own is guarded by the main PIN code. Write errors are passed on.
+    // own is guarded by the main PIN code. A parameter that begins with "-"
+    // or holds a control character is refused with the "Invalid command"
+    // card. Write errors are passed on.
     void get_comd(const RequestContext& request, const QString& commandNumber, const QString& pagePath,
                   const QString& pin, const QString& parameter) override;
 

@@ -45,6 +45,11 @@ QString LaunchCommands::shownPin(int row) const
     return hasOwnPin(pin(row)) ? pin(row) : QString();
 }
 
+bool LaunchCommands::pinUnreadable(int row) const
+{
+    return isUnreadableSecret(SettingKeys::mainSection, pinKey(row));
+}
+
 void LaunchCommands::store(int row, const QString& key, QString Row::*field, const QString& text)
 {
     m_rows[row].*field = text;

@@ -30,6 +30,9 @@ public:
     // What the PIN box shows: empty for a row without a PIN, so that no mask
     // suggests a PIN that is not there.
     QString shownPin(int row) const;
+    // Whether the stored PIN was protected with another key: it shows as an
+    // empty box and is kept until the owner types a new one.
+    bool pinUnreadable(int row) const;
 
     void setTitle(int row, const QString& text);
     void setCommand(int row, const QString& text);

@@ -26,6 +26,11 @@ QString MailboxAccounts::shownValue(int row, Field field) const
     return isSecret(field) && stored == blankValue ? QString() : stored;
 }
 
+bool MailboxAccounts::unreadable(int row, Field field) const
+{
+    return isSecret(field) && isUnreadableSecret(SettingKeys::mainSection, key(row, field));
+}
+
 bool MailboxAccounts::setValue(int row, Field field, const QString& text)
 {
     const bool warn = refusesBlanks(field) && text.contains(QLatin1Char(' '));

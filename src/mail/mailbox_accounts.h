@@ -33,6 +33,9 @@ public:
     // What a box shows: a secret that was never set ("blank") shows as an
     // empty box, never masked as if one were set.
     QString shownValue(int row, Field field) const;
+    // Whether a stored password or PIN was protected with another key: it
+    // shows as an empty box and is kept until the owner types a new one.
+    bool unreadable(int row, Field field) const;
     // Stores a box's text at once. A user name, password or PIN with a blank
     // in it is warned about and stored all the same; true when it warned.
     bool setValue(int row, Field field, const QString& text);

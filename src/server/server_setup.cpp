@@ -1,8 +1,11 @@
 #include "server/server_setup.h"
 
+#include "base/app_identity.h"
+#include "base/event_log.h"
 #include "base/setting_keys.h"
 #include "base/settings.h"
 #include "platform/system/app_paths.h"
+#include "platform/system/message_boxes.h"
 
 namespace {
 
@@ -12,6 +15,17 @@ bool checkValue(const QString& stored)
     bool isNumber = false;
     const int value = stored.toInt(&isNumber);
     return isNumber && value != 0;
+}
+
+// Each secret that cannot be read is named once in the log, and all of them
+// in one message of the window.
+void reportSecretProblems(const QStringList& problems)
+{
+    if (problems.isEmpty())
+        return;
+    for (const QString& line : problems)
+        LogEvent(line);
+    messageBoxes().notify(applicationTitle, problems.join(QLatin1Char('\n')), MsgIcon::Exclamation);
 }
 
 } // namespace
@@ -73,6 +87,11 @@ void ServerSetup::setPinCode(const QString& text)
     store(SettingKeys::pinCode, m_pinCode, text.left(maxPinLength));
 }
 
+bool ServerSetup::pinCodeUnreadable() const
+{
+    return isUnreadableSecret(SettingKeys::mainSection, SettingKeys::pinCode);
+}
+
 void ServerSetup::setAutoStart(bool on)
 {
     m_autoStart = on;
@@ -101,7 +120,9 @@ void ServerSetup::load()
         const QString stored = ReadSetting(SettingKeys::mainSection, key);
         return stored == blankValue ? fallback : stored;
     };
-    // Every field writes its key as it is filled, so loading stores what it shows.
+    reportSecretProblems(prepareSettingsFile());
+    // Every field writes its key as it is filled; a value the file already
+    // holds is not written again, so a plain start leaves the file as it is.
     setPageDirectory(valueOr(SettingKeys::pageDirectory, AppPaths::defaultPageDirectory()));
     setImage(valueOr(SettingKeys::image, QString()));
     setLocalPort(valueOr(SettingKeys::localPort, QStringLiteral("81")));

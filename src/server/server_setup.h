@@ -18,6 +18,9 @@ public:
     QString pageDirectory() const { return m_pageDirectory; }
     QString image() const { return m_image; }
     QString pinCode() const { return m_pinCode; }
+    // Whether the stored PIN code was protected with another key: it reads
+    // as empty (no PIN is accepted) and is kept until the owner types a new one.
+    bool pinCodeUnreadable() const;
     bool autoStart() const { return m_autoStart; }
     bool autoStartPaging() const { return m_autoStartPaging; }
 
@@ -41,7 +44,8 @@ public:
 
     // Step 1 of the start-up: the boxes show their defaults (nothing is stored yet).
     void showDefaults(int maxClients);
-    // Step 2 of the start-up: fill the fields from the settings file.
+    // Step 2 of the start-up: prepare the settings file (and tell the owner of
+    // any secret that cannot be read), then fill the fields from it.
     void load();
 
     static constexpr int maxPinLength = 8;

@@ -3,6 +3,7 @@
 #include "launch/launch_commands.h"
 #include "platform/system/message_boxes.h"
 #include "ui/focus_change.h"
+#include "ui/secret_hint.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -68,8 +69,6 @@ void frmlaunch::buildRows()
         bpin[row] = rowBox("bpin", row, frameCommands);
         bpin[row]->setEchoMode(QLineEdit::Password);
         bpin[row]->setMaxLength(LaunchCommands::maxPinLength);
-        // An empty PIN box means the row is guarded by the main window's PIN code.
-        bpin[row]->setPlaceholderText(QStringLiteral("main PIN code"));
         bcommand[row]->installEventFilter(this);
 
         auto* label = new QLabel(QStringLiteral("#%1:").arg(row + 1), frameCommands);
@@ -110,6 +109,8 @@ void frmlaunch::showRow(int row)
     showText(btitle[row], m_commands.title(row));
     showText(bcommand[row], m_commands.command(row));
     showText(bpin[row], m_commands.shownPin(row));
+    // An empty PIN box means the row is guarded by the main window's PIN code.
+    showSecretHint(bpin[row], m_commands.pinUnreadable(row), QStringLiteral("main PIN code"));
 }
 
 bool frmlaunch::eventFilter(QObject* watched, QEvent* event)

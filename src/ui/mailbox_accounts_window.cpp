@@ -1,6 +1,7 @@
 #include "ui/mailbox_accounts_window.h"
 
 #include "platform/system/message_boxes.h"
+#include "ui/secret_hint.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -39,8 +40,6 @@ frmpop3::frmpop3(QWidget* parent) : QWidget(parent, Qt::Window)
         bpass[row]->setEchoMode(QLineEdit::Password);
         bpin[row]->setEchoMode(QLineEdit::Password);
         bpin[row]->setMaxLength(MailboxAccounts::maxPinLength);
-        bpass[row]->setPlaceholderText(QStringLiteral("not set"));
-        bpin[row]->setPlaceholderText(QStringLiteral("main PIN code"));
     }
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
@@ -73,6 +72,10 @@ void frmpop3::showValue(int row, MailboxAccounts::Field field)
     QLineEdit* edit = box(row, field);
     if (edit->text() != m_accounts.shownValue(row, field))
         edit->setText(m_accounts.shownValue(row, field));
+    if (field == MailboxAccounts::Pass)
+        showSecretHint(edit, m_accounts.unreadable(row, field), QStringLiteral("not set"));
+    else if (field == MailboxAccounts::Pin)
+        showSecretHint(edit, m_accounts.unreadable(row, field), QStringLiteral("main PIN code"));
 }
 
 void frmpop3::edited(int row, MailboxAccounts::Field field)

@@ -7,6 +7,7 @@
 #include "ui/box_filters.h"
 #include "ui/box_widths.h"
 #include "ui/event_log_box.h"
+#include "ui/secret_hint.h"
 #include "ui/trace_options_window.h"
 
 #include <QCheckBox>
@@ -281,6 +282,7 @@ void frmMain::showSetup()
     showText(editPageDirectory, setup.pageDirectory());
     showText(txtimage, setup.image());
     showText(Text1, setup.pinCode());
+    showSecretHint(Text1, setup.pinCodeUnreadable(), QString());
     Check1->setChecked(setup.autoStart());
     paging_check->setChecked(setup.autoStartPaging());
 }

@@ -223,6 +223,18 @@ void Form2::bindToServer()
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
 }
 
+// The window's boxes are deleted after this body, and a box that loses the
+// focus on its way out still signals (an edited combo box reports its text
+// as chosen): nothing of that may reach the settings or this half-destroyed
+// window.
+Form2::~Form2()
+{
+    for (QWidget* control : findChildren<QWidget*>())
+        control->blockSignals(true);
+    m_server.disconnect(this);
+    m_server.settings().disconnect(this);
+}
+
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::FocusOut || !leftByUser(static_cast<QFocusEvent*>(event)))

@@ -19,6 +19,7 @@ class Form2 : public QWidget
     Q_OBJECT
 public:
     explicit Form2(PagingServer& server, QWidget* parent = nullptr);
+    ~Form2() override;
 
     // The main window's automatic start: show, let events run, start the
     // timer, minimise.

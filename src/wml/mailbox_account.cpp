@@ -7,7 +7,8 @@ MailboxAccount ReadMailboxAccount(const QString& accountNumber)
 {
     using namespace SettingKeys;
     return {ReadSetting(mainSection, pop3Server(accountNumber)), ReadSetting(mainSection, pop3User(accountNumber)),
-            ReadSetting(mainSection, pop3Pass(accountNumber)), ReadSetting(mainSection, pop3Pin(accountNumber))};
+            ReadSetting(mainSection, pop3Pass(accountNumber)), ReadSetting(mainSection, pop3Pin(accountNumber)),
+            isUnreadableSecret(mainSection, pop3Pin(accountNumber))};
 }
 
 bool MailboxHasOwnPin(const QString& storedPin)

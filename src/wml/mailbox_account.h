@@ -11,6 +11,8 @@ struct MailboxAccount
     QString user;
     QString password;
     QString pin;
+    // A PIN of the account's own that another key protected: it opens nothing.
+    bool pinUnreadable = false;
 };
 
 // Reads POP3_Server_, POP3_User_, POP3_Pass_ and POP3_PIN_ of an account

@@ -1,5 +1,6 @@
 #include "wml/page_failure.h"
 
+#include "platform/system/detailed_error.h"
 #include "platform/system/file_table.h"
 #include "wml/card_error.h"
 #include "wml/page_file.h"
@@ -13,6 +14,8 @@ std::optional<PageFailure> runGuarded(const std::function<void()>& routine)
         return std::nullopt;
     } catch (const CardError& error) {
         return PageFailure{QString::fromUtf8(error.what()), error.card()};
+    } catch (const DetailedError& error) {
+        return PageFailure{QString::fromUtf8(error.what()), Wml::errorCard(error.shown())};
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
         return PageFailure{reason, Wml::errorCard(reason)};

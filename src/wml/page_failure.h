@@ -14,7 +14,8 @@ struct PageFailure
 };
 
 // Runs the routine; nullopt when it completed. A CardError answers with its
-// own card, any other error with the error card that names it.
+// own card, a DetailedError with the error card that names its short text,
+// any other error with the error card that names it.
 std::optional<PageFailure> runGuarded(const std::function<void()>& routine);
 
 // Writes the card into the page file anew; when that fails too, the file is

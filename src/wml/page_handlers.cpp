@@ -192,9 +192,13 @@ void WmlPages::answerMailbox(const RequestContext& request, qint16 fileNumber, c
                              const HandlerValues::MailboxValues& values)
 {
     const MailboxAccount account = ReadMailboxAccount(HandlerValues::accountNumber(values.account));
-    const bool accepted = MailboxPinAccepted(
-        account.pin, values.pin, m_server.setup().pinCode(),
-        [&](const QString& expected, const QString& given) { return m_pins.check(expected, given, request.peer); });
+    const auto check = [&](const QString& expected, const QString& given) {
+        return m_pins.check(expected, given, request.peer);
+    };
+    // An own PIN that cannot be read is no PIN to compare with: nothing opens the account.
+    const bool accepted = account.pinUnreadable
+                              ? check(QString(), values.pin)
+                              : MailboxPinAccepted(account.pin, values.pin, m_server.setup().pinCode(), check);
     if (!accepted) {
         Wml::writeInvalidPinCard(fileNumber, path, QStringLiteral("/pop3"));
         return;

@@ -33,9 +33,12 @@ public:
     static QString binary() { return qEnvironmentVariable("QUILLMOOR_BIN_DIR") + QStringLiteral("/quillmoor_wap"); }
     QStringList arguments() const
     {
-        return {QStringLiteral("--headless"), QStringLiteral("--settings"), env.settingsFile(),
-                QStringLiteral("--address"),  QStringLiteral("127.0.0.1"),  QStringLiteral("--max-clients"),
-                QStringLiteral("999")};
+        QStringList all{QStringLiteral("--settings"),    env.settingsFile(),
+                        QStringLiteral("--address"),     QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--max-clients"), QStringLiteral("999")};
+        if (!windowed)
+            all.prepend(QStringLiteral("--headless"));
+        return all;
     }
     // Starts the program (through a wrapper such as prlimit when one is named)
     // and waits until it listens; false when it does not within 10 seconds.
@@ -62,14 +65,15 @@ public:
                process.exitCode() == 0;
     }
 
-    // The answer of a phone asking for the deck, once the server closes (at most 10 seconds).
-    QByteArray askForDeck() const
+    // The answer of a phone asking for the deck (or another path), once the
+    // server closes (at most 10 seconds).
+    QByteArray askForDeck(const QByteArray& path = "/") const
     {
         QTcpSocket phone;
         phone.connectToHost(QHostAddress::LocalHost, quint16(port));
         if (!phone.waitForConnected(5000))
             return "no connection";
-        phone.write("GET / HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n");
+        phone.write("GET " + path + " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n");
         QByteArray answer;
         const bool closed = QTest::qWaitFor(
             [&] {
@@ -88,5 +92,7 @@ public:
 
     TestEnvironment env;
     int port = 0;
+    // The windowed program (on the offscreen platform) in place of the headless one.
+    bool windowed = false;
     ChildProcess process;
 };

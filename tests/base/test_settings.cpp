@@ -1,3 +1,4 @@
+#include "base/event_log.h"
 #include "base/secret_protection.h"
 #include "base/settings.h"
 #include "test_support.h"
@@ -16,7 +17,26 @@ private slots:
     void plainSecretFromOlderFileIsAcceptedAndProtectedOnWrite();
     void secretThatCannotBeOpenedReadsEmpty();
     void unwritableFileKeepsOldValue();
+    void valueTheFileHoldsIsNotWrittenAgain_data();
+    void valueTheFileHoldsIsNotWrittenAgain();
+    void secretOfAnotherKeyIsReplacedOnlyByANewValue_data();
+    void secretOfAnotherKeyIsReplacedOnlyByANewValue();
+    void invalidKeyFileIsNeverReplaced();
 };
+
+namespace {
+
+// The file's content, inode and modification time: what a rewrite changes.
+QString fileIdentity(const QString& path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(' ') + QString::number(info.size()) +
+           QLatin1Char(' ') + QString::fromUtf8(file.readAll());
+}
+
+} // namespace
 
 void SettingsTest::readsWithProfileSemantics_data()
 {
@@ -144,6 +164,103 @@ void SettingsTest::unwritableFileKeepsOldValue()
     QCOMPARE(ReadSetting("Main", "Local_Port"), QString("blank"));
     setSettingsFilePath(env.settingsFile());
     QCOMPARE(ReadSetting("Main", "Local_Port"), QString("81"));
+}
+
+void SettingsTest::valueTheFileHoldsIsNotWrittenAgain_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain value") << "Local_Port"
+                                 << "8081";
+    QTest::newRow("empty value") << "image"
+                                 << "";
+    QTest::newRow("protected secret") << "PIN_Code"
+                                      << "4711";
+    QTest::newRow("no PIN of its own") << "CMD_PIN_2"
+                                       << "blank";
+}
+
+void SettingsTest::valueTheFileHoldsIsNotWrittenAgain()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TestEnvironment env;
+    env.writeSettings("[Main]\r\nLocal_Port=8081\r\nimage=\r\nCMD_PIN_2=blank\r\n");
+    WriteSetting("Main", "PIN_Code", "4711");
+    const QString before = fileIdentity(env.settingsFile());
+    QTest::qWait(20);
+    WriteSetting("Main", key, value);
+    QCOMPARE(fileIdentity(env.settingsFile()), before);
+    QCOMPARE(ReadSetting("Main", key), value);
+}
+
+void SettingsTest::secretOfAnotherKeyIsReplacedOnlyByANewValue_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("replaces");
+    // What a box shows of a secret it cannot read, written back.
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank") << "blank" << false;
+    // What the owner types.
+    QTest::newRow("a new PIN") << "2468" << true;
+    QTest::newRow("the old PIN typed again") << "1357" << true;
+}
+
+void SettingsTest::secretOfAnotherKeyIsReplacedOnlyByANewValue()
+{
+    QFETCH(QString, written);
+    QFETCH(bool, replaces);
+    TestEnvironment env;
+    WriteSetting("Main", "PIN_Code", "4711");
+    const QString foreign = env.sealedElsewhere("1357");
+    env.writeSettings(env.settingsText() + "CMD_PIN_0=" + foreign.toUtf8() + "\r\n");
+    QVERIFY(isUnreadableSecret("Main", "CMD_PIN_0"));
+    QVERIFY(!isUnreadableSecret("Main", "PIN_Code"));
+    QCOMPARE(ReadSetting("Main", "CMD_PIN_0"), QString());
+    WriteSetting("Main", "CMD_PIN_0", written);
+    QCOMPARE(env.settingsText().contains(foreign.toUtf8()), !replaces);
+    QCOMPARE(isUnreadableSecret("Main", "CMD_PIN_0"), !replaces);
+    QCOMPARE(ReadSetting("Main", "CMD_PIN_0"), replaces ? written : QString());
+    QCOMPARE(ReadSetting("Main", "PIN_Code"), QString("4711"));
+}
+
+// A key file with a newline added is no key: it stays as it is, no secret is
+// stored with a new key in its place, and putting the right key back brings
+// the secrets back.
+void SettingsTest::invalidKeyFileIsNeverReplaced()
+{
+    TestEnvironment env;
+    EventLog log;
+    setEventLog(&log);
+    WriteSetting("Main", "PIN_Code", "4711");
+    QFile keyFile(SecretProtection::keyFilePath());
+    QVERIFY(keyFile.open(QIODevice::ReadOnly));
+    const QByteArray key = keyFile.readAll();
+    keyFile.close();
+    QVERIFY(keyFile.open(QIODevice::WriteOnly | QIODevice::Append));
+    keyFile.write("\n");
+    keyFile.close();
+    const QByteArray sealed = env.settingsText();
+
+    QCOMPARE(ReadSetting("Main", "PIN_Code"), QString());
+    WriteSetting("Main", "PIN_Code", "2468");
+    WriteSetting("Main", "POP3_Pass_0", "pw");
+    QCOMPARE(env.settingsText(), sealed);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keyFile.readAll(), key + "\n");
+    keyFile.close();
+    QVERIFY(log.text().contains("PIN_Code is not stored: this PC's key "));
+    QCOMPARE(prepareSettingsFile().value(0), "No secret can be read or stored with this PC's key " +
+                                                 SecretProtection::shownKeyFilePath() +
+                                                 ": the key file is not a valid key (33 bytes, a key has 32); the "
+                                                 "file is kept as it is");
+
+    QVERIFY(keyFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    keyFile.write(key);
+    keyFile.close();
+    QCOMPARE(ReadSetting("Main", "PIN_Code"), QString("4711"));
+    QVERIFY(prepareSettingsFile().isEmpty());
+    setEventLog(nullptr);
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

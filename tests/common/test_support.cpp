@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "base/event_log.h"
+#include "base/secret_protection.h"
 #include "base/settings.h"
 #include "platform/net/host_address.h"
 #include "platform/system/app_paths.h"
@@ -70,6 +71,15 @@ TestEnvironment::~TestEnvironment()
     setMessageBoxes(nullptr);
     setClock(nullptr);
     setSettingsFilePath(QString());
+}
+
+QString TestEnvironment::sealedElsewhere(const QString& plain) const
+{
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", path(QStringLiteral("elsewhere")).toUtf8());
+    const QString sealed = SecretProtection::protect(plain);
+    qputenv("XDG_CONFIG_HOME", configHome);
+    return sealed;
 }
 
 void TestEnvironment::writeSettings(const QByteArray& text) const

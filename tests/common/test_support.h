@@ -75,6 +75,8 @@ public:
     // Writes the settings file from INI text.
     void writeSettings(const QByteArray& text) const;
     QByteArray settingsText() const;
+    // A secret as another PC's key protects it: this one cannot open it.
+    QString sealedElsewhere(const QString& plain) const;
 
     FakeClock clock;
     RecordingMessageBoxes boxes;

@@ -43,6 +43,7 @@ private slots:
     void openingShowsAndWritesBackEveryRow();
     void typingIsStoredAtOnce();
     void pinBoxes();
+    void pinOfAnotherKeyShowsAsNotReadable();
     void fileCheckWarnsButKeepsTheText();
     void fileCheckAcceptsProgramWithDocument();
     void closeAndReopenReloads();
@@ -153,6 +154,26 @@ void TestLaunchWindow::pinBoxes()
     retype(own, QString());
     QCOMPARE(own->text(), QString());
     QCOMPARE(stored(QStringLiteral("CMD_PIN_0")), QStringLiteral("blank"));
+}
+
+// A PIN that another PC's key protected is no PIN the box can show: its hint
+// says so, opening the window keeps it, and a typed PIN replaces it.
+void TestLaunchWindow::pinOfAnotherKeyShowsAsNotReadable()
+{
+    const QByteArray foreign = "CMD_PIN_2=" + m_env->sealedElsewhere(QStringLiteral("5555")).toUtf8();
+    m_env->writeSettings(m_env->settingsText() + foreign + "\r\n");
+    openWindow();
+    QLineEdit* box = m_window->bpin[2];
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(box->placeholderText(), QStringLiteral("not readable with this PC's key"));
+    QCOMPARE(m_window->bpin[1]->placeholderText(), QStringLiteral("main PIN code"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(m_env->settingsText().contains(foreign));
+
+    retype(box, QStringLiteral("24"));
+    QCOMPARE(stored(QStringLiteral("CMD_PIN_2")), QStringLiteral("24"));
+    QCOMPARE(box->placeholderText(), QStringLiteral("main PIN code"));
 }
 
 void TestLaunchWindow::fileCheckWarnsButKeepsTheText()

@@ -24,6 +24,7 @@ private slots:
     void keyFiltersRefuseWhatBoxesDoNotTake_data();
     void keyFiltersRefuseWhatBoxesDoNotTake();
     void pinBoxIsMaskedAndStored();
+    void pinCodeOfAnotherKeyShowsAsNotReadable();
     void pageDirectoryGetsTrailingSlashOnLeaving_data();
     void pageDirectoryGetsTrailingSlashOnLeaving();
     void choosersKeepTextOnCancel();
@@ -110,6 +111,35 @@ void MainWindowTest::pinBoxIsMaskedAndStored()
     QCOMPARE(w.server.setup().pinCode(), QString("4711"));
     QCOMPARE(ReadSetting("Main", "PIN_Code"), QString("4711"));
     QVERIFY(!env.settingsText().contains("4711"));
+}
+
+// The PIN code that another PC's key protected: the box is empty and its hint
+// says why, leaving the box keeps the stored text, and typing replaces it.
+void MainWindowTest::pinCodeOfAnotherKeyShowsAsNotReadable()
+{
+    TestEnvironment env;
+    QDir().mkpath(env.path("site"));
+    const QByteArray foreign = "PIN_Code=" + env.sealedElsewhere("4711").toUtf8();
+    env.writeSettings("[Main]\r\nLocal_Port=" + QByteArray::number(freeLocalPort()) +
+                      "\r\nWAP_Directory=" + env.path("site/").toUtf8() + "\r\n" + foreign + "\r\n");
+    WapServer server;
+    frmMain window{server};
+    server.LoadSettings();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.Text1->text(), QString());
+    QCOMPARE(window.Text1->placeholderText(), QString("not readable with this PC's key"));
+    window.Text1->setFocus();
+    window.editLocalPort->setFocus();
+    QCOMPARE(QApplication::focusWidget(), window.editLocalPort);
+    QVERIFY(env.settingsText().contains(foreign));
+    QCOMPARE(env.boxes.texts().size(), 1);
+    QVERIFY(env.boxes.texts().first().startsWith("PIN_Code cannot be read with this PC's key "));
+
+    window.Text1->setFocus();
+    QTest::keyClicks(window.Text1, "12");
+    QCOMPARE(ReadSetting("Main", "PIN_Code"), QString("12"));
+    QCOMPARE(window.Text1->placeholderText(), QString());
 }
 
 void MainWindowTest::pageDirectoryGetsTrailingSlashOnLeaving_data()

@@ -6,6 +6,7 @@
 #include "platform/store/file_item_folder.h"
 #include "platform/store/incidence_items.h"
 #include "platform/store/maildir_folder.h"
+#include "platform/store/store_file_writer.h"
 #include "platform/store/vcard_format.h"
 #include "platform/system/app_paths.h"
 
@@ -38,7 +39,8 @@ QString settingKey(StoreFolderKind kind)
     throw std::runtime_error(text.arg(folder).toStdString());
 }
 
-// The default folder of a kind, made when missing (a Maildir with its three).
+// The default folder of a kind, made when missing (a Maildir with its three),
+// for the owner alone.
 QString defaultFolder(StoreFolderKind kind)
 {
     const QString folder =
@@ -47,7 +49,7 @@ QString defaultFolder(StoreFolderKind kind)
                                   ? QStringList{QStringLiteral("new"), QStringLiteral("cur"), QStringLiteral("tmp")}
                                   : QStringList{QString()};
     for (const QString& part : parts)
-        if (!QDir().mkpath(QDir(folder).filePath(part)))
+        if (!StoreFileWriter::makeFolder(QDir(folder).filePath(part)))
             fail(QStringLiteral("The store folder %1 cannot be created"), folder);
     return folder;
 }

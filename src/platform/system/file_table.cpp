@@ -1,6 +1,7 @@
 #include "platform/system/file_table.h"
 
 #include "base/byte_text.h"
+#include "base/descriptor_write.h"
 #include "platform/system/file_contents.h"
 
 #include <QFile>
@@ -23,21 +24,6 @@ std::map<qint16, FileTable::OpenFile>& files()
 {
     static std::map<qint16, FileTable::OpenFile> table;
     return table;
-}
-
-// Writes all of the bytes, resuming after a signal or a partial write.
-bool writeAll(int descriptor, const char* bytes, qint64 count)
-{
-    while (count > 0) {
-        const ssize_t taken = ::write(descriptor, bytes, size_t(count));
-        if (taken < 0 && errno == EINTR)
-            continue;
-        if (taken <= 0)
-            return false;
-        bytes += taken;
-        count -= taken;
-    }
-    return true;
 }
 
 bool writeOut(FileTable::OpenFile& open)

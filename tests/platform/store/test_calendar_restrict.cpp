@@ -34,11 +34,17 @@ class TestCalendarRestrict : public QObject
         return found;
     }
 
-    static const AppointmentItem& only(const std::vector<ItemRef>& items)
+    // The one item found. The pointer keeps it alive: the list it came in is
+    // most often a temporary, gone at the end of the caller's statement.
+    static std::shared_ptr<const AppointmentItem> only(const std::vector<ItemRef>& items)
     {
         if (items.size() != 1)
             throw std::logic_error("expected one item, got " + std::to_string(items.size()));
-        return *items.front()->as<AppointmentItem>();
+        return first(items);
+    }
+    static std::shared_ptr<const AppointmentItem> first(const std::vector<ItemRef>& items)
+    {
+        return std::shared_ptr<const AppointmentItem>(items.front(), items.front()->as<AppointmentItem>());
     }
 
 private slots:
@@ -81,42 +87,42 @@ private slots:
 
     void timesComeOutLocal()
     {
-        const AppointmentItem& newYork = only(restricted("[Start] = \"2026/12/17 3:00 PM\""));
-        QCOMPARE(newYork.Subject(), QString("Call with New York"));
-        QCOMPARE(newYork.End(), QDateTime(QDate(2026, 12, 17), QTime(16, 0)));
-        QCOMPARE(only(restricted("[Start] = \"2026/12/18 1:00 PM\"")).Subject(), QString("UTC call"));
-        QCOMPARE(only(restricted("[Start] = \"2026/12/18 8:00 AM\"")).Duration(), 45);
+        const auto newYork = only(restricted("[Start] = \"2026/12/17 3:00 PM\""));
+        QCOMPARE(newYork->Subject(), QString("Call with New York"));
+        QCOMPARE(newYork->End(), QDateTime(QDate(2026, 12, 17), QTime(16, 0)));
+        QCOMPARE(only(restricted("[Start] = \"2026/12/18 1:00 PM\""))->Subject(), QString("UTC call"));
+        QCOMPARE(only(restricted("[Start] = \"2026/12/18 8:00 AM\""))->Duration(), 45);
     }
 
     void allDayEvents()
     {
-        const AppointmentItem& holiday = *restricted(startingText(QDate(2026, 12, 17))).front()->as<AppointmentItem>();
-        QVERIFY(holiday.AllDayEvent());
-        QCOMPARE(holiday.Start(), QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
-        QCOMPARE(holiday.End(), QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
-        const AppointmentItem& trip = only(restricted(startingText(QDate(2026, 12, 20))));
-        QCOMPARE(trip.End(), QDateTime(QDate(2026, 12, 23), QTime(0, 0)));
+        const auto holiday = first(restricted(startingText(QDate(2026, 12, 17))));
+        QVERIFY(holiday->AllDayEvent());
+        QCOMPARE(holiday->Start(), QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
+        QCOMPARE(holiday->End(), QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+        const auto trip = only(restricted(startingText(QDate(2026, 12, 20))));
+        QCOMPARE(trip->End(), QDateTime(QDate(2026, 12, 23), QTime(0, 0)));
     }
 
     void appointmentProperties()
     {
-        const AppointmentItem& review = only(restricted("[Start] = \"2026/12/17 9:00 AM\""));
-        QCOMPARE(review.End(), QDateTime(QDate(2026, 12, 17), QTime(10, 30)));
-        QVERIFY(!review.AllDayEvent());
-        QCOMPARE(review.Location(), QString("Room <4>"));
-        QCOMPARE(review.Body(), QString("Agenda\r\nsecond line"));
-        QVERIFY(review.ReminderSet());
-        QCOMPARE(review.ReminderMinutesBeforeStart(), 15);
-        QCOMPARE(review.GetProperty("reminderminutesbeforestart").toInt(), 15);
-        const AppointmentItem& meeting = only(restricted(startingText(QDate(2026, 12, 10))));
-        QCOMPARE(meeting.Start(), QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
-        QCOMPARE(meeting.End(), QDateTime(QDate(2026, 12, 10), QTime(11, 0)));
-        QVERIFY(meeting.ReminderSet());
-        QCOMPARE(meeting.ReminderMinutesBeforeStart(), 10);
+        const auto review = only(restricted("[Start] = \"2026/12/17 9:00 AM\""));
+        QCOMPARE(review->End(), QDateTime(QDate(2026, 12, 17), QTime(10, 30)));
+        QVERIFY(!review->AllDayEvent());
+        QCOMPARE(review->Location(), QString("Room <4>"));
+        QCOMPARE(review->Body(), QString("Agenda\r\nsecond line"));
+        QVERIFY(review->ReminderSet());
+        QCOMPARE(review->ReminderMinutesBeforeStart(), 15);
+        QCOMPARE(review->GetProperty("reminderminutesbeforestart").toInt(), 15);
+        const auto meeting = only(restricted(startingText(QDate(2026, 12, 10))));
+        QCOMPARE(meeting->Start(), QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
+        QCOMPARE(meeting->End(), QDateTime(QDate(2026, 12, 10), QTime(11, 0)));
+        QVERIFY(meeting->ReminderSet());
+        QCOMPARE(meeting->ReminderMinutesBeforeStart(), 10);
         // An overridden occurrence carries what its own component says.
-        const AppointmentItem& moved = only(restricted("[Start] = \"2026/12/17 2:00 PM\""));
-        QCOMPARE(moved.Subject(), QString("Team meeting (moved)"));
-        QVERIFY(!moved.ReminderSet());
+        const auto moved = only(restricted("[Start] = \"2026/12/17 2:00 PM\""));
+        QCOMPARE(moved->Subject(), QString("Team meeting (moved)"));
+        QVERIFY(!moved->ReminderSet());
     }
 
     // The paging server looks 15 days ahead from today.
