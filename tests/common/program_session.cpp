@@ -22,6 +22,7 @@ QProcessEnvironment sessionWithoutDisplay(const QString& home)
     environment.insert(QStringLiteral("HOME"), folder.absolutePath());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral(".config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.filePath(QStringLiteral(".local/state")));
     environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), folder.filePath(QStringLiteral("etc/xdg")));
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), folder.filePath(QStringLiteral("usr/share")));
     return environment;

@@ -168,8 +168,10 @@ void InstalledProgramTest::runsWhereverInstalled()
     QVERIFY2(menu.failure.isEmpty(), menu.failure.constData());
     QVERIFY2(menu.answer.startsWith("HTTP/1.1 200 OK\r\n"), menu.answer.constData());
     QVERIFY(menu.answer.endsWith("\r\n\r\n" + menuDeck()));
-    // The user's own copy of the page directory, and the user's own key.
+    // The user's own copy of the page directory with the checksums of what
+    // was copied among the program's state, and the user's own key.
     QCOMPARE(readFile(home + "/.local/share/quillmoor_wap/site/index.wml"), menuDeck());
+    QVERIFY(readFile(home + "/.local/state/quillmoor_wap/page_directory_checksums.json").contains("\"index.wml\""));
     QVERIFY(QFileInfo::exists(home + "/.config/quillmoor_wap/secret.key"));
     QCOMPARE(QDir(base + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"quillmoor_wap"});
 }
