@@ -10,13 +10,13 @@
 #include "ui/mailbox_accounts_window.h"
 #include "ui/main_window.h"
 #include "ui/paging_window.h"
+#include "ui/program_icon.h"
 #include "ui/widget_message_boxes.h"
 #include "version.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QPointer>
 
 #include <csignal>
@@ -101,7 +101,7 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
 
 int runWindowed(QApplication& app, const ProgramOptions& options)
 {
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmoor_wap")));
+    QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmoor_wap"));
     ProgramCore core;
     WapServer& server = core.server;

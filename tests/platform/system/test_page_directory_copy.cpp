@@ -80,16 +80,15 @@ void PageDirectoryCopyTest::upgrade_data()
     QTest::addColumn<QByteArray>("installed");
     QTest::addColumn<QByteArray>("result");
     QTest::addColumn<int>("keptLines");
-    QTest::newRow("unedited, installed changed") << QByteArray("v1") << true << QByteArray("v2") << QByteArray("v2")
-                                                 << 0;
-    QTest::newRow("edited, installed changed") << QByteArray("mine") << true << QByteArray("v2") << QByteArray("mine")
-                                               << 1;
+    QTest::newRow("unedited, installed changed")
+        << QByteArray("v1") << true << QByteArray("v2") << QByteArray("v2") << 0;
+    QTest::newRow("edited, installed changed")
+        << QByteArray("mine") << true << QByteArray("v2") << QByteArray("mine") << 1;
     QTest::newRow("edited, installed unchanged")
         << QByteArray("mine") << true << QByteArray("v1") << QByteArray("mine") << 0;
     QTest::newRow("removed, installed changed")
         << QByteArray("missing") << true << QByteArray("v2") << QByteArray("missing") << 0;
-    QTest::newRow("edited to the new version") << QByteArray("v2") << true << QByteArray("v2") << QByteArray("v2")
-                                               << 0;
+    QTest::newRow("edited to the new version") << QByteArray("v2") << true << QByteArray("v2") << QByteArray("v2") << 0;
     QTest::newRow("no ledger, unchanged") << QByteArray("v1") << false << QByteArray("v1") << QByteArray("v1") << 0;
     // Nothing tells an old installed version from an edit: the owner's stands.
     QTest::newRow("no ledger, installed changed")
