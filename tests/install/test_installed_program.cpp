@@ -4,6 +4,7 @@
 // the XDG folders of a scratch home and answers the menu deck; no file lands
 // outside its prefix or package. Nothing here needs root.
 #include "child_process.h"
+#include "debian_package.h"
 #include "program_session.h"
 
 #include <QDir>
@@ -21,8 +22,15 @@ const QStringList installedFiles{
     "bin/quillmoor_wap",
     "lib/systemd/user/quillmoor_wap.service",
     "share/applications/quillmoor_wap.desktop",
+    "share/metainfo/org.example.quillmoor_wap.metainfo.xml",
     "share/icons/hicolor/scalable/apps/quillmoor_wap.svg",
+    "share/icons/hicolor/48x48/apps/quillmoor_wap.png",
+    "share/icons/hicolor/128x128/apps/quillmoor_wap.png",
+    "share/icons/hicolor/256x256/apps/quillmoor_wap.png",
     "share/man/man1/quillmoor_wap.1.gz",
+    "share/doc/quillmoor-wap/copyright",
+    "share/doc/quillmoor-wap/changelog.gz",
+    "share/doc/quillmoor-wap/examples/kannel.conf",
     "share/quillmoor_wap/site/index.wml",
 };
 
@@ -57,29 +65,6 @@ QStringList installBuild(const QString& prefix, const QString& destdir, QByteArr
     static const QRegularExpression line("^-- (?:Installing|Up-to-date): (.*)$", QRegularExpression::MultilineOption);
     for (auto match = line.globalMatch(QString::fromUtf8(run.output)); match.hasNext();)
         files << match.next().captured(1);
-    return files;
-}
-
-// The Debian package that cpack builds from this build, in `folder`.
-QString buildPackage(const QString& folder, QByteArray* report)
-{
-    const CommandRun run =
-        runCommand("cpack", {"-G", "DEB", "-B", folder}, QProcessEnvironment::systemEnvironment(), buildFolder());
-    *report = run.report;
-    const QStringList packages = QDir(folder).entryList({"*.deb"}, QDir::Files);
-    return run.finished && run.exitCode == 0 && packages.size() == 1 ? QDir(folder).filePath(packages.first())
-                                                                     : QString();
-}
-
-// The files of a package, as absolute paths below its root.
-QStringList packageFiles(const QString& package)
-{
-    const CommandRun run = runCommand("dpkg-deb", {"--contents", package});
-    QStringList files;
-    for (const QByteArray& line : run.output.split('\n')) {
-        if (line.startsWith('-'))
-            files << QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1)).mid(1);
-    }
     return files;
 }
 
