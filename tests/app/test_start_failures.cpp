@@ -11,28 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
 namespace {
 
 const QByteArray title = "Quillmoor Wap Server 1.7: ";
-
-// The program, started as a user without the right to bind ports below
-// 1024: a root test drops that capability on the way in.
-QStringList withoutLowPortRight(const QStringList& command)
-{
-    if (::geteuid() != 0)
-        return command;
-    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--inh-caps=-net_bind_service"),
-                       QStringLiteral("--bounding-set=-net_bind_service")} +
-           command;
-}
-
-bool lowPortsNeedRight()
-{
-    QFile start(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
-    return !start.open(QIODevice::ReadOnly) || start.readAll().trimmed().toInt() > 81;
-}
 
 } // namespace
 

@@ -6,9 +6,9 @@
 
 QString buildPackage(const QString& folder, QByteArray* report)
 {
-    const CommandRun run = runCommand(QStringLiteral("cpack"), {"-G", "DEB", "-B", folder},
-                                      QProcessEnvironment::systemEnvironment(),
-                                      qEnvironmentVariable("QUILLMOOR_BUILD_DIR"));
+    const CommandRun run =
+        runCommand(QStringLiteral("cpack"), {"-G", "DEB", "-B", folder}, QProcessEnvironment::systemEnvironment(),
+                   qEnvironmentVariable("QUILLMOOR_BUILD_DIR"));
     *report = run.report;
     const QStringList packages = QDir(folder).entryList({QStringLiteral("*.deb")}, QDir::Files);
     return run.finished && run.exitCode == 0 && packages.size() == 1 ? QDir(folder).filePath(packages.first())

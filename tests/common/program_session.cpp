@@ -8,9 +8,26 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <unistd.h>
+
 QString builtProgram()
 {
     return qEnvironmentVariable("QUILLMOOR_BIN_DIR") + QStringLiteral("/quillmoor_wap");
+}
+
+bool lowPortsNeedRight()
+{
+    QFile start(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
+    return !start.open(QIODevice::ReadOnly) || start.readAll().trimmed().toInt() > 81;
+}
+
+QStringList withoutLowPortRight(const QStringList& command)
+{
+    if (::geteuid() != 0)
+        return command;
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--inh-caps=-net_bind_service"),
+                       QStringLiteral("--bounding-set=-net_bind_service")} +
+           command;
 }
 
 QProcessEnvironment sessionWithoutDisplay(const QString& home)

@@ -86,6 +86,7 @@ private slots:
     void packageDependsOnWhatTheProgramLinks();
     void besideTheProgramDecides_data();
     void besideTheProgramDecides();
+    void firstStartOnTheDefaultPortSaysWhy();
     void userUnitVerifies();
 
 private:
@@ -214,6 +215,29 @@ void InstalledProgramTest::besideTheProgramDecides()
     QVERIFY2(menu.answer.endsWith("\r\n\r\n" + served), menu.answer.constData());
     QVERIFY(!QFileInfo::exists(start.home + "/.local/share/quillmoor_wap"));
     QVERIFY(!QFileInfo::exists(start.home + "/.config/quillmoor_wap/quillmoor_wap.ini"));
+}
+
+// A new user's first start of the packaged program: no settings file, so the
+// default port 81, which the user may not bind. The message names the port
+// and the way out, and the status tells a service manager not to restart.
+void InstalledProgramTest::firstStartOnTheDefaultPortSaysWhy()
+{
+    if (!lowPortsNeedRight())
+        QSKIP("every user of this machine may listen on port 81");
+    QVERIFY2(!m_package.isEmpty(), m_packageReport.constData());
+    QTemporaryDir scratch;
+    const CommandRun unpacked = runCommand("dpkg-deb", {"--extract", m_package, scratch.filePath("root")});
+    QVERIFY2(unpacked.finished && unpacked.exitCode == 0, unpacked.report.constData());
+    const QString home = scratch.filePath("user");
+    const QStringList command =
+        withoutLowPortRight({scratch.filePath("root/usr/bin/quillmoor_wap"), "--headless", "--address", "127.0.0.1"});
+    const CommandRun run = runCommand(command.first(), command.mid(1), sessionWithoutDisplay(home));
+    QVERIFY2(run.finished && run.exitCode == 3, run.report.constData());
+    QVERIFY2(run.errors.contains("Quillmoor Wap Server 1.7: Port 81 is below 1024 and needs the right to bind low "
+                                 "ports, which this user lacks: choose a port above 1023 in the main window "
+                                 "(Local_Port in the settings file), or see the manual page (man quillmoor_wap)\n"),
+             run.report.constData());
+    QVERIFY(QFileInfo::exists(home + "/.local/share/quillmoor_wap/site/index.wml"));
 }
 
 // The user unit of a prefix install passes systemd's own check: its program

@@ -103,9 +103,9 @@ void PackageLintTest::desktopEntryValidates()
 void PackageLintTest::metainfoValidates()
 {
     REQUIRE_TOOL("appstreamcli");
-    const CommandRun file = runCommand(
-        "appstreamcli",
-        {"validate", "--no-net", "--pedantic", shipped("/usr/share/metainfo/org.example.quillmoor_wap.metainfo.xml")});
+    const CommandRun file =
+        runCommand("appstreamcli", {"validate", "--no-net", "--pedantic",
+                                    shipped("/usr/share/metainfo/org.example.quillmoor_wap.metainfo.xml")});
     QVERIFY2(file.finished && file.exitCode == 0, file.report.constData());
     QVERIFY2(linesStartingWith(file.output, {"E:", "W:", "I:", "P:"}).isEmpty(), file.report.constData());
     const CommandRun tree =
@@ -126,10 +126,10 @@ void PackageLintTest::userUnitIsSandboxed_data()
 {
     // The rows of systemd-analyze's report that the unit's settings turn to ✓.
     QTest::addColumn<QByteArray>("row");
-    for (const char* row : {"NoNewPrivileges=", "PrivateTmp=", "ProtectKernelTunables=", "ProtectKernelModules=",
-                            "ProtectKernelLogs=", "ProtectControlGroups=", "ProtectHostname=", "RestrictNamespaces=~user",
-                            "LockPersonality=", "RestrictRealtime=", "RestrictSUIDSGID=",
-                            "RestrictAddressFamilies=~AF_PACKET", "SystemCallArchitectures="})
+    for (const char* row :
+         {"NoNewPrivileges=", "PrivateTmp=", "ProtectKernelTunables=", "ProtectKernelModules=", "ProtectKernelLogs=",
+          "ProtectControlGroups=", "ProtectHostname=", "RestrictNamespaces=~user", "LockPersonality=",
+          "RestrictRealtime=", "RestrictSUIDSGID=", "RestrictAddressFamilies=~AF_PACKET", "SystemCallArchitectures="})
         QTest::newRow(row) << QByteArray(row);
 }
 

@@ -1,5 +1,6 @@
 #include "base/settings.h"
 #include "platform/net/socket_component.h"
+#include "program_session.h"
 #include "server/wap_server.h"
 #include "test_support.h"
 
@@ -43,12 +44,6 @@ bool dropLowPortRight()
     data[0].permitted &= ~bit;
     data[0].inheritable &= ~bit;
     return syscall(SYS_capset, &header, data) == 0;
-}
-
-bool lowPortsNeedRight()
-{
-    QFile start(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
-    return !start.open(QIODevice::ReadOnly) || start.readAll().trimmed().toInt() > 81;
 }
 
 } // namespace
