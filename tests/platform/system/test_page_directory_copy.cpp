@@ -4,6 +4,8 @@
 #include "base/event_log.h"
 #include "platform/system/page_directory_copy.h"
 
+#include "test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -12,20 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
-}
 
 const QString keptLine = QStringLiteral("Kept the edited page file ");
 
@@ -60,12 +48,12 @@ private slots:
 void PageDirectoryCopyTest::firstStartCopiesEverything()
 {
     Upgrade machine;
-    writeFile(machine.installed("index.wml"), "menu");
-    writeFile(machine.installed("img/logo.wbmp"), "logo");
+    writeWholeFile(machine.installed("index.wml"), "menu");
+    writeWholeFile(machine.installed("img/logo.wbmp"), "logo");
     machine.update();
-    QCOMPARE(readFile(machine.copy("index.wml")), QByteArray("menu"));
-    QCOMPARE(readFile(machine.copy("img/logo.wbmp")), QByteArray("logo"));
-    const QJsonObject ledger = QJsonDocument::fromJson(readFile(machine.ledger())).object();
+    QCOMPARE(fileOrMissing(machine.copy("index.wml")), QByteArray("menu"));
+    QCOMPARE(fileOrMissing(machine.copy("img/logo.wbmp")), QByteArray("logo"));
+    const QJsonObject ledger = QJsonDocument::fromJson(fileOrMissing(machine.ledger())).object();
     QCOMPARE(ledger.keys(), (QStringList{"img/logo.wbmp", "index.wml"}));
     QCOMPARE(machine.keptLines(), 0);
 }
@@ -103,37 +91,37 @@ void PageDirectoryCopyTest::upgrade()
     QFETCH(QByteArray, result);
     QFETCH(int, keptLines);
     Upgrade machine;
-    writeFile(machine.installed("index.wml"), "v1");
+    writeWholeFile(machine.installed("index.wml"), "v1");
     machine.update();
     if (owner == "missing")
         QVERIFY(QFile::remove(machine.copy("index.wml")));
     else
-        writeFile(machine.copy("index.wml"), owner);
+        writeWholeFile(machine.copy("index.wml"), owner);
     if (!ledgerKept)
         QVERIFY(QFile::remove(machine.ledger()));
 
-    writeFile(machine.installed("index.wml"), installed);
-    writeFile(machine.installed("cards/new.wml"), "new");
+    writeWholeFile(machine.installed("index.wml"), installed);
+    writeWholeFile(machine.installed("cards/new.wml"), "new");
     machine.update();
-    QCOMPARE(readFile(machine.copy("index.wml")), result);
-    QCOMPARE(readFile(machine.copy("cards/new.wml")), QByteArray("new"));
+    QCOMPARE(fileOrMissing(machine.copy("index.wml")), result);
+    QCOMPARE(fileOrMissing(machine.copy("cards/new.wml")), QByteArray("new"));
     QCOMPARE(machine.keptLines(), keptLines);
 
     // A later start with nothing new changes nothing and logs nothing more.
     QFile::remove(machine.copy("cards/new.wml"));
     machine.update();
-    QCOMPARE(readFile(machine.copy("index.wml")), result);
-    QCOMPARE(readFile(machine.copy("cards/new.wml")), QByteArray("missing"));
+    QCOMPARE(fileOrMissing(machine.copy("index.wml")), result);
+    QCOMPARE(fileOrMissing(machine.copy("cards/new.wml")), QByteArray("missing"));
     QCOMPARE(machine.keptLines(), keptLines);
 }
 
 void PageDirectoryCopyTest::keptFileIsLoggedOncePerInstalledVersion()
 {
     Upgrade machine;
-    writeFile(machine.installed("cards/index.wml"), "v1");
+    writeWholeFile(machine.installed("cards/index.wml"), "v1");
     machine.update();
-    writeFile(machine.copy("cards/index.wml"), "mine");
-    writeFile(machine.installed("cards/index.wml"), "v2");
+    writeWholeFile(machine.copy("cards/index.wml"), "mine");
+    writeWholeFile(machine.installed("cards/index.wml"), "v2");
     machine.update();
     machine.update();
     QCOMPARE(machine.keptLines(), 1);
@@ -141,10 +129,10 @@ void PageDirectoryCopyTest::keptFileIsLoggedOncePerInstalledVersion()
                                          ": its installed version changed (" + machine.installed("cards/index.wml") +
                                          ")"),
              qPrintable(machine.log.text()));
-    writeFile(machine.installed("cards/index.wml"), "v3");
+    writeWholeFile(machine.installed("cards/index.wml"), "v3");
     machine.update();
     QCOMPARE(machine.keptLines(), 2);
-    QCOMPARE(readFile(machine.copy("cards/index.wml")), QByteArray("mine"));
+    QCOMPARE(fileOrMissing(machine.copy("cards/index.wml")), QByteArray("mine"));
 }
 
 QTEST_GUILESS_MAIN(PageDirectoryCopyTest)
