@@ -16,6 +16,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The WAP gateway that WAP 1.x phones need (data/kannel.conf), and setcap for
+# the right to low ports.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kannel, libcap2-bin")
+# The maintainer script gives the program the right to low ports again after
+# an upgrade, when the owner asked for it by creating the request file.
+set(QUILLMOOR_PACKAGE_PROGRAM ${CPACK_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillmoor_wap)
+set(QUILLMOOR_LOW_PORTS_REQUEST /etc/quillmoor-wap/bind-low-ports)
+configure_file(${PROJECT_SOURCE_DIR}/data/debian/postinst.in ${CMAKE_BINARY_DIR}/debian/postinst @ONLY)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The summary above is the first line of the package's description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Quillmoor answers WAP phones and WAP gateways over HTTP with WML decks,

@@ -10,13 +10,13 @@
 #include "ui/mailbox_accounts_window.h"
 #include "ui/main_window.h"
 #include "ui/paging_window.h"
+#include "ui/program_icon.h"
 #include "ui/widget_message_boxes.h"
 #include "version.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QPointer>
 
 #include <csignal>
@@ -24,6 +24,13 @@
 #include <cstdlib>
 
 namespace {
+
+// A headless start that fails on a setting (the port, the page directory, a
+// low port without the right to it) ends with a status of its own, so that a
+// service manager does not start it again and again; one that may mend
+// itself (a port in use, the network not up yet) ends with 1.
+constexpr int configurationErrorStatus = 3;
+constexpr int cannotListenStatus = 1;
 
 QStringList argumentsOf(int argc, char** argv)
 {
@@ -81,7 +88,12 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
     QObject::connect(&server, &WapServer::pagingAutoStartRequested, &app, [&core] { core.startPagingHeadless(); });
 
     server.LoadSettings();
-    const int status = server.isListening() ? app.exec() : 1;
+    int status =
+        server.listenFailure() == WapServer::ListenFailure::Setting ? configurationErrorStatus : cannotListenStatus;
+    if (server.isListening()) {
+        status = app.exec();
+        server.stopListening();
+    }
     setMessageBoxes(nullptr);
     setEventLog(nullptr);
     return status;
@@ -89,7 +101,7 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
 
 int runWindowed(QApplication& app, const ProgramOptions& options)
 {
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmoor_wap")));
+    QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmoor_wap"));
     ProgramCore core;
     WapServer& server = core.server;
@@ -125,6 +137,7 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
     const int status = app.exec();
+    server.stopListening();
     setMessageBoxes(nullptr);
     setEventLog(nullptr);
     return status;

@@ -15,6 +15,7 @@
 #include "ui/mailbox_accounts_window.h"
 #include "ui/main_window.h"
 #include "ui/paging_window.h"
+#include "ui/program_icon.h"
 #include "ui/trace_options_window.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ bool saveCard(const QString& folder)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(programIcon());
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
     QTemporaryDir scratch;

@@ -25,6 +25,20 @@ void exclaim(const QString& text)
     messageBoxes().show(applicationTitle, text, MsgIcon::Exclamation);
 }
 
+// Ports below this one need CAP_NET_BIND_SERVICE (or the machine's
+// net.ipv4.ip_unprivileged_port_start lowered).
+constexpr int firstFreePort = 1024;
+
+QString lowPortRefused(int port)
+{
+    return QStringLiteral("Port %1 is below %2 and needs the right to bind low ports, which this user lacks: choose "
+                          "a port above %3 in the main window (Local_Port in the settings file), or see the manual "
+                          "page (man quillmoor_wap)")
+        .arg(port)
+        .arg(firstFreePort)
+        .arg(firstFreePort - 1);
+}
+
 } // namespace
 
 bool WapServer::pageDirectoryUsable()
@@ -45,10 +59,10 @@ void WapServer::cmdListen_Click()
 {
     SocketComponent& listener = *sockServer[0];
     if (listener.isListening()) {
-        listener.disconnect();
-        RefreshServerControls();
+        stopListening();
         return;
     }
+    m_listenFailure = ListenFailure::Setting;
     const int maxClients = wholeNumber(m_setup.maxClients());
     if (maxClients < 0 || maxClients > 999) {
         exclaim(QStringLiteral("The specified maximum number of clients is invalid"));
@@ -71,22 +85,40 @@ void WapServer::cmdListen_Click()
         return;
 
     listener.setBlocking(false);
-    listener.setLocalAddress(m_setup.localAddress().trimmed());
+    const QString address = m_setup.localAddress().trimmed();
+    listener.setLocalAddress(address);
     listener.setKeepAlive(false);
     listener.setLocalPort(port);
-    if (listener.listen() != 0) {
+    if (listener.listen() == 0) {
+        m_listenFailure = ListenFailure::None;
+        m_log.LogEvent(QStringLiteral("Listening on ") + address + QLatin1Char(':') + QString::number(port));
+    } else {
         const int error = listener.lastError();
+        // A port in use or an address not yet up may mend itself; the right to a low port does not.
+        const bool lowPort = error == SocketErrors::accessDenied && port < firstFreePort;
+        m_listenFailure = lowPort ? ListenFailure::Setting : ListenFailure::Network;
         if (error == SocketErrors::addressInUse) {
             exclaim(QStringLiteral("Another application is already listening on this port"));
         } else if (error == SocketErrors::addressNotAvailable) {
             const QString detected = GetLocalAddress();
             exclaim(QStringLiteral("IP address not used by this PC.   Detected IP address is:") + detected);
             m_setup.setLocalAddress(detected);
+        } else if (lowPort) {
+            exclaim(lowPortRefused(port));
         } else {
             messageBoxes().show(applicationTitle, QStringLiteral("An unexpected error occurred (Error ") +
                                                       QString::number(error) + QLatin1Char(')'));
         }
     }
+    RefreshServerControls();
+}
+
+void WapServer::stopListening()
+{
+    if (!isListening())
+        return;
+    sockServer[0]->disconnect();
+    m_log.LogEvent(QStringLiteral("Stopped listening"));
     RefreshServerControls();
 }
 

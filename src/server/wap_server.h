@@ -67,6 +67,19 @@ public:
     void RefreshServerControls();
     // The start/stop button.
     void cmdListen_Click();
+    // Closes the listening socket, if open; open connections are served to the end.
+    void stopListening();
+    // Why the last start of listening failed: a setting that only the owner
+    // can mend (the port, the page directory, a low port without the right
+    // to it), or the network, which may mend itself (a port in use, an
+    // address not up yet).
+    enum class ListenFailure
+    {
+        None,
+        Setting,
+        Network
+    };
+    ListenFailure listenFailure() const { return m_listenFailure; }
     // The Disconnect button: asks first, then drops every connected client.
     void cmdDisconnect_Click();
     // Trace options confirmed in the trace window, set on element 0.
@@ -194,6 +207,7 @@ private:
     int m_freeFrom = 1;
     int m_initialMaxClients = 10;
     bool m_listenAtStart = false;
+    ListenFailure m_listenFailure = ListenFailure::None;
     PageBuilders* m_builders = nullptr;
     std::function<void(const QString& pagePath)> m_notSupportedCard;
     QTimer* m_idleTimer = nullptr;

@@ -24,7 +24,9 @@ frmabout::frmabout(QWidget* parent) : QWidget(parent, Qt::Window)
     bold.setBold(true);
     labelmain->setFont(bold);
     auto* maker = new QLabel(QStringLiteral("The Quillmoor developers\n"
-                                            "Copyright \u00a9 2026 The Quillmoor developers\n"
+                                            "Copyright \u00a9 2026-2027 The Quillmoor developers\n"
+                                            "Free software under the GNU General Public License,\n"
+                                            "version 3 or later (GPL-3.0-or-later), without any warranty\n"
                                             "https://quillmoor.example.org/"),
                              this);
     maker->setTextInteractionFlags(Qt::TextSelectableByMouse);

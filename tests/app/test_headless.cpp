@@ -58,7 +58,13 @@ void HeadlessTest::listensStoresValuesAndEndsOnSigterm()
     QVERIFY(server.waitForFinished(5000));
     QCOMPARE(server.exitStatus(), QProcess::NormalExit);
     QCOMPARE(server.exitCode(), 0);
-    QVERIFY(server.readAllStandardOutput().contains("127.0.0.1 Connected on Index 1, Active Clients: 1"));
+    // Where it listens is said at once, before any phone asks, and the end is said too.
+    const QByteArray log = server.readAllStandardOutput();
+    const int listening = log.indexOf(" Listening on 127.0.0.1:" + QByteArray::number(port) + "\n");
+    const int connection = log.indexOf("127.0.0.1 Connected on Index 1, Active Clients: 1");
+    const int stopped = log.indexOf(" Stopped listening\n");
+    QVERIFY2(listening >= 0 && connection > listening && stopped > connection, log.constData());
+    QCOMPARE(log.count("Listening on"), 1);
 }
 
 void HeadlessTest::failedListenEndsWithNonZeroStatus()

@@ -1,6 +1,7 @@
 // A headless start that cannot listen: the program says why exactly once on
-// standard error and once in the log, and ends with a non-zero status. The
-// program runs as over SSH, with no display.
+// standard error and once in the log, and ends with status 3 when a setting
+// is at fault (a service manager must not start it again) or 1 when the
+// network may mend it. The program runs as over SSH, with no display.
 #include "child_process.h"
 #include "platform/net/host_address.h"
 #include "program_session.h"
@@ -10,28 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
 namespace {
 
 const QByteArray title = "Quillmoor Wap Server 1.7: ";
-
-// The program, started as a user without the right to bind ports below
-// 1024: a root test drops that capability on the way in.
-QStringList withoutLowPortRight(const QStringList& command)
-{
-    if (::geteuid() != 0)
-        return command;
-    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--inh-caps=-net_bind_service"),
-                       QStringLiteral("--bounding-set=-net_bind_service")} +
-           command;
-}
-
-bool lowPortsNeedRight()
-{
-    QFile start(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
-    return !start.open(QIODevice::ReadOnly) || start.readAll().trimmed().toInt() > 81;
-}
 
 } // namespace
 
@@ -50,26 +32,36 @@ void StartFailuresTest::reportedOnce_data()
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("status");
 
+    const int network = 1;
+    const int setting = 3;
     const QByteArray start = "Auto_Start=1\r\nWAP_Directory=%DIR%\r\n";
     QTest::newRow("port in use") << "Local_Port=%PORT%\r\n" + start << "127.0.0.1"
-                                 << QByteArray("Another application is already listening on this port");
+                                 << QByteArray("Another application is already listening on this port") << network;
     QTest::newRow("invalid port") << "Local_Port=0\r\n" + start << "127.0.0.1"
-                                  << QByteArray("The specified port number is invalid");
+                                  << QByteArray("The specified port number is invalid") << setting;
     QTest::newRow("invalid port, no automatic start")
         << QByteArray("Local_Port=65536\r\nAuto_Start=0\r\nWAP_Directory=%DIR%\r\n") << "127.0.0.1"
-        << QByteArray("The specified port number is invalid");
+        << QByteArray("The specified port number is invalid") << setting;
     QTest::newRow("missing page directory")
         << QByteArray("Local_Port=8081\r\nAuto_Start=1\r\nWAP_Directory=%DIR%missing/\r\n") << "127.0.0.1"
-        << QByteArray("The WAP page directory does not exist: %DIR%missing/");
+        << QByteArray("The WAP page directory does not exist: %DIR%missing/") << setting;
     QTest::newRow("root directory") << QByteArray("Local_Port=8081\r\nAuto_Start=1\r\nWAP_Directory=/\r\n")
                                     << "127.0.0.1"
-                                    << QByteArray("The WAP page directory must not be the root of the file system.");
+                                    << QByteArray("The WAP page directory must not be the root of the file system.")
+                                    << setting;
     QTest::newRow("address not ours") << "Local_Port=%PORT%\r\n" + start << "10.254.254.254"
                                       << "IP address not used by this PC.   Detected IP address is:" +
-                                             HostAddress::detect().address.toUtf8();
+                                             HostAddress::detect().address.toUtf8()
+                                      << network;
+    // The first start of a new user: the default port 81.
     QTest::newRow("no right to the port")
-        << "Local_Port=81\r\n" + start << "127.0.0.1" << QByteArray("An unexpected error occurred (Error 24013)");
+        << "Local_Port=81\r\n" + start << "127.0.0.1"
+        << QByteArray("Port 81 is below 1024 and needs the right to bind low ports, which this user lacks: choose a "
+                      "port above 1023 in the main window (Local_Port in the settings file), or see the manual page "
+                      "(man quillmoor_wap)")
+        << setting;
 }
 
 void StartFailuresTest::reportedOnce()
@@ -77,6 +69,7 @@ void StartFailuresTest::reportedOnce()
     QFETCH(QByteArray, settings);
     QFETCH(QString, address);
     QFETCH(QByteArray, message);
+    QFETCH(int, status);
     if (QByteArray(QTest::currentDataTag()) == "no right to the port" && !lowPortsNeedRight())
         QSKIP("every user of this machine may listen on port 81");
 
@@ -103,10 +96,11 @@ void StartFailuresTest::reportedOnce()
     const QByteArray log = program.readAllStandardOutput();
 
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(program.exitCode(), status);
     const QByteArray reported = title + fill(message);
     QVERIFY2(errors.count(title) == 1 && errors.count(reported + '\n') == 1, errors.constData());
     QVERIFY2(log.count(title) == 1 && log.count(reported) == 1, log.constData());
+    QVERIFY2(!log.contains("Listening on"), log.constData());
 
     // A command-line address serves its run only: the file never holds it.
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -8,9 +8,26 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <unistd.h>
+
 QString builtProgram()
 {
     return qEnvironmentVariable("QUILLMOOR_BIN_DIR") + QStringLiteral("/quillmoor_wap");
+}
+
+bool lowPortsNeedRight()
+{
+    QFile start(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
+    return !start.open(QIODevice::ReadOnly) || start.readAll().trimmed().toInt() > 81;
+}
+
+QStringList withoutLowPortRight(const QStringList& command)
+{
+    if (::geteuid() != 0)
+        return command;
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--inh-caps=-net_bind_service"),
+                       QStringLiteral("--bounding-set=-net_bind_service")} +
+           command;
 }
 
 QProcessEnvironment sessionWithoutDisplay(const QString& home)
@@ -22,6 +39,7 @@ QProcessEnvironment sessionWithoutDisplay(const QString& home)
     environment.insert(QStringLiteral("HOME"), folder.absolutePath());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral(".config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.filePath(QStringLiteral(".local/state")));
     environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), folder.filePath(QStringLiteral("etc/xdg")));
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), folder.filePath(QStringLiteral("usr/share")));
     return environment;

@@ -8,6 +8,13 @@
 // The program as this build made it (build/bin/quillmoor_wap).
 QString builtProgram();
 
+// Whether this machine keeps ports below 1024 (81 among them) for programs
+// with the right to bind them.
+bool lowPortsNeedRight();
+// The command, run as a user without the right to bind ports below 1024: a
+// root test drops that capability on the way in (setpriv).
+QStringList withoutLowPortRight(const QStringList& command);
+
 // The environment of a login without a display, as over SSH: no X11 or
 // Wayland display and no Qt platform chosen. HOME and every XDG folder lie
 // in `home`, so the program reads and writes nothing of the real user.

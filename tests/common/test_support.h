@@ -89,6 +89,11 @@ private:
 // the system's outgoing ports.
 int freeLocalPort();
 
+// Writes a file whole, making its folder first.
+void writeWholeFile(const QString& path, const QByteArray& content);
+// The bytes of a file, or "missing" when it cannot be read.
+QByteArray fileOrMissing(const QString& path);
+
 // A loopback address (127.0.x.y) whose TCP port `port` is free at the moment
 // of the call, for a server on a fixed port (995, 465, 25) that tests running
 // side by side must not share; empty when this user may not bind the port.

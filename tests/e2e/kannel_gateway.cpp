@@ -1,12 +1,11 @@
 #include "kannel_gateway.h"
 
-#include "test_support.h"
 #include "wml_compiler.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -18,26 +17,30 @@ const QString fakewap = QStringLiteral("/usr/lib/kannel/test/fakewap");
 // Kannel takes WSP on these UDP ports, connectionless and connection-oriented; they cannot be chosen.
 const QList<quint16> wspPorts{9200, 9201};
 const QString wspPort = QStringLiteral("9201");
+// The example configuration that the package ships, used as it stands: its
+// administration and box ports are fixed in it.
+const QString exampleConfiguration = QStringLiteral("/data/kannel.conf");
+const QList<quint16> boxPorts{13000, 13002};
+const quint16 wapboxPort = 13002;
 
 constexpr quint8 wspReplyPdu = 0x04;
 // The well-known content type 0x14 in its one-byte form.
 constexpr quint8 wmlcContentType = 0x94;
 
-QString randomPassword()
+QString takenPort()
 {
-    return QString::number(QRandomGenerator::system()->generate64(), 16);
-}
-
-QString takenWspPort()
-{
+    const QString taken = QStringLiteral("%1 port %2 of 127.0.0.1 is taken (%3): the gateway's ports are fixed, so "
+                                         "end the program that holds it (a Kannel service of the system: service "
+                                         "kannel stop)");
     for (const quint16 port : wspPorts) {
         QUdpSocket probe;
         if (!probe.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress))
-            return QStringLiteral("UDP port %1 of 127.0.0.1 is taken (%2): Kannel's WSP ports 9200 and 9201 are "
-                                  "fixed, so end the program that holds it (a Kannel service of the system: "
-                                  "service kannel stop)")
-                .arg(port)
-                .arg(probe.errorString());
+            return taken.arg(QStringLiteral("UDP")).arg(port).arg(probe.errorString());
+    }
+    for (const quint16 port : boxPorts) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, port))
+            return taken.arg(QStringLiteral("TCP")).arg(port).arg(probe.errorString());
     }
     return QString();
 }
@@ -127,7 +130,7 @@ QStringList compileComplaints(const QString& log)
 
 } // namespace
 
-KannelGateway::KannelGateway(const QString& folder) : m_folder(folder), m_adminPassword(randomPassword()) {}
+KannelGateway::KannelGateway(const QString& folder) : m_folder(folder) {}
 
 QString KannelGateway::start()
 {
@@ -135,23 +138,18 @@ QString KannelGateway::start()
         if (!QFileInfo(program).isExecutable())
             return program + QStringLiteral(" is missing: install the Debian packages kannel and kannel-extras");
     }
-    const QString taken = takenWspPort();
+    const QString taken = takenPort();
     if (!taken.isEmpty())
         return taken;
-    m_adminPort = freeLocalPort();
-    do
-        m_boxPort = freeLocalPort();
-    while (m_boxPort == m_adminPort);
-    QFile config(file(QStringLiteral("kannel.conf")));
-    if (!config.open(QIODevice::WriteOnly) || config.write(configuration()) < 0)
-        return QStringLiteral("cannot write ") + config.fileName();
-    config.close();
+    const QString example = qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + exampleConfiguration;
+    if (!QFile::copy(example, file(QStringLiteral("kannel.conf"))))
+        return QStringLiteral("cannot copy ") + example + QStringLiteral(" into ") + m_folder;
 
     QString failure = startBox(m_bearerbox, bearerbox, QStringLiteral("bearerbox.log"),
                                QStringLiteral("Start-up done, entering mainloop"));
     if (failure.isEmpty())
         failure = startBox(m_wapbox, wapbox, QStringLiteral("wapbox.log"),
-                           QStringLiteral("Connected to bearerbox at 127.0.0.1 port %1").arg(m_boxPort));
+                           QStringLiteral("Connected to bearerbox at 127.0.0.1 port %1").arg(wapboxPort));
     if (failure.isEmpty())
         failure = awaitLogLine(m_bearerbox, QStringLiteral("bearerbox.log"),
                                QStringLiteral("setting up systems for new wapbox"));
@@ -162,35 +160,6 @@ void KannelGateway::stop()
 {
     m_wapbox.stop();
     m_bearerbox.stop();
-}
-
-QByteArray KannelGateway::configuration() const
-{
-    return QStringLiteral("group = core\n"
-                          "admin-port = %1\n"
-                          "admin-interface = \"127.0.0.1\"\n"
-                          "admin-password = \"%2\"\n"
-                          "admin-allow-ip = \"127.0.0.1\"\n"
-                          "admin-deny-ip = \"*.*.*.*\"\n"
-                          "wapbox-port = %3\n"
-                          "box-allow-ip = \"127.0.0.1\"\n"
-                          "box-deny-ip = \"*.*.*.*\"\n"
-                          "wdp-interface-name = \"127.0.0.1\"\n"
-                          "udp-allow-ip = \"127.0.0.1\"\n"
-                          "udp-deny-ip = \"*.*.*.*\"\n"
-                          "log-file = \"%4\"\n"
-                          "log-level = 0\n"
-                          "\n"
-                          "group = wapbox\n"
-                          "bearerbox-host = \"127.0.0.1\"\n"
-                          "log-file = \"%5\"\n"
-                          "log-level = 0\n"
-                          "syslog-level = none\n")
-        .arg(m_adminPort)
-        .arg(m_adminPassword)
-        .arg(m_boxPort)
-        .arg(file(QStringLiteral("bearerbox.log")), file(QStringLiteral("wapbox.log")))
-        .toUtf8();
 }
 
 QString KannelGateway::startBox(ChildProcess& box, const QString& program, const QString& log, const QString& readyLine)

@@ -20,9 +20,10 @@ struct GatewayAnswer
     QStringList complaints;
 };
 
-// Kannel's WAP gateway on 127.0.0.1 (bearerbox and wapbox, no SMS part) with
-// a configuration, logs and test phone output of its own in `folder`, and
-// Kannel's test phone fakewap sending WSP requests to it over UDP.
+// Kannel's WAP gateway on 127.0.0.1 (bearerbox and wapbox, no SMS part),
+// configured by the example that the package ships (data/kannel.conf) as it
+// stands, with its logs and the test phone's output in `folder`, and Kannel's
+// test phone fakewap sending WSP requests to it over UDP.
 class KannelGateway
 {
 public:
@@ -40,7 +41,6 @@ public:
 
 private:
     QString file(const QString& name) const { return m_folder + QLatin1Char('/') + name; }
-    QByteArray configuration() const;
     // Starts a box and waits until its log shows readyLine; the reason when it does not.
     QString startBox(ChildProcess& box, const QString& program, const QString& log, const QString& readyLine);
     QString awaitLogLine(const ChildProcess& box, const QString& log, const QString& line) const;
@@ -48,9 +48,6 @@ private:
     QString runPhone(ChildProcess& phone, const QStringList& arguments, int timeoutMs);
 
     const QString m_folder;
-    const QString m_adminPassword;
-    int m_adminPort = 0;
-    int m_boxPort = 0;
     int m_requests = 0;
     ChildProcess m_bearerbox;
     ChildProcess m_wapbox;

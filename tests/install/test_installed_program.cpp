@@ -4,6 +4,7 @@
 // the XDG folders of a scratch home and answers the menu deck; no file lands
 // outside its prefix or package. Nothing here needs root.
 #include "child_process.h"
+#include "debian_package.h"
 #include "program_session.h"
 
 #include <QDir>
@@ -21,8 +22,15 @@ const QStringList installedFiles{
     "bin/quillmoor_wap",
     "lib/systemd/user/quillmoor_wap.service",
     "share/applications/quillmoor_wap.desktop",
+    "share/metainfo/org.example.quillmoor_wap.metainfo.xml",
     "share/icons/hicolor/scalable/apps/quillmoor_wap.svg",
+    "share/icons/hicolor/48x48/apps/quillmoor_wap.png",
+    "share/icons/hicolor/128x128/apps/quillmoor_wap.png",
+    "share/icons/hicolor/256x256/apps/quillmoor_wap.png",
     "share/man/man1/quillmoor_wap.1.gz",
+    "share/doc/quillmoor-wap/copyright",
+    "share/doc/quillmoor-wap/changelog.gz",
+    "share/doc/quillmoor-wap/examples/kannel.conf",
     "share/quillmoor_wap/site/index.wml",
 };
 
@@ -60,29 +68,6 @@ QStringList installBuild(const QString& prefix, const QString& destdir, QByteArr
     return files;
 }
 
-// The Debian package that cpack builds from this build, in `folder`.
-QString buildPackage(const QString& folder, QByteArray* report)
-{
-    const CommandRun run =
-        runCommand("cpack", {"-G", "DEB", "-B", folder}, QProcessEnvironment::systemEnvironment(), buildFolder());
-    *report = run.report;
-    const QStringList packages = QDir(folder).entryList({"*.deb"}, QDir::Files);
-    return run.finished && run.exitCode == 0 && packages.size() == 1 ? QDir(folder).filePath(packages.first())
-                                                                     : QString();
-}
-
-// The files of a package, as absolute paths below its root.
-QStringList packageFiles(const QString& package)
-{
-    const CommandRun run = runCommand("dpkg-deb", {"--contents", package});
-    QStringList files;
-    for (const QByteArray& line : run.output.split('\n')) {
-        if (line.startsWith('-'))
-            files << QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1)).mid(1);
-    }
-    return files;
-}
-
 QString execStart(const QString& unit)
 {
     static const QRegularExpression line("^ExecStart=(.*)$", QRegularExpression::MultilineOption);
@@ -101,6 +86,7 @@ private slots:
     void packageDependsOnWhatTheProgramLinks();
     void besideTheProgramDecides_data();
     void besideTheProgramDecides();
+    void firstStartOnTheDefaultPortSaysWhy();
     void userUnitVerifies();
 
 private:
@@ -168,8 +154,10 @@ void InstalledProgramTest::runsWhereverInstalled()
     QVERIFY2(menu.failure.isEmpty(), menu.failure.constData());
     QVERIFY2(menu.answer.startsWith("HTTP/1.1 200 OK\r\n"), menu.answer.constData());
     QVERIFY(menu.answer.endsWith("\r\n\r\n" + menuDeck()));
-    // The user's own copy of the page directory, and the user's own key.
+    // The user's own copy of the page directory with the checksums of what
+    // was copied among the program's state, and the user's own key.
     QCOMPARE(readFile(home + "/.local/share/quillmoor_wap/site/index.wml"), menuDeck());
+    QVERIFY(readFile(home + "/.local/state/quillmoor_wap/page_directory_checksums.json").contains("\"index.wml\""));
     QVERIFY(QFileInfo::exists(home + "/.config/quillmoor_wap/secret.key"));
     QCOMPARE(QDir(base + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"quillmoor_wap"});
 }
@@ -227,6 +215,29 @@ void InstalledProgramTest::besideTheProgramDecides()
     QVERIFY2(menu.answer.endsWith("\r\n\r\n" + served), menu.answer.constData());
     QVERIFY(!QFileInfo::exists(start.home + "/.local/share/quillmoor_wap"));
     QVERIFY(!QFileInfo::exists(start.home + "/.config/quillmoor_wap/quillmoor_wap.ini"));
+}
+
+// A new user's first start of the packaged program: no settings file, so the
+// default port 81, which the user may not bind. The message names the port
+// and the way out, and the status tells a service manager not to restart.
+void InstalledProgramTest::firstStartOnTheDefaultPortSaysWhy()
+{
+    if (!lowPortsNeedRight())
+        QSKIP("every user of this machine may listen on port 81");
+    QVERIFY2(!m_package.isEmpty(), m_packageReport.constData());
+    QTemporaryDir scratch;
+    const CommandRun unpacked = runCommand("dpkg-deb", {"--extract", m_package, scratch.filePath("root")});
+    QVERIFY2(unpacked.finished && unpacked.exitCode == 0, unpacked.report.constData());
+    const QString home = scratch.filePath("user");
+    const QStringList command =
+        withoutLowPortRight({scratch.filePath("root/usr/bin/quillmoor_wap"), "--headless", "--address", "127.0.0.1"});
+    const CommandRun run = runCommand(command.first(), command.mid(1), sessionWithoutDisplay(home));
+    QVERIFY2(run.finished && run.exitCode == 3, run.report.constData());
+    QVERIFY2(run.errors.contains("Quillmoor Wap Server 1.7: Port 81 is below 1024 and needs the right to bind low "
+                                 "ports, which this user lacks: choose a port above 1023 in the main window "
+                                 "(Local_Port in the settings file), or see the manual page (man quillmoor_wap)\n"),
+             run.report.constData());
+    QVERIFY(QFileInfo::exists(home + "/.local/share/quillmoor_wap/site/index.wml"));
 }
 
 // The user unit of a prefix install passes systemd's own check: its program

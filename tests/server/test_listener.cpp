@@ -1,5 +1,6 @@
 #include "base/settings.h"
 #include "platform/net/socket_component.h"
+#include "program_session.h"
 #include "server/wap_server.h"
 #include "test_support.h"
 
@@ -7,6 +8,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +31,21 @@ struct LoadedServer
 
 const QString title = QStringLiteral("Quillmoor Wap Server 1.7");
 
+// Takes the right to bind ports below 1024 from this test program for good,
+// so that root meets the refusal an ordinary user meets.
+bool dropLowPortRight()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const quint32 bit = 1u << CAP_NET_BIND_SERVICE;
+    data[0].effective &= ~bit;
+    data[0].permitted &= ~bit;
+    data[0].inheritable &= ~bit;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
 } // namespace
 
 class ListenerTest : public QObject
@@ -43,7 +61,7 @@ private slots:
     void secondListenOnSamePortIsRefused();
     void addressNotOfThisPcOffersDetected();
     void addressOfTheRunIsShownNeverStored();
-    void privilegedPortGivesUnexpectedError();
+    void lowPortWithoutRightNamesPortAndRemedy();
     void pageDirectoryMustExistAndNotBeRoot();
     void autoStartListens();
 };
@@ -144,6 +162,7 @@ void ListenerTest::validationRefuses()
     QCOMPARE(env.boxes.shown[0].icon, MsgIcon::Exclamation);
     QCOMPARE(focusClients.count() + focusPort.count(), 1);
     QVERIFY(loaded.server.controls().caption.contains(" [Pause]"));
+    QCOMPARE(loaded.server.listenFailure(), WapServer::ListenFailure::Setting);
 }
 
 void ListenerTest::maxClientsBelowActiveTakesActive()
@@ -167,10 +186,14 @@ void ListenerTest::listensAndStops()
     phone.connectToHost(QHostAddress::LocalHost, quint16(loaded.port));
     QVERIFY(phone.waitForConnected(2000));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.server.ActiveClients, qint16(1), 2000);
-    QVERIFY(loaded.server.log().text().contains("127.0.0.1 Connected on Index 1, Active Clients: 1"));
+    const QString log = loaded.server.log().text();
+    QVERIFY(log.contains("127.0.0.1 Connected on Index 1, Active Clients: 1"));
+    QVERIFY(log.contains(" Listening on 127.0.0.1:" + QString::number(loaded.port) + "\r\n"));
+    QCOMPARE(loaded.server.listenFailure(), WapServer::ListenFailure::None);
 
     loaded.server.cmdListen_Click();
     QVERIFY(!loaded.server.isListening());
+    QVERIFY(loaded.server.log().text().endsWith(" Stopped listening\r\n"));
     QTcpSocket late;
     late.connectToHost(QHostAddress::LocalHost, quint16(loaded.port));
     QVERIFY(!late.waitForConnected(1000));
@@ -190,6 +213,7 @@ void ListenerTest::secondListenOnSamePortIsRefused()
     QVERIFY(!second.isListening());
     QCOMPARE(env.boxes.texts(), QStringList{"Another application is already listening on this port"});
     QVERIFY(second.controls().caption.contains(" [Pause]"));
+    QCOMPARE(second.listenFailure(), WapServer::ListenFailure::Network);
 }
 
 void ListenerTest::addressNotOfThisPcOffersDetected()
@@ -226,16 +250,25 @@ void ListenerTest::addressOfTheRunIsShownNeverStored()
     QCOMPARE(ReadSetting("Main", "Local_Address"), QString("127.0.0.2"));
 }
 
-void ListenerTest::privilegedPortGivesUnexpectedError()
+// The default port of a first start, as an ordinary user meets it: the
+// message names the port and the way out, and the failure is the setting's.
+void ListenerTest::lowPortWithoutRightNamesPortAndRemedy()
 {
-    if (geteuid() == 0)
-        QSKIP("root may listen on any port; the unexpected-error path is shown by a port in use elsewhere");
+    if (!lowPortsNeedRight())
+        QSKIP("every user of this machine may listen on port 81");
+    QVERIFY(geteuid() != 0 || dropLowPortRight());
     TestEnvironment env;
     LoadedServer loaded(env);
     loaded.server.setup().setLocalPort("81");
     loaded.server.cmdListen_Click();
-    QCOMPARE(env.boxes.texts(), QStringList{"An unexpected error occurred (Error 24013)"});
-    QCOMPARE(env.boxes.shown[0].icon, MsgIcon::None);
+    QVERIFY(!loaded.server.isListening());
+    QCOMPARE(env.boxes.texts(),
+             QStringList{"Port 81 is below 1024 and needs the right to bind low ports, which this user lacks: choose a "
+                         "port above 1023 in the main window (Local_Port in the settings file), or see the manual "
+                         "page (man quillmoor_wap)"});
+    QCOMPARE(env.boxes.shown[0].icon, MsgIcon::Exclamation);
+    QCOMPARE(loaded.server.listenFailure(), WapServer::ListenFailure::Setting);
+    QVERIFY(!loaded.server.log().text().contains("Listening on"));
 }
 
 void ListenerTest::pageDirectoryMustExistAndNotBeRoot()

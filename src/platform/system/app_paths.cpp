@@ -1,6 +1,8 @@
 #include "platform/system/app_paths.h"
 
+#include "base/settings.h"
 #include "install_layout.h"
+#include "platform/system/page_directory_copy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,19 +62,8 @@ QString installedPageDirectory()
                                   QStandardPaths::LocateDirectory);
 }
 
-// Copies the installed default page directory into the user's data folder.
-void copyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir())
-            copyTree(entry.filePath(), target);
-        else if (!QFileInfo::exists(target))
-            QFile::copy(entry.filePath(), target);
-    }
-}
+// The checksums of the page files copied from the installed page directory.
+const QString pageCopyLedger = QStringLiteral("page_directory_checksums.json");
 
 } // namespace
 
@@ -96,11 +87,9 @@ QString defaultPageDirectory()
     if (runsPortable())
         return programFolder() + QStringLiteral("/site/");
     const QString site = dataFolder() + QStringLiteral("/site");
-    if (!QFileInfo::exists(site)) {
-        const QString installed = installedPageDirectory();
-        if (!installed.isEmpty())
-            copyTree(installed, site);
-    }
+    const QString installed = installedPageDirectory();
+    if (!installed.isEmpty())
+        PageDirectoryCopy::update(installed, site, stateFolder(settingsFilePath()) + QLatin1Char('/') + pageCopyLedger);
     return site + QLatin1Char('/');
 }
 

@@ -15,7 +15,8 @@ void setProgramFolder(const QString& folder);
 QString defaultSettingsFile();
 // The page directory used when WAP_Directory is not set; ends with "/".
 // Installed, it is the user's own copy, made on first use from the
-// installed one.
+// installed one and brought up to date with it at every call (see
+// PageDirectoryCopy), its checksums kept in the state folder.
 QString defaultPageDirectory();
 // The personal-information store beside the given settings file's location.
 QString defaultStoreDirectory(const QString& settingsFile);

@@ -3,26 +3,14 @@
 // the executable before the XDG data path.
 #include "platform/system/app_paths.h"
 
+#include "test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
-}
 
 // A scratch machine: the user's XDG folders and the system's data path in a
 // temporary folder, and the program in a folder of it.
@@ -80,7 +68,7 @@ void AppPathsTest::portableByWhatLiesBeside()
     if (beside.endsWith('/'))
         QDir().mkpath(program + '/' + beside);
     else if (!beside.isEmpty())
-        writeFile(program + '/' + beside, "");
+        writeWholeFile(program + '/' + beside, "");
 
     const QString settings = AppPaths::defaultSettingsFile();
     if (portable) {
@@ -116,24 +104,24 @@ void AppPathsTest::installedPageDirectoryIsCopiedOnce()
     ScratchMachine machine;
     machine.placeProgramIn("prefix/bin");
     if (besideProgram) {
-        writeFile(machine.path("prefix/share/quillmoor_wap/site/index.wml"), "prefix");
-        writeFile(machine.path("prefix/share/quillmoor_wap/site/img/logo.wbmp"), "logo");
+        writeWholeFile(machine.path("prefix/share/quillmoor_wap/site/index.wml"), "prefix");
+        writeWholeFile(machine.path("prefix/share/quillmoor_wap/site/img/logo.wbmp"), "logo");
     }
     if (onDataPath)
-        writeFile(machine.path("system/share/quillmoor_wap/site/index.wml"), "system");
+        writeWholeFile(machine.path("system/share/quillmoor_wap/site/index.wml"), "system");
 
     const QString site = machine.path("home/data/quillmoor_wap/site/");
     QCOMPARE(AppPaths::defaultPageDirectory(), site);
-    QCOMPARE(readFile(site + "index.wml"), taken);
+    QCOMPARE(fileOrMissing(site + "index.wml"), taken);
     QCOMPARE(QFileInfo::exists(site + "img/logo.wbmp"), besideProgram);
     if (taken == "missing")
         return;
 
     // The copy is the user's own from now on: a later start keeps the changes.
-    writeFile(site + "index.wml", "changed");
+    writeWholeFile(site + "index.wml", "changed");
     QFile::remove(site + "img/logo.wbmp");
     QCOMPARE(AppPaths::defaultPageDirectory(), site);
-    QCOMPARE(readFile(site + "index.wml"), QByteArray("changed"));
+    QCOMPARE(fileOrMissing(site + "index.wml"), QByteArray("changed"));
     QVERIFY(!QFileInfo::exists(site + "img/logo.wbmp"));
 }
 
