@@ -8,7 +8,6 @@
 #include "platform/net/socket_errors.h"
 #include "platform/system/message_boxes.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QScopeGuard>

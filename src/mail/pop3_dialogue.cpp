@@ -1,6 +1,5 @@
 #include "mail/pop3_dialogue.h"
 
-#include "base/event_log.h"
 #include "mail/client_connection.h"
 #include "mail/mail_server_address.h"
 #include "mail/mail_text.h"
