@@ -113,11 +113,6 @@ void ClientConnection::unload()
     emit activity();
 }
 
-void ClientConnection::show()
-{
-    emit showRequested();
-}
-
 bool ClientConnection::validTarget() const
 {
     static const QRegularExpression blankOrControl(QStringLiteral("[\\s\\x00-\\x1f]"));
