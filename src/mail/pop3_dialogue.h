@@ -1,7 +1,8 @@
 #pragma once
 
+#include "mail/mail_security.h"
+
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -10,9 +11,10 @@
 class ClientConnection;
 
 // The POP3 commands and answers of one mailbox over the client connection:
-// the greeting, STLS when the server offers it, USER, PASS, STAT, TOP and
-// QUIT; nothing is ever deleted. What went wrong comes back as the lines the
-// mailbox card shows.
+// the greeting, STLS as the mailbox's security asks, USER, PASS, STAT, TOP
+// and QUIT; nothing is ever deleted. A refusal, a connection that fails and
+// an answer that does not come end the dialogue; what went wrong comes back
+// as the lines the mailbox card shows.
 class Pop3Dialogue
 {
 public:
@@ -23,12 +25,14 @@ public:
         QString password;
         // The account number as the request gave it.
         QString account;
+        MailSecurity security = MailSecurity::Auto;
     };
     enum class Login
     {
         NotWritten,
         Refused,
-        // The connection failed or ended: nothing more is written to it.
+        // The connection failed or ended, or an answer did not come: nothing
+        // more is written to it.
         Lost,
         StatNotWritten,
         Ready
@@ -88,15 +92,21 @@ private:
         QByteArray text;
     };
 
-    void connectTo(const QString& server);
-    // Upgrades a plain connection with STLS when the server's CAPA lists it;
-    // the opening's end when that failed. Without STLS the password goes in
-    // the clear, which the log says once per account, server and run.
+    void connectTo(const Mailbox& mailbox);
+    // Upgrades a plain connection with STLS as the mailbox's security asks;
+    // the opening's end when that failed or the server offers no STLS that
+    // the mailbox requires. A password that goes in the clear is logged once
+    // per account, server and run.
     std::optional<Opening> secure(const Mailbox& mailbox);
-    bool offersStls();
+    // Whether the server's CAPA lists STLS; nothing when the dialogue ended.
+    std::optional<bool> offersStls();
     // Writes a command and reads its status line; the opening's end when the
     // command was refused, could not be written or lost the connection.
     std::optional<Opening> command(const QByteArray& text, const QString& what);
+    // PASS, only where writeLogin lets it go.
+    std::optional<Opening> logIn(const Mailbox& mailbox);
+    // "The mail server host:port offers no STLS, so ... were not sent.<br/>"
+    QString noUpgradeLine() const;
     Opening lost() const;
     // "The mail server host:port refused the connection.<br/>"
     QString failureLine() const;
@@ -104,6 +114,5 @@ private:
     Answer readMultiline();
 
     ClientConnection& m_connection;
-    // "account|host:port" of the accounts whose password went in the clear in this run.
-    QSet<QString> m_clearPasswords;
+    ClearPasswordNotices m_clearPasswords;
 };

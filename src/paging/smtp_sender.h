@@ -8,7 +8,7 @@
 #include <optional>
 
 // Sends one e-mail by SMTP over a line dialogue: a fresh connection for each
-// mail, the greeting, envelope, the Date, From, To and Subject headers, the
+// mail, the greeting, envelope, the Date, Message-ID, From, To and Subject headers, the
 // body with CR LF line breaks and dot-stuffing, and QUIT. A 4xx or 5xx reply,
 // or a reply that does not come, ends the exchange and the mail counts as not
 // sent (to be tried again, or not, as the failure says); it counts as sent
@@ -54,6 +54,8 @@ private:
     // One reply, continuation lines included.
     std::optional<QByteArrayList> readReply(MailResult& failure);
     bool write(const QByteArray& bytes, MailResult& failure);
+    // A write that carries the password (LineDialogue::writeLogin).
+    bool writeLogin(const QByteArray& bytes, MailResult& failure);
     // A failure of the connection itself, as the line dialogue tells it.
     MailResult linkFailure() const;
     void quit();

@@ -4,12 +4,14 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
 // The remote mailboxes window: eight rows of title, server, user name,
-// password and PIN, each change stored at once; no OK or Cancel.
+// password, PIN and connection security, each change stored at once; no OK
+// or Cancel.
 class frmpop3 : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     QLineEdit* buser[MailboxAccounts::rowCount];
     QLineEdit* bpass[MailboxAccounts::rowCount];
     QLineEdit* bpin[MailboxAccounts::rowCount];
+    // The connection security of each row: Automatic, SSL/TLS, STARTTLS, None.
+    QComboBox* bsecurity[MailboxAccounts::rowCount];
     QPushButton* cmdClose;
 
 protected:
@@ -35,6 +39,7 @@ private:
     QLineEdit* box(int row, MailboxAccounts::Field field) const;
     void edited(int row, MailboxAccounts::Field field);
     void showValue(int row, MailboxAccounts::Field field);
+    void showSecurity(int row);
 
     MailboxAccounts m_accounts;
     // While the white-space warning is up, the focus it takes is no edit of the box.

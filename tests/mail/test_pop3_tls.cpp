@@ -43,6 +43,8 @@ private slots:
     void stlsBeforeTheLogin();
     void refusedCertificateSendsNoPassword_data();
     void refusedCertificateSendsNoPassword();
+    void securitySetting_data();
+    void securitySetting();
 
 private:
     QString pagePath() const { return m_env->path(QStringLiteral("site/pop31.tmp")); }
@@ -54,6 +56,9 @@ private:
     DovecotServer m_dovecot{password};
     DovecotServer m_wrongHost{password};
     DovecotServer m_expired{password};
+    // TLS from the first byte on a port of its own, and a server that knows no TLS at all.
+    DovecotServer m_anyPort{password};
+    DovecotServer m_plain{password};
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<EventLog> m_log;
     std::unique_ptr<WapServer> m_server;
@@ -71,7 +76,8 @@ void TestPop3Tls::initTestCase()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const std::pair<DovecotServer*, TestCertificates::Server> servers[] = {{&m_dovecot, TestCertificates::Loopback},
                                                                            {&m_wrongHost, TestCertificates::WrongHost},
-                                                                           {&m_expired, TestCertificates::Expired}};
+                                                                           {&m_expired, TestCertificates::Expired},
+                                                                           {&m_anyPort, TestCertificates::Loopback}};
     for (const auto& [dovecot, certificate] : servers) {
         dovecot->mailboxes = {{QStringLiteral("ann"), mails}};
         dovecot->listenAddress = QStringLiteral("127.0.0.2");
@@ -82,7 +88,8 @@ void TestPop3Tls::initTestCase()
         m_dovecot.tlsListenAddress = m_implicitAddress;
         m_dovecot.tlsPort = Pop3Dialogue::tlsPort;
     }
-    for (DovecotServer* dovecot : {&m_dovecot, &m_wrongHost, &m_expired}) {
+    m_plain.mailboxes = {{QStringLiteral("ann"), mails}};
+    for (DovecotServer* dovecot : {&m_dovecot, &m_wrongHost, &m_expired, &m_anyPort, &m_plain}) {
         failure = dovecot->start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -90,7 +97,7 @@ void TestPop3Tls::initTestCase()
 
 void TestPop3Tls::cleanupTestCase()
 {
-    for (DovecotServer* dovecot : {&m_dovecot, &m_wrongHost, &m_expired})
+    for (DovecotServer* dovecot : {&m_dovecot, &m_wrongHost, &m_expired, &m_anyPort, &m_plain})
         dovecot->stop();
 }
 
@@ -201,6 +208,74 @@ void TestPop3Tls::refusedCertificateSendsNoPassword()
     const QByteArray sent = wire.fromClient();
     QVERIFY2(sent.startsWith("CAPA\r\nSTLS\r\n"), sent.left(40).constData());
     QVERIFY(!sent.contains("USER") && !sent.contains("PASS") && !sent.contains(password.toUtf8()));
+}
+
+void TestPop3Tls::securitySetting_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("cardLine");
+    QTest::addColumn<QByteArray>("sentFirst");
+    QTest::addColumn<QString>("logged");
+    const QString listed = QStringLiteral("2 e-mail(s):<br/>");
+    const QByteArray clear = "USER ann\r\nPASS " + password.toUtf8() + "\r\n";
+    QTest::newRow("auto: STLS where offered")
+        << QStringLiteral("auto") << QStringLiteral("stls") << listed << QByteArray("CAPA\r\nSTLS\r\n") << QString();
+    QTest::newRow("auto: in the clear where not, said once")
+        << QStringLiteral("blank") << QStringLiteral("plain") << listed << "CAPA\r\n" + clear
+        << QStringLiteral("(the server offers no STLS)");
+    QTest::newRow("starttls: STLS where offered") << QStringLiteral("starttls") << QStringLiteral("stls") << listed
+                                                  << QByteArray("CAPA\r\nSTLS\r\n") << QString();
+    QTest::newRow("starttls: nothing of the login where not")
+        << QStringLiteral("starttls") << QStringLiteral("plain")
+        << QStringLiteral("The mail server %1 offers no STLS, so the user name and password were not sent.<br/>")
+        << QByteArray("CAPA\r\nQUIT\r\n") << QString();
+    QTest::newRow("none: in the clear, no CAPA") << QStringLiteral("none") << QStringLiteral("plain") << listed << clear
+                                                 << QStringLiteral("(its connection security is none)");
+    QTest::newRow("none: a server that requires TLS refuses the user")
+        << QStringLiteral("none") << QStringLiteral("stls")
+        << QStringLiteral(
+               "The mail server refused USER: [AUTH] Plaintext authentication disallowed on non-secure (SSL/TLS) "
+               "connections.<br/>")
+        << QByteArray("USER ann\r\nQUIT\r\n") << QStringLiteral("(its connection security is none)");
+    QTest::newRow("tls: from the first byte on any port")
+        << QStringLiteral("tls") << QStringLiteral("tls") << listed << QByteArray("\x16\x03") << QString();
+    QTest::newRow("tls: a server without TLS gets nothing of the login")
+        << QStringLiteral("tls") << QStringLiteral("plain")
+        << QStringLiteral("The mail server %1 did not complete the secure connection") << QByteArray("\x16\x03")
+        << QString();
+}
+
+// POP3_Security_n against Dovecot with STLS, without it, and with TLS from
+// the first byte on a port other than 995: what goes on the wire and what
+// the card says.
+void TestPop3Tls::securitySetting()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, server);
+    QFETCH(QString, cardLine);
+    QFETCH(QByteArray, sentFirst);
+    QFETCH(QString, logged);
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_Security_1"), mode);
+    const DovecotServer& dovecot = server == QLatin1String("plain") ? m_plain
+                                   : server == QLatin1String("tls") ? m_anyPort
+                                                                    : m_dovecot;
+    const bool firstByte = server == QLatin1String("tls");
+    WireRecorder wire(quint16(firstByte ? dovecot.tlsPort : dovecot.port),
+                      QHostAddress(firstByte ? dovecot.tlsListenAddress : dovecot.listenAddress));
+    const QString address = QStringLiteral("127.0.0.1:") + QString::number(wire.port());
+    list(address);
+    QVERIFY2(page().contains(QString(cardLine).replace(QStringLiteral("%1"), address)), qPrintable(page()));
+    const QByteArray sent = wire.fromClient();
+    QVERIFY2(sent.startsWith(sentFirst), sent.left(60).toHex().constData());
+    if (sentFirst.startsWith("\x16") || sentFirst.contains("STLS"))
+        QVERIFY(!sent.contains("USER") && !sent.contains("PASS") && !sent.contains(password.toUtf8()));
+    if (logged.isEmpty())
+        QVERIFY(!m_log->text().contains(QStringLiteral("without encryption")));
+    else
+        QCOMPARE(m_log->text().count(QStringLiteral("Mailbox 1: the password goes to ") + address +
+                                     QStringLiteral(" without encryption ") + logged),
+                 1);
 }
 
 QTEST_GUILESS_MAIN(TestPop3Tls)
