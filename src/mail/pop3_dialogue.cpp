@@ -1,11 +1,8 @@
 #include "mail/pop3_dialogue.h"
 
-#include "base/event_log.h"
+#include "base/plain_text.h"
 #include "mail/client_connection.h"
 #include "mail/mail_server_address.h"
-#include "mail/mail_text.h"
-#include "wml/handler_values.h"
-#include "wml/wml_framing.h"
 
 #include <QCoreApplication>
 
@@ -19,13 +16,10 @@ const QByteArray errMarker = QByteArrayLiteral("-ERR");
 // The line holding only "." that ends a multi-line answer.
 const QByteArray multilineEnd = QByteArrayLiteral("\r\n.\r\n");
 
-QString refusalLine(const QString& what, const QByteArray& errorLine)
+// "The mail server refused USER: reason" of an -ERR line.
+QString refusalOf(const QString& what, const QByteArray& errorLine)
 {
-    const QString reason = MailText::fromMailBytes(errorLine.mid(errMarker.size()).trimmed());
-    const QString refused = QStringLiteral("The mail server refused ") + WmlEscape(what);
-    if (reason.isEmpty())
-        return refused + QStringLiteral(".<br/>");
-    return refused + QStringLiteral(": ") + WmlEscape(reason) + QStringLiteral("<br/>");
+    return MailboxDialogue::refusalLine(what, errorLine.mid(errMarker.size()));
 }
 
 // The number of mails in a STAT answer: the text between its first and second blank.
@@ -59,28 +53,11 @@ QByteArray messageOf(const QByteArray& answer)
 
 } // namespace
 
-Pop3Dialogue::Pop3Dialogue(ClientConnection& connection) : m_connection(connection) {}
-
 Pop3Dialogue::Status Pop3Dialogue::awaitStatus(QByteArray* line)
 {
     line->clear();
     const int found = m_connection.WaitForAnyReply({okMarker, errMarker}, 1, line);
     return found == 1 ? Status::Refused : found == 0 ? Status::Ok : Status::Missing;
-}
-
-QString Pop3Dialogue::failureLine() const
-{
-    const LineFailure& failure = m_connection.failure();
-    const QString why =
-        failure ? failure.text
-                : QStringLiteral("did not answer within %1 seconds").arg(ClientConnection::replyLimitSeconds);
-    return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) + QLatin1Char(' ') +
-           WmlEscape(why) + QStringLiteral(".<br/>");
-}
-
-Pop3Dialogue::Opening Pop3Dialogue::lost() const
-{
-    return {Login::Lost, {}, {failureLine()}};
 }
 
 void Pop3Dialogue::connectTo(const QString& server)
@@ -103,7 +80,7 @@ std::optional<Pop3Dialogue::Opening> Pop3Dialogue::command(const QByteArray& tex
     QByteArray line;
     const Status status = awaitStatus(&line);
     if (status == Status::Refused)
-        return Opening{Login::Refused, {}, {refusalLine(what, line)}};
+        return Opening{Login::Refused, {}, {refusalOf(what, line)}};
     if (status == Status::Missing && m_connection.failure())
         return lost();
     return std::nullopt;
@@ -114,7 +91,7 @@ Pop3Dialogue::Opening Pop3Dialogue::open(const Mailbox& mailbox)
     connectTo(mailbox.server);
     QByteArray line;
     if (awaitStatus(&line) == Status::Refused)
-        return {Login::Refused, {}, {refusalLine(QStringLiteral("the connection"), line)}};
+        return {Login::Refused, {}, {refusalOf(QStringLiteral("the connection"), line)}};
     if (!m_connection.isConnected()) {
         m_connection.show();
         QCoreApplication::processEvents();
@@ -136,7 +113,7 @@ Pop3Dialogue::Opening Pop3Dialogue::open(const Mailbox& mailbox)
     const QByteArray count = countOf(stat == Status::Ok ? line : m_connection.ReplyBuffer);
     m_connection.ReplyBuffer.clear();
     if (stat == Status::Refused)
-        return {Login::Refused, {}, {refusalLine(QStringLiteral("STAT"), line)}};
+        return {Login::Refused, {}, {refusalOf(QStringLiteral("STAT"), line)}};
     if (stat == Status::Missing && m_connection.failure())
         return lost();
     return {Login::Ready, count, {}};
@@ -152,7 +129,7 @@ std::optional<Pop3Dialogue::Opening> Pop3Dialogue::secure(const Mailbox& mailbox
         QByteArray line;
         const Status status = awaitStatus(&line);
         if (status == Status::Refused)
-            return Opening{Login::Refused, {}, {refusalLine(QStringLiteral("STLS"), line)}};
+            return Opening{Login::Refused, {}, {refusalOf(QStringLiteral("STLS"), line)}};
         // The password waits for TLS: no answer, or no TLS, and it is not sent at all.
         if (status != Status::Ok || !m_connection.startTls())
             return lost();
@@ -160,12 +137,7 @@ std::optional<Pop3Dialogue::Opening> Pop3Dialogue::secure(const Mailbox& mailbox
     }
     if (m_connection.failure())
         return lost();
-    const QString key = HandlerValues::accountNumber(mailbox.account) + QLatin1Char('|') + m_connection.serverName();
-    if (!m_clearPasswords.contains(key)) {
-        m_clearPasswords.insert(key);
-        LogEvent(QStringLiteral("Mailbox %1: the password goes to %2 without encryption (the server offers no STLS)")
-                     .arg(HandlerValues::accountNumber(mailbox.account), m_connection.serverName()));
-    }
+    noteClearPassword(mailbox, QStringLiteral("the server offers no STLS"));
     return std::nullopt;
 }
 
@@ -200,6 +172,24 @@ Pop3Dialogue::Answer Pop3Dialogue::readMultiline()
     return {Answer::Mail, messageOf(buffer)};
 }
 
+MailboxDialogue::Listing Pop3Dialogue::list(const QByteArray& count, int limit)
+{
+    Listing listing;
+    const qint64 listed = qMin<qint64>(PlainText::leadingNumber(QString::fromLatin1(count)), limit);
+    for (qint64 i = 1; i <= listed; ++i) {
+        const QString number = QString::number(i);
+        const Retrieval head = top(number, 1);
+        // After a failed write every later one would fail as well; after a failure nothing more comes.
+        if (head.kind != Retrieval::Read) {
+            listing.end = head.kind;
+            listing.failure = head.failure;
+            break;
+        }
+        listing.heads << Listing::Head{number, head.mail};
+    }
+    return listing;
+}
+
 Pop3Dialogue::Retrieval Pop3Dialogue::top(const QString& position, int lines)
 {
     if (!m_connection.Send("TOP " + position.toLatin1() + ' ' + QByteArray::number(lines) + crlf)) {
@@ -209,7 +199,7 @@ Pop3Dialogue::Retrieval Pop3Dialogue::top(const QString& position, int lines)
     const Answer answer = readMultiline();
     m_connection.ReplyBuffer.clear();
     if (answer.kind == Answer::Refused)
-        return {Retrieval::Failed, {}, refusalLine(QStringLiteral("TOP ") + position, answer.text)};
+        return {Retrieval::Failed, {}, refusalOf(QStringLiteral("TOP ") + position, answer.text)};
     if (answer.kind == Answer::Lost)
         return {Retrieval::Failed, {}, failureLine()};
     return {Retrieval::Read, answer.text, {}};
@@ -225,12 +215,4 @@ void Pop3Dialogue::quit(bool waitForAnswer)
             QCoreApplication::processEvents();
     }
     m_connection.ReplyBuffer.clear();
-}
-
-void Pop3Dialogue::finish()
-{
-    QCoreApplication::processEvents();
-    m_connection.disconnectSocket();
-    QCoreApplication::processEvents();
-    m_connection.unload();
 }
