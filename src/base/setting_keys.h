@@ -47,6 +47,8 @@ inline constexpr NumberedKey pop3Server{"POP3_Server_"};
 inline constexpr NumberedKey pop3User{"POP3_User_"};
 inline constexpr NumberedKey pop3Pass{"POP3_Pass_"};
 inline constexpr NumberedKey pop3Pin{"POP3_PIN_"};
+// How a mailbox's connection is secured: auto, tls, starttls or none.
+inline constexpr NumberedKey pop3Security{"POP3_Security_"};
 
 // The paging server.
 inline const QString pagerSection = QStringLiteral("Pager");

@@ -83,10 +83,14 @@ void ClientConnection::load()
     m_host = ClientHost;
     m_secureFromStart = ClientTls;
     m_loaded = true;
-    m_abandoned = false;
+    m_greeted = false;
     m_failure = {};
     m_tls.reset();
     m_pending.clear();
+    if (m_programEnding) {
+        fail(LineFailure::programEnding());
+        return;
+    }
     emit showRequested();
     refreshMenu();
     menuConnect_Click();
@@ -173,8 +177,8 @@ void ClientConnection::menuDisconnect_Click()
 
 void ClientConnection::typeKey(char byte)
 {
-    if (isConnected())
-        sockTelnet.write(&byte, 1);
+    if (!m_exchange && isConnected())
+        ClientWrite(QByteArray(1, byte));
 }
 
 void ClientConnection::disconnectSocket()
@@ -356,6 +360,8 @@ void ClientConnection::appendToViewport(const QString& text)
 
 bool ClientConnection::ClientWrite(const QByteArray& text)
 {
+    if (dialogueOver())
+        return false;
     if (m_tls && isConnected()) {
         if (!m_tls->send(text)) {
             failTls();
@@ -378,6 +384,13 @@ void ClientConnection::writeFailed()
     stopConnectWatch();
     refreshMenu();
     emit activity();
+}
+
+bool ClientConnection::writeLogin(const QByteArray& text)
+{
+    if (!m_greeted || (m_tls && !isEncrypted()))
+        return false;
+    return ClientWrite(text);
 }
 
 bool ClientConnection::isEncrypted() const
@@ -462,7 +475,7 @@ bool ClientConnection::WaitForReply(const QByteArray& expected, int lineMode)
 int ClientConnection::WaitForAnyReply(const QList<QByteArray>& expected, int lineMode, QByteArray* line)
 {
     // Never a wait inside another: the inner one would consume the outer one's reply.
-    if (m_waiting || m_abandoned)
+    if (m_waiting)
         return -1;
     m_waiting = true;
     const auto reset = qScopeGuard([this] { m_waiting = false; });
@@ -479,18 +492,18 @@ int ClientConnection::WaitForAnyReply(const QList<QByteArray>& expected, int lin
                 at = position;
             }
         }
-        if (found >= 0 || expired() || !canReceive() || !waitForActivity())
+        if (found >= 0 || expired() || m_programEnding || !canReceive() || !waitForActivity())
             break;
     }
     if (found < 0 || expired()) {
-        QCoreApplication::processEvents();
+        endDialogue();
         return -1;
     }
     if (lineMode == 1) {
         int end;
         while ((end = ReplyBuffer.indexOf('\n', at)) < 0) {
-            if (expired() || !canReceive() || !waitForActivity()) {
-                QCoreApplication::processEvents();
+            if (expired() || m_programEnding || !canReceive() || !waitForActivity()) {
+                endDialogue();
                 return -1;
             }
         }
@@ -498,22 +511,41 @@ int ClientConnection::WaitForAnyReply(const QList<QByteArray>& expected, int lin
             *line = ReplyBuffer.mid(at, end + 1 - at);
         ReplyBuffer.remove(0, end + 1);
     }
-    QCoreApplication::processEvents();
+    if (!letEventsRun()) {
+        endDialogue();
+        return -1;
+    }
     return found;
+}
+
+void ClientConnection::endDialogue()
+{
+    fail(m_programEnding ? LineFailure::programEnding() : LineFailure::noAnswer(replyLimitSeconds));
+    if (isConnected() || m_connecting) {
+        sockTelnet.disconnect();
+        stopConnectWatch();
+        setStatus(QStringLiteral("Disconnected"));
+        refreshMenu();
+    }
+    letEventsRun();
 }
 
 bool ClientConnection::waitUntil(const std::function<bool()>& done)
 {
-    if (m_waiting || m_abandoned)
+    if (m_waiting)
         return false;
     m_waiting = true;
     const auto reset = qScopeGuard([this] { m_waiting = false; });
     const qint64 start = nowSeconds();
-    while (!done() && canReceive() && nowSeconds() - start < replyLimitSeconds) {
+    while (!done() && !m_programEnding && canReceive() && nowSeconds() - start < replyLimitSeconds) {
         if (!waitForActivity())
             break;
     }
-    return done();
+    if (!done() || m_programEnding) {
+        endDialogue();
+        return false;
+    }
+    return true;
 }
 
 bool ClientConnection::waitForActivity()
@@ -528,7 +560,21 @@ bool ClientConnection::waitForActivity()
     recheck.start(recheckMs);
     if (loop.exec() == wokenCode)
         return true;
-    m_abandoned = true;
+    m_programEnding = true;
+    return false;
+}
+
+bool ClientConnection::letEventsRun()
+{
+    if (m_programEnding)
+        return false;
+    // A loop of its own rather than a plain pass, so that the program's end
+    // during the pass is seen: the loop is then ended from outside.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(wokenCode); });
+    if (loop.exec() == wokenCode)
+        return true;
+    m_programEnding = true;
     return false;
 }
 
@@ -543,12 +589,12 @@ bool ClientConnection::beginExchange()
     if (m_exchange)
         return false;
     m_exchange = true;
-    m_abandoned = false;
+    emit stateChanged();
     return true;
 }
 
 void ClientConnection::endExchange()
 {
     m_exchange = false;
-    m_abandoned = false;
+    emit stateChanged();
 }

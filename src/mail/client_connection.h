@@ -24,6 +24,13 @@ class TlsChannel;
 // with endExchange(). The waits let events run, so a second routine can only
 // ever start inside the first one's wait; it must not wait there.
 //
+// The rules of every dialogue, whatever its protocol: a wait that ends
+// without its answer ends the dialogue (the connection is closed and nothing
+// more is written), and so does the program's end, which a wait notices when
+// the event loop it runs is ended from outside; from then on this connection
+// opens no new one. A password goes only to a server that has greeted and
+// whose TLS, where it is in use, is up (writeLogin).
+//
 // The POP3 and SMTP dialogues of an exchange are 8-bit clean: every byte
 // received goes to ReplyBuffer as it is, and nothing is written that the
 // dialogue did not write. Telnet option negotiation belongs to the window's
@@ -60,18 +67,28 @@ public:
 
     void menuConnect_Click();
     void menuDisconnect_Click();
-    // A key typed into the viewport goes to the peer as one byte while connected.
+    // A key typed into the viewport goes to the peer as one byte while
+    // connected, but never while a mail exchange holds the connection: the
+    // program's own dialogue is not the user's to type into.
     void typeKey(char byte);
     // The mail routine's own disconnect of the socket.
     void disconnectSocket();
 
-    // Writes the bytes unchanged; false (with a message) after a failed write.
+    // Writes the bytes unchanged; false (with a message) after a failed write,
+    // and false with nothing written once the dialogue is over.
     bool ClientWrite(const QByteArray& text);
+    // The server greeted this connection (POP3 "+OK", IMAP "* OK", SMTP "220").
+    void noteGreeting() { m_greeted = true; }
+    // Writes a command that carries a password: only after the greeting and,
+    // where TLS is in use, once its handshake is finished; false, with nothing
+    // written, otherwise.
+    bool writeLogin(const QByteArray& text);
     // The main window's name for ClientWrite.
     bool Send(const QByteArray& text) { return ClientWrite(text); }
     // Waits until ReplyBuffer holds the expected text; line mode 1 also waits
     // for the end of that line and consumes the buffer up to it. A wait ends
-    // at once when no more can arrive: the connection failed or ended.
+    // at once when no more can arrive: the connection failed or ended. A wait
+    // that ends without its answer ends the dialogue.
     bool WaitForReply(const QByteArray& expected, int lineMode);
     // As WaitForReply for whichever expected text comes first in the buffer:
     // its index, or -1 when the limit passed. In line mode the consumed line
@@ -97,6 +114,10 @@ public:
     bool isConnected() const { return sockTelnet.isConnected(); }
     // Why the connection of this load failed or ended; none while it works.
     const LineFailure& failure() const { return m_failure; }
+    // Nothing more is written in the dialogue of this load; failure() says why.
+    bool dialogueOver() const { return bool(m_failure); }
+    // The program is ending: no dialogue goes on, and no connection is opened.
+    bool programEnding() const { return m_programEnding; }
     // "host:port" of this load, as the card and the log name the server.
     QString serverName() const { return m_host + QLatin1Char(':') + ClientPort; }
     QString host() const { return m_host; }
@@ -156,13 +177,18 @@ private:
     // Runs the event loop until something may have changed; false when the
     // loop was ended from outside (the program is closing).
     bool waitForActivity();
+    // Lets pending events run once; false when the program is closing.
+    bool letEventsRun();
+    // A wait ended without its answer: the dialogue is over and the connection closed.
+    void endDialogue();
     bool validTarget() const;
 
     bool m_loaded = false;
     bool m_secureFromStart = false;
     bool m_exchange = false;
     bool m_waiting = false;
-    bool m_abandoned = false;
+    bool m_programEnding = false;
+    bool m_greeted = false;
     bool m_connecting = false;
     bool m_busyPointer = false;
     bool m_disconnectEnabled = false;

@@ -1,6 +1,7 @@
 #include "mail/imap_dialogue.h"
 
 #include "mail/client_connection.h"
+#include "mail/mail_security.h"
 #include "mail/mailbox_decks.h"
 #include "mail/mailbox_location.h"
 
@@ -42,18 +43,26 @@ QByteArray firstLines(const QByteArray& text, int lines)
 
 } // namespace
 
-void ImapDialogue::connectTo(const MailboxLocation& location)
+void ImapDialogue::connectTo(const MailboxLocation& location, MailSecurity security)
 {
     m_connection.ClientPort = location.address.port;
     m_connection.ClientHost = location.address.host;
-    m_connection.ClientTls = location.imaps || location.address.port.toInt() == MailboxLocation::imapsPort;
+    // The scheme imaps asks for TLS from the first byte as the port 993 does.
+    m_connection.ClientTls =
+        MailSecurityMode::tlsFromStart(security, location.address.port.toInt(), MailboxLocation::imapsPort) ||
+        (security == MailSecurity::Auto && location.imaps);
     m_connection.ReplyBuffer.clear();
     m_connection.load();
 }
 
+bool ImapDialogue::over() const
+{
+    return m_over || m_connection.dialogueOver();
+}
+
 std::optional<ImapResponse> ImapDialogue::nextResponse()
 {
-    if (m_over)
+    if (over())
         return std::nullopt;
     QByteArray& buffer = m_connection.ReplyBuffer;
     int length = -1;
@@ -74,16 +83,18 @@ std::optional<ImapResponse> ImapDialogue::nextResponse()
     return response;
 }
 
-ImapDialogue::Answer ImapDialogue::command(const QList<QByteArray>& pieces)
+ImapDialogue::Answer ImapDialogue::command(const QList<QByteArray>& pieces, bool login)
 {
     const QByteArray tag = 'A' + QByteArray::number(++m_tag);
     Answer answer{Answer::Lost, {}, {}};
     for (int piece = 0; piece < pieces.size(); ++piece) {
-        if (m_over)
+        if (over())
             return answer;
-        if (!m_connection.ClientWrite((piece == 0 ? tag + ' ' : QByteArray()) + pieces.at(piece) + crlf)) {
+        const QByteArray text = (piece == 0 ? tag + ' ' : QByteArray()) + pieces.at(piece) + crlf;
+        // writeLogin lets a password go only to a server that greeted, and under TLS once it is up.
+        if (!(login ? m_connection.writeLogin(text) : m_connection.ClientWrite(text))) {
             m_over = true;
-            return {Answer::NotWritten, {}, answer.data};
+            return {m_connection.dialogueOver() ? Answer::Lost : Answer::NotWritten, {}, answer.data};
         }
         const bool last = piece == pieces.size() - 1;
         for (;;) {
@@ -124,14 +135,16 @@ ImapDialogue::Opening ImapDialogue::open(const Mailbox& mailbox)
     m_tag = 0;
     m_over = false;
     const MailboxLocation location = MailboxLocation::parse(mailbox.server);
-    connectTo(location);
+    connectTo(location, mailbox.security);
     const std::optional<ImapResponse> greeting = nextResponse();
+    // No greeting, no dialogue: not one command goes to a server that did not greet.
     if (!greeting)
         return lost();
     if (greeting->tag != "*" || (greeting->status != "OK" && greeting->status != "PREAUTH")) {
         m_over = true;
         return {Login::Refused, {}, {refusalLine(QStringLiteral("the connection"), greeting->text)}};
     }
+    m_connection.noteGreeting();
     // A server that has already authenticated the connection gets no password at all.
     if (greeting->status == "OK") {
         if (auto ending = secure(mailbox))
@@ -160,6 +173,10 @@ std::optional<ImapDialogue::Opening> ImapDialogue::secure(const Mailbox& mailbox
         return ended(capabilities, QStringLiteral("CAPABILITY"));
     if (m_connection.isEncrypted())
         return std::nullopt;
+    if (!MailSecurityMode::asksForUpgrade(mailbox.security)) {
+        noteClearPassword(mailbox, QStringLiteral("STARTTLS"));
+        return std::nullopt;
+    }
     if (m_capabilities.lists("STARTTLS")) {
         const Answer started = command({"STARTTLS"});
         if (started.kind != Answer::Ok)
@@ -175,7 +192,11 @@ std::optional<ImapDialogue::Opening> ImapDialogue::secure(const Mailbox& mailbox
             return ended(secured, QStringLiteral("CAPABILITY"));
         return std::nullopt;
     }
-    noteClearPassword(mailbox, QStringLiteral("the server offers no STARTTLS"));
+    if (MailSecurityMode::requiresUpgrade(mailbox.security)) {
+        quit(true);
+        return Opening{Login::Lost, {}, {noUpgradeLine(QStringLiteral("STARTTLS"))}};
+    }
+    noteClearPassword(mailbox, QStringLiteral("STARTTLS"));
     return std::nullopt;
 }
 
@@ -185,7 +206,7 @@ std::optional<ImapDialogue::Opening> ImapDialogue::logIn(const Mailbox& mailbox)
     const QByteArray password = mailbox.password.toUtf8();
     if (m_capabilities.lists("AUTH=PLAIN")) {
         const QByteArray response = (QByteArray(1, '\0') + user + '\0' + password).toBase64();
-        const Answer answer = command({"AUTHENTICATE PLAIN", response});
+        const Answer answer = command({"AUTHENTICATE PLAIN", response}, true);
         if (answer.kind != Answer::Ok)
             return ended(answer, QStringLiteral("AUTHENTICATE"));
         return std::nullopt;
@@ -193,7 +214,7 @@ std::optional<ImapDialogue::Opening> ImapDialogue::logIn(const Mailbox& mailbox)
     QList<QByteArray> pieces{"LOGIN"};
     appendArgument(pieces, user);
     appendArgument(pieces, password);
-    const Answer answer = command(pieces);
+    const Answer answer = command(pieces, true);
     if (answer.kind != Answer::Ok)
         return ended(answer, QStringLiteral("LOGIN"));
     return std::nullopt;
@@ -264,7 +285,8 @@ MailboxDialogue::Retrieval ImapDialogue::top(const QString& position, int lines)
 
 void ImapDialogue::quit(bool waitForAnswer)
 {
-    if (!m_over && m_connection.isConnected()) {
+    // A server that ended the dialogue, or has closed the connection, is not written to again.
+    if (!over() && m_connection.isConnected()) {
         if (waitForAnswer) {
             command({"LOGOUT"});
         } else if (m_connection.ClientWrite('A' + QByteArray::number(++m_tag) + " LOGOUT" + crlf)) {

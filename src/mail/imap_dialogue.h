@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/imap_response.h"
+#include "mail/mail_security.h"
 #include "mail/mailbox_dialogue.h"
 
 #include <QByteArray>
@@ -53,11 +54,12 @@ private:
         QList<ImapResponse> data;
     };
 
-    void connectTo(const MailboxLocation& location);
+    void connectTo(const MailboxLocation& location, MailSecurity security);
     // Writes a command in pieces (each one after the server's "+" for the
     // literal or the exchange the piece before it ends with) and reads every
-    // response up to the tagged one that ends it.
-    Answer command(const QList<QByteArray>& pieces);
+    // response up to the tagged one that ends it. A `login` carries the
+    // password: it goes only where ClientConnection::writeLogin lets it.
+    Answer command(const QList<QByteArray>& pieces, bool login = false);
     // The next complete response; none when it did not come (the dialogue is then over).
     std::optional<ImapResponse> nextResponse();
     // Where the opening ends when a command did not succeed.
@@ -69,6 +71,9 @@ private:
     Opening examine(const QString& folder);
     // CAPABILITY, whose names it keeps.
     Answer readCapabilities();
+
+    // Nothing more is written: a wait failed, the server said BYE or the connection ended.
+    bool over() const;
 
     int m_tag = 0;
     bool m_over = false;

@@ -34,6 +34,16 @@ LineFailure LineFailure::closed()
     return {Connection, QStringLiteral("closed the connection")};
 }
 
+LineFailure LineFailure::noAnswer(int seconds)
+{
+    return {Silence, QStringLiteral("did not answer within %1 seconds").arg(seconds)};
+}
+
+LineFailure LineFailure::programEnding()
+{
+    return {Ending, QStringLiteral("was left at once because the program is ending")};
+}
+
 LineFailure LineFailure::secureConnection(const QString& error, bool certificateRefused)
 {
     if (certificateRefused)

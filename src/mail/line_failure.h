@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// Why the client connection can bring no reply (any more): the connection
-// could not be made, or it ended. The mail routines name it on the card and in
-// the log after the server's name ("The mail server mail.example.org:110
-// refused the connection").
+// Why the client connection can bring no reply (any more), and so why its
+// dialogue is over: the connection could not be made or it ended, an answer
+// did not come in time, or the program is ending. The mail routines name it
+// on the card and in the log after the server's name ("The mail server
+// mail.example.org:110 refused the connection").
 struct LineFailure
 {
     enum Kind
@@ -17,6 +18,10 @@ struct LineFailure
         Connection,
         // The server's certificate was refused (expired, wrong host, unknown authority).
         Certificate,
+        // An answer did not come within the limit.
+        Silence,
+        // The program is ending.
+        Ending,
     };
 
     Kind kind = None;
@@ -32,6 +37,8 @@ struct LineFailure
     static LineFailure connectError(int error);
     static LineFailure timedOut(int seconds);
     static LineFailure closed();
+    static LineFailure noAnswer(int seconds);
+    static LineFailure programEnding();
     // A read or a write on the connection failed with a socket error number.
     static LineFailure broken(int error);
     // TLS did not come up: the certificate was refused, or the handshake failed.

@@ -5,6 +5,7 @@
 
 #include "base/settings.h"
 #include "mail/client_connection.h"
+#include "mail/mail_security.h"
 #include "mail/mailbox_decks.h"
 #include "server/wap_server.h"
 #include "wml/handler_values.h"
@@ -14,6 +15,13 @@
 #include <QFileInfo>
 
 #include <stdexcept>
+
+Pop3Reader::Mailbox Pop3Reader::mailboxOf(const QString& server, const QString& user, const QString& password,
+                                          const QString& account)
+{
+    return {server.trimmed(), user.trimmed(), password.trimmed(), account,
+            MailSecurityMode::ofMailbox(HandlerValues::accountNumber(account))};
+}
 
 bool Pop3Reader::answeredAtOnce(const Mailbox& mailbox, const QString& pagePath)
 {

@@ -1,6 +1,5 @@
 #include "mail/mailbox_dialogue.h"
 
-#include "base/event_log.h"
 #include "mail/client_connection.h"
 #include "mail/mail_text.h"
 #include "wml/handler_values.h"
@@ -35,13 +34,16 @@ QString MailboxDialogue::refusalLine(const QString& what, const QByteArray& reas
     return refused + QStringLiteral(": ") + WmlEscape(text) + QStringLiteral("<br/>");
 }
 
-void MailboxDialogue::noteClearPassword(const Mailbox& mailbox, const QString& why)
+QString MailboxDialogue::noUpgradeLine(const QString& upgrade) const
 {
-    const QString account = HandlerValues::accountNumber(mailbox.account);
-    const QString key = account + QLatin1Char('|') + m_connection.serverName();
-    if (m_clearPasswords.contains(key))
-        return;
-    m_clearPasswords.insert(key);
-    LogEvent(QStringLiteral("Mailbox %1: the password goes to %2 without encryption (%3)")
-                 .arg(account, m_connection.serverName(), why));
+    return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) + QStringLiteral(" offers no ") +
+           upgrade + QStringLiteral(", so the user name and password were not sent.<br/>");
+}
+
+void MailboxDialogue::noteClearPassword(const Mailbox& mailbox, const QString& upgrade)
+{
+    const QString reason = MailSecurityMode::asksForUpgrade(mailbox.security)
+                               ? QStringLiteral("the server offers no ") + upgrade
+                               : QStringLiteral("its connection security is none");
+    m_clearPasswords.note(HandlerValues::accountNumber(mailbox.account), m_connection.serverName(), reason);
 }

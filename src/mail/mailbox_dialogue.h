@@ -1,8 +1,9 @@
 #pragma once
 
+#include "mail/mail_security.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,12 +25,14 @@ public:
         QString password;
         // The account number as the request gave it.
         QString account;
+        MailSecurity security = MailSecurity::Auto;
     };
     enum class Login
     {
         NotWritten,
         Refused,
-        // The connection failed or ended: nothing more is written to it.
+        // The connection failed or ended, or an answer did not come: nothing
+        // more is written to it.
         Lost,
         // The command asking for the number of mails could not be written.
         StatNotWritten,
@@ -94,13 +97,15 @@ public:
 protected:
     // "The mail server host:port refused the connection.<br/>": why nothing (more) came.
     QString failureLine() const;
-    // Logs once per account, server and run that the password goes without encryption, and why.
-    void noteClearPassword(const Mailbox& mailbox, const QString& why);
+    // "The mail server host:port offers no STLS, so the user name and password were not sent.<br/>"
+    QString noUpgradeLine(const QString& upgrade) const;
+    // Logs once per account, server and run that the password goes in the
+    // clear: the security is none, or the server offers no `upgrade`.
+    void noteClearPassword(const Mailbox& mailbox, const QString& upgrade);
     Opening lost() const { return {Login::Lost, {}, {failureLine()}}; }
 
     ClientConnection& m_connection;
 
 private:
-    // "account|host:port" of the accounts whose password went in the clear in this run.
-    QSet<QString> m_clearPasswords;
+    ClearPasswordNotices m_clearPasswords;
 };

@@ -60,12 +60,12 @@ Pop3Dialogue::Status Pop3Dialogue::awaitStatus(QByteArray* line)
     return found == 1 ? Status::Refused : found == 0 ? Status::Ok : Status::Missing;
 }
 
-void Pop3Dialogue::connectTo(const QString& server)
+void Pop3Dialogue::connectTo(const Mailbox& mailbox)
 {
-    const MailServerAddress address = MailServerAddress::parse(server, pop3Port);
+    const MailServerAddress address = MailServerAddress::parse(mailbox.server, pop3Port);
     m_connection.ClientPort = address.port;
     m_connection.ClientHost = address.host;
-    m_connection.ClientTls = address.port.toInt() == tlsPort;
+    m_connection.ClientTls = MailSecurityMode::tlsFromStart(mailbox.security, address.port.toInt(), tlsPort);
     // An answer that came after an earlier exchange emptied the buffer (the
     // QUIT of a single mail is not waited for) must not pass for this
     // server's greeting: every later answer would be read one step late.
@@ -75,79 +75,101 @@ void Pop3Dialogue::connectTo(const QString& server)
 
 std::optional<Pop3Dialogue::Opening> Pop3Dialogue::command(const QByteArray& text, const QString& what)
 {
+    if (m_connection.dialogueOver())
+        return lost();
     if (!m_connection.Send(text + crlf))
         return Opening{Login::NotWritten, {}, {}};
     QByteArray line;
     const Status status = awaitStatus(&line);
     if (status == Status::Refused)
         return Opening{Login::Refused, {}, {refusalOf(what, line)}};
-    if (status == Status::Missing && m_connection.failure())
+    if (status == Status::Missing)
         return lost();
     return std::nullopt;
 }
 
 Pop3Dialogue::Opening Pop3Dialogue::open(const Mailbox& mailbox)
 {
-    connectTo(mailbox.server);
+    connectTo(mailbox);
     QByteArray line;
-    if (awaitStatus(&line) == Status::Refused)
+    const Status greeting = awaitStatus(&line);
+    if (greeting == Status::Refused)
         return {Login::Refused, {}, {refusalOf(QStringLiteral("the connection"), line)}};
-    if (!m_connection.isConnected()) {
-        m_connection.show();
-        QCoreApplication::processEvents();
-        m_connection.WaitForAnyReply({okMarker, errMarker}, 1);
-        m_connection.ReplyBuffer.clear();
-    }
-    // A connection that failed is known at once: no command is written to it.
-    if (m_connection.failure())
+    // No greeting, no dialogue: not one command goes to a server that did not greet.
+    if (greeting == Status::Missing)
         return lost();
+    m_connection.noteGreeting();
     if (auto ended = secure(mailbox))
         return *ended;
     if (auto ended = command("USER " + mailbox.user.toUtf8(), QStringLiteral("USER")))
         return *ended;
-    if (auto ended = command("PASS " + mailbox.password.toUtf8(), QStringLiteral("PASS")))
+    if (auto ended = logIn(mailbox))
         return *ended;
     if (!m_connection.Send("STAT" + crlf))
         return {Login::StatNotWritten, {}, {}};
     const Status stat = awaitStatus(&line);
-    const QByteArray count = countOf(stat == Status::Ok ? line : m_connection.ReplyBuffer);
+    const QByteArray count = countOf(line);
     m_connection.ReplyBuffer.clear();
     if (stat == Status::Refused)
         return {Login::Refused, {}, {refusalOf(QStringLiteral("STAT"), line)}};
-    if (stat == Status::Missing && m_connection.failure())
+    if (stat == Status::Missing)
         return lost();
     return {Login::Ready, count, {}};
+}
+
+std::optional<Pop3Dialogue::Opening> Pop3Dialogue::logIn(const Mailbox& mailbox)
+{
+    if (m_connection.dialogueOver())
+        return lost();
+    // writeLogin refuses a connection that has not greeted or whose TLS is not up.
+    if (!m_connection.writeLogin("PASS " + mailbox.password.toUtf8() + crlf))
+        return m_connection.dialogueOver() ? lost() : Opening{Login::NotWritten, {}, {}};
+    QByteArray line;
+    const Status status = awaitStatus(&line);
+    if (status == Status::Refused)
+        return Opening{Login::Refused, {}, {refusalOf(QStringLiteral("PASS"), line)}};
+    if (status == Status::Missing)
+        return lost();
+    return std::nullopt;
 }
 
 std::optional<Pop3Dialogue::Opening> Pop3Dialogue::secure(const Mailbox& mailbox)
 {
     if (m_connection.isEncrypted())
         return std::nullopt;
-    if (offersStls()) {
-        if (!m_connection.Send("STLS" + crlf))
-            return Opening{Login::NotWritten, {}, {}};
-        QByteArray line;
-        const Status status = awaitStatus(&line);
-        if (status == Status::Refused)
-            return Opening{Login::Refused, {}, {refusalOf(QStringLiteral("STLS"), line)}};
-        // The password waits for TLS: no answer, or no TLS, and it is not sent at all.
-        if (status != Status::Ok || !m_connection.startTls())
+    if (!MailSecurityMode::asksForUpgrade(mailbox.security)) {
+        noteClearPassword(mailbox, QStringLiteral("STLS"));
+        return std::nullopt;
+    }
+    const std::optional<bool> offered = offersStls();
+    if (!offered)
+        return lost();
+    if (*offered) {
+        if (auto ended = command("STLS", QStringLiteral("STLS")))
+            return *ended;
+        // The password waits for TLS: without it, it is not sent at all.
+        if (!m_connection.startTls())
             return lost();
         return std::nullopt;
     }
-    if (m_connection.failure())
-        return lost();
-    noteClearPassword(mailbox, QStringLiteral("the server offers no STLS"));
+    if (MailSecurityMode::requiresUpgrade(mailbox.security)) {
+        quit(true);
+        return Opening{Login::Lost, {}, {noUpgradeLine(QStringLiteral("STLS"))}};
+    }
+    noteClearPassword(mailbox, QStringLiteral("STLS"));
     return std::nullopt;
 }
 
-bool Pop3Dialogue::offersStls()
+std::optional<bool> Pop3Dialogue::offersStls()
 {
     if (!m_connection.Send("CAPA" + crlf))
-        return false;
+        return std::nullopt;
     const Answer capabilities = readMultiline();
     m_connection.ReplyBuffer.clear();
-    if (capabilities.kind != Answer::Mail)
+    if (capabilities.kind == Answer::Lost)
+        return std::nullopt;
+    // A server of old that does not know CAPA answers -ERR: it offers nothing.
+    if (capabilities.kind == Answer::Refused)
         return false;
     for (const QByteArray& line : capabilities.text.split('\n')) {
         if (line.trimmed().toUpper() == "STLS")
@@ -166,8 +188,7 @@ Pop3Dialogue::Answer Pop3Dialogue::readMultiline()
             line = buffer.mid(buffer.indexOf(errMarker));
         return {Answer::Refused, line};
     }
-    const bool complete = found == 0 && m_connection.WaitForReply(multilineEnd, 0);
-    if (!complete && m_connection.failure())
+    if (found < 0 || !m_connection.WaitForReply(multilineEnd, 0))
         return {Answer::Lost, {}};
     return {Answer::Mail, messageOf(buffer)};
 }

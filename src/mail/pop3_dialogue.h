@@ -8,8 +8,9 @@
 #include <optional>
 
 // The POP3 commands and answers of one mailbox over the client connection:
-// the greeting, STLS when the server offers it, USER, PASS, STAT, TOP and
-// QUIT; nothing is ever deleted.
+// the greeting, STLS as the mailbox's security asks, USER, PASS, STAT, TOP
+// and QUIT; nothing is ever deleted. A refusal, a connection that fails and
+// an answer that does not come end the dialogue.
 class Pop3Dialogue : public MailboxDialogue
 {
 public:
@@ -45,15 +46,19 @@ private:
         QByteArray text;
     };
 
-    void connectTo(const QString& server);
-    // Upgrades a plain connection with STLS when the server's CAPA lists it;
-    // the opening's end when that failed. Without STLS the password goes in
-    // the clear, which the log says once per account, server and run.
+    void connectTo(const Mailbox& mailbox);
+    // Upgrades a plain connection with STLS as the mailbox's security asks;
+    // the opening's end when that failed or the server offers no STLS that
+    // the mailbox requires. A password that goes in the clear is logged once
+    // per account, server and run.
     std::optional<Opening> secure(const Mailbox& mailbox);
-    bool offersStls();
+    // Whether the server's CAPA lists STLS; nothing when the dialogue ended.
+    std::optional<bool> offersStls();
     // Writes a command and reads its status line; the opening's end when the
     // command was refused, could not be written or lost the connection.
     std::optional<Opening> command(const QByteArray& text, const QString& what);
+    // PASS, only where writeLogin lets it go.
+    std::optional<Opening> logIn(const Mailbox& mailbox);
     Status awaitStatus(QByteArray* line);
     Answer readMultiline();
 };

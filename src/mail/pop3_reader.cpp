@@ -28,7 +28,7 @@ void Pop3Reader::get_pop3(const RequestContext& request, const QString& server, 
                           const QString& password, const QString& pagePath, const QString& account)
 {
     const QString pin = linkPin(account);
-    const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed(), account};
+    const Mailbox mailbox = mailboxOf(server, user, password, account);
     if (answeredAtOnce(mailbox, pagePath) || !takeConnection(pagePath))
         return;
     QStringList deck{MailboxDecks::listHeading()};
@@ -51,7 +51,7 @@ void Pop3Reader::get_pop3_mail(const RequestContext& request, const QString& ser
                                const QString& password, const QString& pagePath, const QString& account,
                                const QString& position)
 {
-    const Mailbox mailbox{server.trimmed(), user.trimmed(), password.trimmed(), account};
+    const Mailbox mailbox = mailboxOf(server, user, password, account);
     QStringList deck{MailboxDecks::mailHeading(position)};
     // A position that is not a number never reaches the server.
     if (!isDecimal(position)) {

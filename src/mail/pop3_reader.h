@@ -50,6 +50,9 @@ private:
     using Login = MailboxDialogue::Login;
     using Opening = MailboxDialogue::Opening;
 
+    // The account as the dialogue takes it: its values trimmed, and its security setting.
+    static Mailbox mailboxOf(const QString& server, const QString& user, const QString& password,
+                             const QString& account);
     // Answers an account that is not set up; true when the request is answered.
     bool answeredAtOnce(const Mailbox& mailbox, const QString& pagePath);
     // Takes the client connection for this request, or answers that it is busy.

@@ -52,6 +52,19 @@ bool ClientLineDialogue::write(const QByteArray& bytes)
     return false;
 }
 
+void ClientLineDialogue::noteGreeting()
+{
+    m_connection.noteGreeting();
+}
+
+bool ClientLineDialogue::writeLogin(const QByteArray& bytes)
+{
+    if (m_connection.writeLogin(bytes))
+        return true;
+    noteError(QStringLiteral("was not sent the password: the connection is not ready for it"));
+    return false;
+}
+
 std::optional<QByteArray> ClientLineDialogue::readLine()
 {
     if (!m_connection.WaitForReply(QByteArrayLiteral("\n"), 0)) {

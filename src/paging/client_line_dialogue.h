@@ -17,6 +17,8 @@ public:
     bool startTls() override;
     bool isEncrypted() const override;
     bool write(const QByteArray& bytes) override;
+    void noteGreeting() override;
+    bool writeLogin(const QByteArray& bytes) override;
     std::optional<QByteArray> readLine() override;
     void close() override;
     QString errorText() const override { return m_error; }

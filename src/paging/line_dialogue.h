@@ -7,7 +7,8 @@
 
 // A line-oriented client connection as the mail protocols use it: one fresh
 // connection per exchange, raw writes, and replies read line by line. Waits
-// let the event loop run and end after 60 seconds counted on appClock().
+// let the event loop run and end after 60 seconds counted on appClock(); a
+// wait that ends without a line ends the dialogue.
 class LineDialogue
 {
 public:
@@ -23,8 +24,15 @@ public:
     virtual bool startTls() = 0;
     virtual bool isEncrypted() const = 0;
     // Writes the bytes unchanged (the caller ends lines with CR LF); false when
-    // the write failed, which also drops the connection.
+    // the write failed, which also drops the connection, or when the dialogue
+    // is over (an answer did not come, the connection ended, the program is
+    // ending), which writes nothing.
     virtual bool write(const QByteArray& bytes) = 0;
+    // The server greeted the connection.
+    virtual void noteGreeting() = 0;
+    // Writes bytes that carry a password: only after the greeting and, where
+    // TLS is in use, once it is up; false, with nothing written, otherwise.
+    virtual bool writeLogin(const QByteArray& bytes) = 0;
     // Waits for the next complete line of the reply text (up to a line feed),
     // removes it and returns it without its CR LF; nothing when no line came
     // within 60 seconds or the connection ended first.

@@ -136,7 +136,10 @@ MailResult SmtpSender::send(const MailMessage& mail)
 MailResult SmtpSender::converse(const MailMessage& mail)
 {
     MailResult failure;
-    if (!expect('2', failure) || !prepare(mail, failure))
+    if (!expect('2', failure))
+        return failure;
+    m_link.noteGreeting();
+    if (!prepare(mail, failure))
         return failure;
     const QByteArray commands[] = {
         "mail from: <" + envelopeAddress(mail.from) + '>',
@@ -213,11 +216,11 @@ bool SmtpSender::logIn(const MailMessage& mail, const Offer& offer, MailResult& 
     const QByteArray user = mail.user.toUtf8();
     const QByteArray password = mail.password.toUtf8();
     if (offer.authentication.contains("PLAIN"))
-        return write("AUTH PLAIN " + ('\0' + user + '\0' + password).toBase64() + crlf, failure) &&
+        return writeLogin("AUTH PLAIN " + ('\0' + user + '\0' + password).toBase64() + crlf, failure) &&
                expect('2', failure);
     if (offer.authentication.contains("LOGIN"))
         return write("AUTH LOGIN" + crlf, failure) && expect('3', failure) && write(user.toBase64() + crlf, failure) &&
-               expect('3', failure) && write(password.toBase64() + crlf, failure) && expect('2', failure);
+               expect('3', failure) && writeLogin(password.toBase64() + crlf, failure) && expect('2', failure);
     failure = failed(QStringLiteral("the SMTP server ") + m_server +
                      QStringLiteral(" offers no way to log in that this program knows (AUTH PLAIN or LOGIN)"));
     quit();
@@ -233,6 +236,14 @@ MailResult SmtpSender::linkFailure() const
 bool SmtpSender::write(const QByteArray& bytes, MailResult& failure)
 {
     if (m_link.write(bytes))
+        return true;
+    failure = linkFailure();
+    return false;
+}
+
+bool SmtpSender::writeLogin(const QByteArray& bytes, MailResult& failure)
+{
+    if (m_link.writeLogin(bytes))
         return true;
     failure = linkFailure();
     return false;

@@ -54,6 +54,8 @@ private:
     // One reply, continuation lines included.
     std::optional<QByteArrayList> readReply(MailResult& failure);
     bool write(const QByteArray& bytes, MailResult& failure);
+    // A write that carries the password (LineDialogue::writeLogin).
+    bool writeLogin(const QByteArray& bytes, MailResult& failure);
     // A failure of the connection itself, as the line dialogue tells it.
     MailResult linkFailure() const;
     void quit();

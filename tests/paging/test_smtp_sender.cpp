@@ -72,6 +72,8 @@ public:
         written << bytes;
         return !failWrites;
     }
+    void noteGreeting() override { greeted = true; }
+    bool writeLogin(const QByteArray& bytes) override { return greeted && write(bytes); }
     std::optional<QByteArray> readLine() override
     {
         if (replies.empty())
@@ -89,6 +91,7 @@ public:
     std::deque<QByteArray> replies;
     bool busy = false;
     bool failWrites = false;
+    bool greeted = false;
     int closes = 0;
 };
 
