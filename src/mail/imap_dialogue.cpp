@@ -55,6 +55,13 @@ void ImapDialogue::connectTo(const MailboxLocation& location, MailSecurity secur
     m_connection.load();
 }
 
+QString ImapDialogue::failureLine() const
+{
+    if (m_tooLarge)
+        return serverLine(QStringLiteral("sent an answer too large to read"));
+    return MailboxDialogue::failureLine();
+}
+
 bool ImapDialogue::over() const
 {
     return m_over || m_connection.dialogueOver();
@@ -70,9 +77,12 @@ std::optional<ImapResponse> ImapDialogue::nextResponse()
         length = ImapResponse::completeLength(buffer);
         return length != -1;
     });
+    if (length == ImapResponse::tooLarge) {
+        m_tooLarge = true;
+        m_connection.disconnectSocket();
+    }
+    // No answer in time, a closed connection or an answer too large to take: the dialogue ends here.
     if (length < 0) {
-        // No answer in time, a closed connection or an answer too large to
-        // take: the dialogue ends here.
         m_over = true;
         return std::nullopt;
     }
@@ -134,6 +144,7 @@ ImapDialogue::Opening ImapDialogue::open(const Mailbox& mailbox)
 {
     m_tag = 0;
     m_over = false;
+    m_tooLarge = false;
     const MailboxLocation location = MailboxLocation::parse(mailbox.server);
     connectTo(location, mailbox.security);
     const std::optional<ImapResponse> greeting = nextResponse();
@@ -211,6 +222,9 @@ std::optional<ImapDialogue::Opening> ImapDialogue::logIn(const Mailbox& mailbox)
             return ended(answer, QStringLiteral("AUTHENTICATE"));
         return std::nullopt;
     }
+    // A server that takes no LOGIN on this connection (LOGINDISABLED) is not sent the password for nothing.
+    if (m_capabilities.lists("LOGINDISABLED"))
+        return Opening{Login::Refused, {}, {refusalLine(QStringLiteral("LOGIN"), "LOGINDISABLED")}};
     QList<QByteArray> pieces{"LOGIN"};
     appendArgument(pieces, user);
     appendArgument(pieces, password);

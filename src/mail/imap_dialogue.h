@@ -32,6 +32,9 @@ public:
     Retrieval top(const QString& position, int lines) override;
     void quit(bool waitForAnswer) override;
 
+protected:
+    QString failureLine() const override;
+
     // The most of a mail's text asked for: the lines of a shown mail at the
     // longest a line may be (RFC 5322: 998 characters and CR LF).
     static constexpr int textOctets = 150 * 1000;
@@ -77,5 +80,7 @@ private:
 
     int m_tag = 0;
     bool m_over = false;
+    // An answer grew beyond what any answer of this dialogue can be.
+    bool m_tooLarge = false;
     ImapResponse m_capabilities;
 };

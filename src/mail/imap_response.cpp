@@ -171,12 +171,12 @@ int ImapResponse::completeLength(const QByteArray& bytes)
     for (;;) {
         const int feed = bytes.indexOf('\n', lineStart);
         if (feed < 0)
-            return -1;
+            return bytes.size() > maxLength ? tooLarge : -1;
         const int lineEnd = feed > lineStart && bytes.at(feed - 1) == '\r' ? feed - 1 : feed;
         const qint64 literal = literalLength(bytes, lineStart, lineEnd);
         if (literal < 0)
-            return feed + 1;
-        if (literal > maxLiteral)
+            return feed + 1 > maxLength ? tooLarge : feed + 1;
+        if (feed + 1 + literal > maxLength)
             return tooLarge;
         if (bytes.size() - (feed + 1) < literal)
             return -1;

@@ -25,8 +25,8 @@ struct ImapResponse
     QMap<QByteArray, QByteArray> items;
 
     // The length of the complete response at the start of `bytes`; -1 while
-    // it is still incomplete, tooLarge when a literal there is longer than
-    // maxLiteral (no answer to any command of this reader is).
+    // it is still incomplete, tooLarge once it is longer than maxLength (no
+    // answer to any command of this reader is).
     static int completeLength(const QByteArray& bytes);
     // Reads one complete response, as completeLength cut it out.
     static ImapResponse parse(const QByteArray& response);
@@ -37,5 +37,5 @@ struct ImapResponse
     QByteArray item(const QByteArray& prefix) const;
 
     static constexpr int tooLarge = -2;
-    static constexpr int maxLiteral = 16 * 1024 * 1024;
+    static constexpr int maxLength = 16 * 1024 * 1024;
 };

@@ -21,8 +21,13 @@ QString MailboxDialogue::failureLine() const
     const QString why =
         failure ? failure.text
                 : QStringLiteral("did not answer within %1 seconds").arg(ClientConnection::replyLimitSeconds);
+    return serverLine(why);
+}
+
+QString MailboxDialogue::serverLine(const QString& what) const
+{
     return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) + QLatin1Char(' ') +
-           WmlEscape(why) + QStringLiteral(".<br/>");
+           WmlEscape(what) + QStringLiteral(".<br/>");
 }
 
 QString MailboxDialogue::refusalLine(const QString& what, const QByteArray& reason)
@@ -36,8 +41,8 @@ QString MailboxDialogue::refusalLine(const QString& what, const QByteArray& reas
 
 QString MailboxDialogue::noUpgradeLine(const QString& upgrade) const
 {
-    return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) + QStringLiteral(" offers no ") +
-           upgrade + QStringLiteral(", so the user name and password were not sent.<br/>");
+    return serverLine(QStringLiteral("offers no ") + upgrade +
+                      QStringLiteral(", so the user name and password were not sent"));
 }
 
 void MailboxDialogue::noteClearPassword(const Mailbox& mailbox, const QString& upgrade)

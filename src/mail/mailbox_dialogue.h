@@ -96,7 +96,9 @@ public:
 
 protected:
     // "The mail server host:port refused the connection.<br/>": why nothing (more) came.
-    QString failureLine() const;
+    virtual QString failureLine() const;
+    // "The mail server host:port " and what it did, as a card line.
+    QString serverLine(const QString& what) const;
     // "The mail server host:port offers no STLS, so the user name and password were not sent.<br/>"
     QString noUpgradeLine(const QString& upgrade) const;
     // Logs once per account, server and run that the password goes in the
