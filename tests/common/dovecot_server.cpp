@@ -200,7 +200,7 @@ void DovecotServer::handOver(const QString& folder) const
 {
     if (::chown(folder.toLocal8Bit().constData(), m_uid, m_gid) != 0)
         return;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         if (::chown(entries.next().toLocal8Bit().constData(), m_uid, m_gid) != 0)
             return;

@@ -213,8 +213,7 @@ void TestImapReader::silenceEndsTheDialogueWhereItFalls_data()
     QTest::addColumn<QList<QByteArray>>("words");
     QTest::addColumn<QStringList>("before");
     QTest::newRow("no greeting") << QByteArray("greeting") << false << QList<QByteArray>() << QStringList();
-    QTest::newRow("no answer to CAPABILITY") << QByteArray("CAPABILITY") << false << login.mid(0, 1)
-                                             << QStringList();
+    QTest::newRow("no answer to CAPABILITY") << QByteArray("CAPABILITY") << false << login.mid(0, 1) << QStringList();
     QTest::newRow("no answer to AUTHENTICATE")
         << QByteArray("AUTHENTICATE") << false << login.mid(0, 2) << QStringList();
     QTest::newRow("no answer to EXAMINE") << QByteArray("EXAMINE") << true << login << QStringList();
@@ -264,14 +263,14 @@ void TestImapReader::refusalEndsTheDialogue_data()
                                   << QStringList{QStringLiteral(
                                          "The mail server refused the connection: Too many connections<br/>")}
                                   << QList<QByteArray>();
-    QTest::newRow("BYE to CAPABILITY")
-        << QByteArray("CAPABILITY") << QByteArray("* BYE Shutting down\r\n")
-        << QStringList{QStringLiteral("The mail server refused CAPABILITY: Shutting down<br/>")}
-        << login.mid(0, 1);
-    QTest::newRow("NO to the login")
-        << QByteArray("AUTHENTICATE") << QByteArray("~ NO [UNAVAILABLE] Try later\r\n")
-        << QStringList{QStringLiteral("The mail server refused AUTHENTICATE: [UNAVAILABLE] Try later<br/>")}
-        << login.mid(0, 2) + logout;
+    QTest::newRow("BYE to CAPABILITY") << QByteArray("CAPABILITY") << QByteArray("* BYE Shutting down\r\n")
+                                       << QStringList{QStringLiteral(
+                                              "The mail server refused CAPABILITY: Shutting down<br/>")}
+                                       << login.mid(0, 1);
+    QTest::newRow("NO to the login") << QByteArray("AUTHENTICATE") << QByteArray("~ NO [UNAVAILABLE] Try later\r\n")
+                                     << QStringList{QStringLiteral(
+                                            "The mail server refused AUTHENTICATE: [UNAVAILABLE] Try later<br/>")}
+                                     << login.mid(0, 2) + logout;
     QTest::newRow("NO to EXAMINE")
         << QByteArray("EXAMINE") << QByteArray("~ NO [NONEXISTENT] Mailbox doesn't exist: INBOX\r\n")
         << QStringList{QStringLiteral(
@@ -352,8 +351,7 @@ void TestImapReader::loginCarriesTextsAQuotedStringCannotAsLiterals()
     list(imap.url(), QStringLiteral("j\u00fcrgen"), QStringLiteral("pa\"ss\\word"));
     QCOMPARE(deckBody().value(1), QStringLiteral("3 e-mail(s):<br/>"));
     // The user name in eight bits goes as a literal; the password as a quoted string with its escapes.
-    QCOMPARE(imap.lines.mid(1, 3),
-             (QList<QByteArray>{"A2 LOGIN {7}", "j\xc3\xbcrgen", " \"pa\\\"ss\\\\word\""}));
+    QCOMPARE(imap.lines.mid(1, 3), (QList<QByteArray>{"A2 LOGIN {7}", "j\xc3\xbcrgen", " \"pa\\\"ss\\\\word\""}));
 }
 
 void TestImapReader::serverThatDisablesLoginGetsNoPassword()
@@ -361,9 +359,8 @@ void TestImapReader::serverThatDisablesLoginGetsNoPassword()
     ScriptedImap imap(threeMails);
     imap.capabilities = "IMAP4rev1 LOGINDISABLED";
     list(imap.url());
-    QCOMPARE(deckBody(), QStringList{listHeading}
-                             << QStringLiteral("The mail server refused LOGIN: LOGINDISABLED<br/>") << listMain
-                             << closing);
+    QCOMPARE(deckBody(), QStringList{listHeading} << QStringLiteral("The mail server refused LOGIN: LOGINDISABLED<br/>")
+                                                  << listMain << closing);
     QCOMPARE(imap.words(), (QList<QByteArray>{"CAPABILITY", "LOGOUT"}));
 }
 
