@@ -266,8 +266,9 @@ void TestImapDovecot::readingChangesNoFlagOnTheServer()
     WireRecorder wire(quint16(m_dovecot.imapPort));
     QCOMPARE(read(viaRecorder(wire), QStringLiteral("unread")).value(1), QStringLiteral("4 e-mail(s):<br/>"));
     for (int position = 1; position <= 4; ++position)
-        QVERIFY(read(viaRecorder(wire), QStringLiteral("unread"), QString::number(position)).value(1).contains(
-            QStringLiteral("Text")));
+        QVERIFY(read(viaRecorder(wire), QStringLiteral("unread"), QString::number(position))
+                    .value(1)
+                    .contains(QStringLiteral("Text")));
     QCOMPARE(m_dovecot.mailFiles(QStringLiteral("unread")), before);
     const QByteArray sent = wire.fromClient();
     QVERIFY(sent.contains(" EXAMINE \"INBOX\"\r\n"));
@@ -288,9 +289,9 @@ void TestImapDovecot::missingFolderIsRefused()
 {
     WireRecorder wire(quint16(m_dovecot.imapPort));
     const QStringList body = read(viaRecorder(wire, QStringLiteral("Nope")), QStringLiteral("shapes"));
-    QVERIFY2(body.value(1).startsWith(
-                 QStringLiteral("The mail server refused EXAMINE: Mailbox doesn&apos;t exist: Nope")),
-             qPrintable(body.value(1)));
+    QVERIFY2(
+        body.value(1).startsWith(QStringLiteral("The mail server refused EXAMINE: Mailbox doesn&apos;t exist: Nope")),
+        qPrintable(body.value(1)));
     QCOMPARE(body.value(2), QStringLiteral(" <a href=\"/\">Main</a> "));
     QVERIFY(wire.fromClient().endsWith(" LOGOUT\r\n"));
 }
@@ -312,8 +313,9 @@ void TestImapDovecot::requiredStartTlsNotOfferedSendsNoPassword()
     WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_Security_1"), QStringLiteral("starttls"));
     WireRecorder wire(quint16(m_dovecot.imapPort));
     const QStringList body = read(viaRecorder(wire), QStringLiteral("shapes"));
-    QCOMPARE(body.value(1), QStringLiteral("The mail server 127.0.0.1:") + QString::number(wire.port()) +
-                                QStringLiteral(" offers no STARTTLS, so the user name and password were not sent.<br/>"));
+    QCOMPARE(body.value(1),
+             QStringLiteral("The mail server 127.0.0.1:") + QString::number(wire.port()) +
+                 QStringLiteral(" offers no STARTTLS, so the user name and password were not sent.<br/>"));
     QCOMPARE(wire.fromClient(), QByteArray("A1 CAPABILITY\r\nA2 LOGOUT\r\n"));
 }
 
@@ -322,8 +324,9 @@ void TestImapDovecot::wrongPasswordIsRefused()
     const QDateTime start = m_env->clock.now();
     const QStringList body = read(m_dovecot.imapUrl(), QStringLiteral("shapes"), QString(), QStringLiteral("wrong"));
     QVERIFY(start.secsTo(m_env->clock.now()) < 20);
-    QCOMPARE(body.value(1),
-             QStringLiteral("The mail server refused AUTHENTICATE: [AUTHENTICATIONFAILED] Authentication failed.<br/>"));
+    QCOMPARE(
+        body.value(1),
+        QStringLiteral("The mail server refused AUTHENTICATE: [AUTHENTICATIONFAILED] Authentication failed.<br/>"));
 }
 
 QTEST_GUILESS_MAIN(TestImapDovecot)
