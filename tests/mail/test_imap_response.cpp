@@ -51,10 +51,11 @@ void TestImapResponse::statusAndData_data()
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("greeting") << QByteArray("* OK [CAPABILITY IMAP4rev1] ready\r\n") << QByteArray("*")
-                              << QByteArray("OK") << qint64(-1) << QByteArray() << QByteArray("[CAPABILITY IMAP4rev1] ready");
-    QTest::newRow("tagged refusal in small letters") << QByteArray("a7 no [NONEXISTENT] Unknown\r\n") << QByteArray("a7")
-                                                     << QByteArray("NO") << qint64(-1) << QByteArray()
-                                                     << QByteArray("[NONEXISTENT] Unknown");
+                              << QByteArray("OK") << qint64(-1) << QByteArray()
+                              << QByteArray("[CAPABILITY IMAP4rev1] ready");
+    QTest::newRow("tagged refusal in small letters")
+        << QByteArray("a7 no [NONEXISTENT] Unknown\r\n") << QByteArray("a7") << QByteArray("NO") << qint64(-1)
+        << QByteArray() << QByteArray("[NONEXISTENT] Unknown");
     QTest::newRow("bye") << QByteArray("* BYE Shutting down\r\n") << QByteArray("*") << QByteArray("BYE") << qint64(-1)
                          << QByteArray() << QByteArray("Shutting down");
     QTest::newRow("count") << QByteArray("* 2000 EXISTS\r\n") << QByteArray("*") << QByteArray() << qint64(2000)
