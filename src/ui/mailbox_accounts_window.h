@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -26,6 +27,8 @@ public:
     QLineEdit* buser[MailboxAccounts::rowCount];
     QLineEdit* bpass[MailboxAccounts::rowCount];
     QLineEdit* bpin[MailboxAccounts::rowCount];
+    // How a server name picks POP3 or an IMAP folder.
+    QLabel* lblServerForms;
     QPushButton* cmdClose;
 
 protected:
