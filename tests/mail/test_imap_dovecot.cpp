@@ -1,14 +1,8 @@
-#include "deck_check.h"
 #include "dovecot_server.h"
-#include "mail_test_support.h"
+#include "reader_harness.h"
 #include "wire_recorder.h"
 
-#include "base/event_log.h"
 #include "base/settings.h"
-#include "mail/client_connection.h"
-#include "mail/pop3_reader.h"
-#include "server/wap_server.h"
-#include "test_support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -98,27 +92,18 @@ private slots:
     void wrongPasswordIsRefused();
 
 private:
-    QString pagePath() const { return m_env->path(QStringLiteral("site/pop31.tmp")); }
-    // The lines of the deck after its opening; the problem when it is not sound.
-    QStringList deckBody();
-    // The deck of the list (position empty) or of one mail.
+    // The deck of the list (position empty) or of one mail: its lines after the opening.
     QStringList read(const QString& server, const QString& user, const QString& position = QString(),
                      const QString& secret = password);
     QString viaRecorder(WireRecorder& wire, const QString& folder = QString()) const;
 
     DovecotServer m_dovecot{password};
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<EventLog> m_log;
-    std::unique_ptr<CountingBoxes> m_boxes;
-    std::unique_ptr<WapServer> m_server;
-    std::unique_ptr<ClientConnection> m_client;
-    std::unique_ptr<Pop3Reader> m_reader;
-    std::unique_ptr<ClockDriver> m_guard;
-    RequestContext m_request{1, 3, QStringLiteral("127.0.0.1")};
+    std::unique_ptr<ReaderHarness> m_harness;
 };
 
 void TestImapDovecot::initTestCase()
 {
+    QVERIFY2(!fixtureMails().isEmpty(), "no mails in tests/mail/fixtures (QUILLMOOR_SOURCE_DIR)");
     m_dovecot.imap = true;
     m_dovecot.mailboxes = {{QStringLiteral("empty"), {}},
                            {QStringLiteral("shapes"), shapeMails()},
@@ -141,62 +126,25 @@ void TestImapDovecot::cleanupTestCase()
 
 void TestImapDovecot::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(QDir().mkpath(m_env->path(QStringLiteral("site"))));
-    m_log = std::make_unique<EventLog>();
-    setEventLog(m_log.get());
-    m_boxes = std::make_unique<CountingBoxes>();
-    setMessageBoxes(m_boxes.get());
-    m_server = std::make_unique<WapServer>();
-    m_server->ClientSlots.resize(2);
-    m_server->ClientSlots[1].Serial = m_request.serial;
-    m_client = std::make_unique<ClientConnection>();
-    m_reader = std::make_unique<Pop3Reader>(*m_client, *m_server);
     // Dovecot answers in real time; should an answer never come, a wait still ends.
-    m_guard = std::make_unique<ClockDriver>(m_env->clock, 1, 250);
+    m_harness = std::make_unique<ReaderHarness>(250);
 }
 
 void TestImapDovecot::cleanup()
 {
-    QVERIFY(m_boxes->shown.empty());
-    QVERIFY(!m_client->isLoaded());
-    m_guard.reset();
-    m_reader.reset();
-    m_client.reset();
-    m_server.reset();
-    setMessageBoxes(nullptr);
-    m_boxes.reset();
-    setEventLog(nullptr);
-    m_log.reset();
-    m_env.reset();
-}
-
-QStringList TestImapDovecot::deckBody()
-{
-    QFile file(pagePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("no page file")};
-    const QByteArray bytes = file.readAll();
-    const QString problem = deckProblem(bytes);
-    if (!problem.isEmpty())
-        return {problem};
-    const QStringList errors = wmlCompilerErrors(pagePath());
-    if (!errors.isEmpty())
-        return errors;
-    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines.mid(11);
+    QVERIFY(m_harness->boxes.shown.empty());
+    QVERIFY(!m_harness->client.isLoaded());
+    m_harness.reset();
 }
 
 QStringList TestImapDovecot::read(const QString& server, const QString& user, const QString& position,
                                   const QString& secret)
 {
-    QFile::remove(pagePath());
     if (position.isEmpty())
-        m_reader->get_pop3(m_request, server, user, secret, pagePath(), QStringLiteral("1"));
+        m_harness->list(server, user, secret);
     else
-        m_reader->get_pop3_mail(m_request, server, user, secret, pagePath(), QStringLiteral("1"), position);
-    return deckBody();
+        m_harness->mail(server, user, secret, position);
+    return m_harness->deckBody();
 }
 
 QString TestImapDovecot::viaRecorder(WireRecorder& wire, const QString& folder) const
@@ -303,9 +251,9 @@ void TestImapDovecot::plainDialogueWithSecurityNone()
     QCOMPARE(read(viaRecorder(wire), QStringLiteral("shapes")).value(1), QStringLiteral("7 e-mail(s):<br/>"));
     const QByteArray sent = wire.fromClient();
     QVERIFY2(sent.startsWith("A1 CAPABILITY\r\nA2 AUTHENTICATE PLAIN\r\n"), sent.left(80).constData());
-    QVERIFY(m_log->text().contains(QStringLiteral("Mailbox 1: the password goes to 127.0.0.1:") +
-                                   QString::number(wire.port()) +
-                                   QStringLiteral(" without encryption (its connection security is none)")));
+    QVERIFY(m_harness->log.text().contains(QStringLiteral("Mailbox 1: the password goes to 127.0.0.1:") +
+                                           QString::number(wire.port()) +
+                                           QStringLiteral(" without encryption (its connection security is none)")));
 }
 
 void TestImapDovecot::requiredStartTlsNotOfferedSendsNoPassword()
@@ -321,9 +269,9 @@ void TestImapDovecot::requiredStartTlsNotOfferedSendsNoPassword()
 
 void TestImapDovecot::wrongPasswordIsRefused()
 {
-    const QDateTime start = m_env->clock.now();
+    const QDateTime start = m_harness->env.clock.now();
     const QStringList body = read(m_dovecot.imapUrl(), QStringLiteral("shapes"), QString(), QStringLiteral("wrong"));
-    QVERIFY(start.secsTo(m_env->clock.now()) < 20);
+    QVERIFY(start.secsTo(m_harness->env.clock.now()) < 20);
     QCOMPARE(
         body.value(1),
         QStringLiteral("The mail server refused AUTHENTICATE: [AUTHENTICATIONFAILED] Authentication failed.<br/>"));

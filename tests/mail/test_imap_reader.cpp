@@ -1,16 +1,9 @@
-#include "deck_check.h"
-#include "mail_test_support.h"
+#include "reader_harness.h"
 #include "scripted_imap.h"
 
-#include "base/event_log.h"
 #include "base/settings.h"
-#include "mail/client_connection.h"
-#include "mail/pop3_reader.h"
 #include "platform/system/file_table.h"
-#include "server/wap_server.h"
-#include "test_support.h"
 
-#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -44,20 +37,12 @@ private slots:
     void passwordInTheClearIsLoggedOnce();
 
 private:
-    QString pagePath() const { return m_env->path(QStringLiteral("site/pop32.tmp")); }
-    // The lines of the page file after the deck opening, checked for line ends and form.
-    QStringList deckBody();
+    QStringList deckBody() const { return m_harness->deckBody(); }
     void list(const QString& server, const QString& user = QStringLiteral("ann"),
               const QString& password = QStringLiteral("right"));
     void mail(const QString& server, const QString& position);
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<EventLog> m_log;
-    std::unique_ptr<CountingBoxes> m_boxes;
-    std::unique_ptr<WapServer> m_server;
-    std::unique_ptr<ClientConnection> m_client;
-    std::unique_ptr<Pop3Reader> m_reader;
-    RequestContext m_request{2, 7, QStringLiteral("127.0.0.1")};
+    std::unique_ptr<ReaderHarness> m_harness;
 };
 
 namespace {
@@ -96,63 +81,27 @@ const QList<QByteArray> login = {"CAPABILITY", "AUTHENTICATE", "EXAMINE"};
 
 void TestImapReader::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(QDir().mkpath(m_env->path(QStringLiteral("site"))));
-    m_log = std::make_unique<EventLog>();
-    setEventLog(m_log.get());
-    m_boxes = std::make_unique<CountingBoxes>();
-    setMessageBoxes(m_boxes.get());
-    m_server = std::make_unique<WapServer>();
-    m_server->ClientSlots.resize(3);
-    m_server->ClientSlots[2].Serial = m_request.serial;
-    m_client = std::make_unique<ClientConnection>();
-    m_reader = std::make_unique<Pop3Reader>(*m_client, *m_server);
+    m_harness = std::make_unique<ReaderHarness>();
     WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_PIN_1"), QStringLiteral("4711"));
 }
 
 void TestImapReader::cleanup()
 {
-    QVERIFY(!m_client->isBusy());
-    QVERIFY(!m_client->isLoaded());
+    QVERIFY(!m_harness->client.isBusy());
+    QVERIFY(!m_harness->client.isLoaded());
     QCOMPARE(FileTable::openCount(), 0);
-    QCOMPARE(m_boxes->asked, 0);
-    m_reader.reset();
-    m_client.reset();
-    m_server.reset();
-    setMessageBoxes(nullptr);
-    m_boxes.reset();
-    setEventLog(nullptr);
-    m_log.reset();
-    m_env.reset();
-}
-
-QStringList TestImapReader::deckBody()
-{
-    QFile file(pagePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("no page file")};
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const QString problem = deckProblem(bytes);
-    if (!problem.isEmpty())
-        return {problem};
-    const QStringList errors = wmlCompilerErrors(pagePath());
-    if (!errors.isEmpty())
-        return errors;
-    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines.mid(11);
+    QCOMPARE(m_harness->boxes.asked, 0);
+    m_harness.reset();
 }
 
 void TestImapReader::list(const QString& server, const QString& user, const QString& password)
 {
-    m_reader->get_pop3(m_request, server, user, password, pagePath(), QStringLiteral("1"));
+    m_harness->list(server, user, password);
 }
 
 void TestImapReader::mail(const QString& server, const QString& position)
 {
-    m_reader->get_pop3_mail(m_request, server, QStringLiteral("ann"), QStringLiteral("right"), pagePath(),
-                            QStringLiteral("1"), position);
+    m_harness->mail(server, QStringLiteral("ann"), QStringLiteral("right"), position);
 }
 
 void TestImapReader::cardsDoNotDependOnHowAnswersArrive_data()
@@ -234,13 +183,13 @@ void TestImapReader::silenceEndsTheDialogueWhereItFalls()
     QFETCH(QStringList, before);
     ScriptedImap imap(threeMails);
     imap.silentFrom = silentFrom;
-    const QDateTime start = m_env->clock.now();
-    ClockDriver driver(m_env->clock, 1, 5);
+    const QDateTime start = m_harness->env.clock.now();
+    ClockDriver driver(m_harness->env.clock, 1, 5);
     if (single)
         mail(imap.url(), QStringLiteral("2"));
     else
         list(imap.url());
-    const qint64 waited = start.secsTo(m_env->clock.now());
+    const qint64 waited = start.secsTo(m_harness->env.clock.now());
     QVERIFY2(waited >= 60 && waited <= 70, qPrintable(QString::number(waited)));
     const QString heading = single ? QStringLiteral("<p><i>E-mail #2:</i><br/>") : listHeading;
     QCOMPARE(deckBody(), QStringList{heading} << before
@@ -249,7 +198,7 @@ void TestImapReader::silenceEndsTheDialogueWhereItFalls()
                                               << (single ? mailMain : listMain) << closing);
     QTRY_VERIFY(imap.peer.socket && imap.peer.socket->state() == QAbstractSocket::UnconnectedState);
     QCOMPARE(imap.words(), words);
-    QVERIFY(m_boxes->shown.empty());
+    QVERIFY(m_harness->boxes.shown.empty());
 }
 
 void TestImapReader::refusalEndsTheDialogue_data()
@@ -301,10 +250,10 @@ void TestImapReader::refusalEndsTheDialogue()
         imap.greeting = answer;
     else
         imap.answers.insert(word, answer);
-    const QDateTime start = m_env->clock.now();
-    ClockDriver driver(m_env->clock, 1, 20);
+    const QDateTime start = m_harness->env.clock.now();
+    ClockDriver driver(m_harness->env.clock, 1, 20);
     list(imap.url());
-    QVERIFY2(start.secsTo(m_env->clock.now()) < 10, "a refusal ends its wait at once");
+    QVERIFY2(start.secsTo(m_harness->env.clock.now()) < 10, "a refusal ends its wait at once");
     QCOMPARE(deckBody(), QStringList{listHeading} << lines << listMain << closing);
     QCOMPARE(imap.words(), words);
 }
@@ -316,12 +265,12 @@ void TestImapReader::programEndDuringAWaitSendsNothingMore()
     ScriptedImap imap(threeMails);
     imap.silentFrom = "FETCH";
     bool answered = false;
-    QTimer::singleShot(0, m_server.get(), [this, &imap, &answered] {
+    QTimer::singleShot(0, &m_harness->server, [this, &imap, &answered] {
         list(imap.url());
         answered = true;
     });
     QTimer quitWhenSilent;
-    connect(&quitWhenSilent, &QTimer::timeout, m_server.get(), [&imap, &quitWhenSilent] {
+    connect(&quitWhenSilent, &QTimer::timeout, &m_harness->server, [&imap, &quitWhenSilent] {
         if (imap.words().contains("FETCH")) {
             quitWhenSilent.stop();
             QCoreApplication::quit();
@@ -330,12 +279,12 @@ void TestImapReader::programEndDuringAWaitSendsNothingMore()
     quitWhenSilent.start(20);
     QTimer limit;
     limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, m_server.get(), [] { QCoreApplication::exit(1); });
+    connect(&limit, &QTimer::timeout, &m_harness->server, [] { QCoreApplication::exit(1); });
     limit.start(10000);
     QCOMPARE(QCoreApplication::exec(), 0);
     limit.stop();
     QVERIFY(answered);
-    QVERIFY(m_client->programEnding());
+    QVERIFY(m_harness->client.programEnding());
     QTRY_COMPARE(imap.peer.socket->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(imap.words(), login + QList<QByteArray>{"FETCH"});
     QVERIFY(deckBody().contains(QStringLiteral("The mail server ") + imap.address() +
@@ -395,7 +344,7 @@ void TestImapReader::requiredStartTlsNotOfferedSendsNoPassword()
                                                                         "password were not sent.<br/>")
                                                   << listMain << closing);
     QCOMPARE(imap.words(), (QList<QByteArray>{"CAPABILITY", "LOGOUT"}));
-    QVERIFY(!m_log->text().contains(QStringLiteral("without encryption")));
+    QVERIFY(!m_harness->log.text().contains(QStringLiteral("without encryption")));
 }
 
 void TestImapReader::passwordInTheClearIsLoggedOnce_data()
@@ -427,7 +376,7 @@ void TestImapReader::passwordInTheClearIsLoggedOnce()
     QCOMPARE(imap.words().mid(0, 3), words);
     const QString line = QStringLiteral("Mailbox 1: the password goes to ") + imap.address() +
                          QStringLiteral(" without encryption (") + why + QLatin1Char(')');
-    QCOMPARE(m_log->text().count(line), 1);
+    QCOMPARE(m_harness->log.text().count(line), 1);
 }
 
 QTEST_GUILESS_MAIN(TestImapReader)
