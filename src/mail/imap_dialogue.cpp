@@ -145,6 +145,7 @@ ImapDialogue::Opening ImapDialogue::open(const Mailbox& mailbox)
     m_tag = 0;
     m_over = false;
     m_tooLarge = false;
+    m_capabilities = {};
     const MailboxLocation location = MailboxLocation::parse(mailbox.server);
     connectTo(location, mailbox.security);
     const std::optional<ImapResponse> greeting = nextResponse();
