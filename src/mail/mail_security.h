@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 
@@ -19,6 +20,7 @@ enum class MailSecurity
     // "none": the plain dialogue, never an upgrade.
     None,
 };
+Q_DECLARE_METATYPE(MailSecurity)
 
 namespace MailSecurityMode {
 

@@ -17,7 +17,16 @@ void MailboxAccounts::load()
     for (int row = 0; row < rowCount; ++row) {
         for (int field = Title; field <= Pin; ++field)
             store(row, Field(field), ReadSetting(SettingKeys::mainSection, key(row, Field(field))));
+        m_security[row] = MailSecurityMode::ofMailbox(QString::number(row));
+        emit securityChanged(row);
     }
+}
+
+void MailboxAccounts::setSecurity(int row, MailSecurity mode)
+{
+    m_security[row] = mode;
+    WriteSetting(SettingKeys::mainSection, SettingKeys::pop3Security(row), MailSecurityMode::settingText(mode));
+    emit securityChanged(row);
 }
 
 QString MailboxAccounts::shownValue(int row, Field field) const

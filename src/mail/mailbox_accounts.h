@@ -1,13 +1,16 @@
 #pragma once
 
 #include "base/setting_keys.h"
+#include "mail/mail_security.h"
 
 #include <QObject>
 #include <QString>
 
 // The eight remote mailbox accounts behind the window frmpop3: title, server,
 // user name, password and PIN of each row, every change stored at once
-// (password and PIN in protected form, as the settings store keeps secrets).
+// (password and PIN in protected form, as the settings store keeps secrets),
+// and the connection security of each row (POP3_Security_n, stored when it
+// is chosen; a row without one is "auto").
 class MailboxAccounts : public QObject
 {
     Q_OBJECT
@@ -37,15 +40,20 @@ public:
     // in it is warned about and stored all the same; true when it warned.
     bool setValue(int row, Field field, const QString& text);
 
+    MailSecurity security(int row) const { return m_security[row]; }
+    void setSecurity(int row, MailSecurity mode);
+
     static QString key(int row, Field field);
     static bool refusesBlanks(Field field) { return field == User || field == Pass || field == Pin; }
     static bool isSecret(Field field) { return field == Pass || field == Pin; }
 
 signals:
     void changed(int row, MailboxAccounts::Field field);
+    void securityChanged(int row);
 
 private:
     void store(int row, Field field, const QString& text);
 
     QString m_values[rowCount][fieldCount];
+    MailSecurity m_security[rowCount] = {};
 };

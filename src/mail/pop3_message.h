@@ -4,8 +4,8 @@
 #include <QString>
 
 // What the mailbox card shows of one mail of a TOP answer (the headers and
-// the first lines of the body, dot-stuffing already taken out), read with
-// KMime as the store reads its inbox: the address of the From header, the
+// the first lines of the body, dot-stuffing already taken out), read as the
+// store reads its inbox: the sender of the From header (SenderText), the
 // decoded subject and the mail's text. Every text is safe for XML.
 struct Pop3Message
 {

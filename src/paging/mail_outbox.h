@@ -24,6 +24,8 @@ struct OutgoingMail
     // Pages only: the reminder, and the appointment's subject for the status line and the log.
     ReminderLedger::Key reminder;
     QString itemSubject;
+    // Daily mails only: the day it is the daily mail of.
+    QDate day;
     // Attempts made so far, and the earliest time of the next one.
     int attempts = 0;
     QDateTime nextTry;

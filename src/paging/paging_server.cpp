@@ -3,6 +3,7 @@
 #include "base/app_identity.h"
 #include "base/clock.h"
 #include "base/event_log.h"
+#include "base/settings.h"
 #include "platform/system/message_boxes.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,7 @@ void PagingServer::load()
 {
     unload();
     m_settings.load();
+    m_sent.open(SentMailLedger::pathFor(settingsFilePath()));
 }
 
 void PagingServer::unload()
@@ -108,11 +110,13 @@ void PagingServer::Command2_Click()
         emit stateChanged();
         return;
     }
-    // A day whose minute has come already is not mailed any more.
+    // A day whose minute has come already is not mailed any more, nor one
+    // whose mail went out before a restart.
     const QDateTime now = appClock().now();
     const std::optional<QTime> minute = m_settings.dailyMinute();
-    const QDate done = minute && toMinute(now).time() >= *minute ? now.date() : QDate();
-    m_taskListDay = m_scheduleDay = done;
+    const bool minutePassed = minute && toMinute(now).time() >= *minute;
+    m_taskListDay = minutePassed ? now.date() : m_sent.lastDay(OutgoingMail::TaskList);
+    m_scheduleDay = minutePassed ? now.date() : m_sent.lastDay(OutgoingMail::Schedule);
     m_uncheckedFrom = toMinute(now);
     m_started = true;
     m_timer.start();
@@ -203,7 +207,7 @@ void PagingServer::CheckReminders()
     // The next tick looks from the minute after this check on.
     if (m_uncheckedFrom)
         m_uncheckedFrom = toMinute(now).addSecs(60);
-    m_paged.forgetStartedBefore(today.startOfDay());
+    m_sent.forgetStartedBefore(today.startOfDay());
     m_heldBack.forgetStartedBefore(today.startOfDay());
     sendOutbox();
     setStatus(m_problem.isEmpty() ? QStringLiteral("Completed.") : m_problem);
@@ -229,7 +233,7 @@ std::vector<OutgoingMail> PagingServer::duePages(const std::vector<AgendaAppoint
         const qint64 ahead = minutesAhead(now, page.reminder.reminder);
         if (ahead < earliest || ahead > lookAhead - 1)
             continue;
-        if (m_paged.contains(page.reminder) || m_outbox.holds(page.reminder))
+        if (m_sent.contains(page.reminder) || m_outbox.holds(page.reminder))
             continue;
         if (m_settings.screenSaverOnly() && !m_screenSaver.isActive()) {
             // Said once: the page may still go while its time is ahead.
@@ -278,12 +282,14 @@ void PagingServer::report(const OutgoingMail& mail, const MailResult& result)
                            .arg(MailOutbox::maxAttempts);
     }
     if (mail.kind != OutgoingMail::Page) {
+        if (done)
+            m_sent.setLastDay(mail.kind, mail.day);
         reportDigest(mail, result, retry);
         return;
     }
     // Sent, refused for good or given up: no later check pages it again.
     if (done)
-        m_paged.insert(mail.reminder);
+        m_sent.insert(mail.reminder);
     reportPage(mail, result, retry);
 }
 
@@ -334,6 +340,7 @@ void PagingServer::MailTodaysSchedule()
     letEventsRun();
     OutgoingMail schedule;
     schedule.kind = OutgoingMail::Schedule;
+    schedule.day = today;
     schedule.subject = PagingTexts::scheduleSubject(format);
     schedule.body = PagingTexts::scheduleDigest(appointments, today, format);
     m_outbox.add(schedule);
@@ -355,6 +362,7 @@ void PagingServer::MailTaskList()
     }
     OutgoingMail list;
     list.kind = OutgoingMail::TaskList;
+    list.day = appClock().now().date();
     list.subject = PagingTexts::taskSubject(format);
     list.body = PagingTexts::taskDigest(tasks, appClock().now(), format);
     m_outbox.add(list);

@@ -5,6 +5,7 @@
 #include "paging/paging_agenda.h"
 #include "paging/paging_settings.h"
 #include "paging/reminder_ledger.h"
+#include "paging/sent_mail_ledger.h"
 #include "platform/system/screen_saver_query.h"
 
 #include <QDate>
@@ -24,7 +25,8 @@
 // that day. A tick that comes while earlier work still runs is skipped.
 //
 // Each reminder is paged once, at the first check that finds its time within
-// the look-ahead. A check while the timer runs also takes the reminders whose
+// the look-ahead, and each daily mail once a day, across restarts too (see
+// SentMailLedger). A check while the timer runs also takes the reminders whose
 // minute passed since the previous check (a tick that overran or was skipped),
 // late rather than never. Mail that finds the client connection busy waits for
 // the next tick; mail that fails for now is tried again (see MailOutbox); the
@@ -41,7 +43,8 @@ public:
     PagingSettings& settings() { return m_settings; }
     const PagingSettings& settings() const { return m_settings; }
 
-    // The window's loading: the settings, the stopped state and its status.
+    // The window's loading: the settings, the ledger of sent mail, the
+    // stopped state and its status.
     void load();
     // The Quit button: the timer stops with the window.
     void unload();
@@ -97,11 +100,13 @@ private:
     QString m_problem;
     bool m_started = false;
     bool m_working = false;
+    // The days whose daily mail was dealt with (sent, on its way, or skipped
+    // because the server started after its minute).
     QDate m_taskListDay;
     QDate m_scheduleDay;
     // The first minute the next tick's reminder check covers; unset while stopped.
     std::optional<QDateTime> m_uncheckedFrom;
-    ReminderLedger m_paged;
+    SentMailLedger m_sent;
     // The reminders the screen-saver rule held back (each said once in the log).
     ReminderLedger m_heldBack;
     MailOutbox m_outbox;

@@ -1,7 +1,9 @@
 #include "paging/reminder_ledger.h"
 
-void ReminderLedger::forgetStartedBefore(const QDateTime& start)
+bool ReminderLedger::forgetStartedBefore(const QDateTime& start)
 {
+    const std::size_t before = m_done.size();
     for (auto key = m_done.begin(); key != m_done.end();)
         key = key->start < start ? m_done.erase(key) : std::next(key);
+    return m_done.size() != before;
 }

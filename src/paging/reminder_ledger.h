@@ -6,9 +6,9 @@
 #include <set>
 #include <tuple>
 
-// The reminders the paging server has dealt with in this run (paged, refused
+// A set of reminders: those the paging server has dealt with (paged, refused
 // for good, or given up on), so that neither a later tick nor Check Now pages
-// one of them again.
+// one of them again, or those it held back.
 class ReminderLedger
 {
 public:
@@ -33,8 +33,10 @@ public:
     void insert(const Key& key) { m_done.insert(key); }
     // Forgets the reminders of occurrences that started before `start`: no
     // check looks at them again, so the ledger does not grow without end.
-    void forgetStartedBefore(const QDateTime& start);
+    // Whether any was forgotten.
+    bool forgetStartedBefore(const QDateTime& start);
     void clear() { m_done.clear(); }
+    const std::set<Key>& keys() const { return m_done; }
 
 private:
     std::set<Key> m_done;

@@ -1,12 +1,15 @@
 #include "paging/smtp_sender.h"
 
+#include "base/clock.h"
 #include "mail/mail_server_address.h"
 #include "server/http_date.h"
 
 #include <KCodecs>
 #include <KMime/Headers>
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 namespace {
 
@@ -91,18 +94,41 @@ bool hasLongLine(const QByteArray& wire)
     return false;
 }
 
+// The domain of the sender's address for a Message-ID, else the machine's
+// host name (a name of letters, digits, dots and hyphens either way).
+QByteArray messageIdDomain(const QString& from)
+{
+    static const QRegularExpression domainName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+    const QByteArray address = envelopeAddress(from);
+    const QString domain = QString::fromUtf8(address.mid(address.lastIndexOf('@') + 1));
+    if (address.contains('@') && domainName.match(domain).hasMatch())
+        return domain.toLatin1();
+    const QString host = QSysInfo::machineHostName();
+    return domainName.match(host).hasMatch() ? host.toLatin1() : QByteArrayLiteral("localhost");
+}
+
+// "<time.random@domain>": unique for every mail (RFC 5322, 3.6.4).
+QByteArray messageId(const QString& from)
+{
+    const QByteArray time = appClock().now().toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    QByteArray random(8, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(random.data()), 2);
+    return '<' + time + '.' + random.toHex() + '@' + messageIdDomain(from) + '>';
+}
+
 // Headers, the empty line, the body followed by CR LF, and the final ".".
 // ASCII text in short lines goes as it is; other text goes as UTF-8, the
 // subject as an encoded word and the body quoted-printable with soft breaks,
 // so that no server mangles it and no line exceeds what SMTP allows.
 QByteArray messageData(const MailMessage& mail, const QString& subject)
 {
-    QByteArray data = "Date:" + FormatHttpDate().toLatin1() + crlf;
+    QByteArray data = "Date: " + FormatHttpDate().toLatin1() + crlf;
     data += "From: " + addressHeader(mail.from) + crlf;
     data += "To: " + addressHeader(mail.to) + crlf;
     const QByteArray subjectText =
         isAscii(subject) ? subject.toLatin1() : KCodecs::encodeRFC2047String(subject, "utf-8");
     data += "Subject: " + subjectText + crlf;
+    data += "Message-ID: " + messageId(mail.from) + crlf;
     QByteArray body = wireBody(mail.body.toLatin1());
     if (!isAscii(mail.body) || hasLongLine(body)) {
         data += "MIME-Version: 1.0" + crlf;

@@ -8,7 +8,7 @@
 #include <optional>
 
 // Sends one e-mail by SMTP over a line dialogue: a fresh connection for each
-// mail, the greeting, envelope, the Date, From, To and Subject headers, the
+// mail, the greeting, envelope, the Date, Message-ID, From, To and Subject headers, the
 // body with CR LF line breaks and dot-stuffing, and QUIT. A 4xx or 5xx reply,
 // or a reply that does not come, ends the exchange and the mail counts as not
 // sent (to be tried again, or not, as the failure says); it counts as sent

@@ -45,6 +45,9 @@ formtelnet::formtelnet(ClientConnection& connection, QWidget* parent) : QMainWin
     setCentralWidget(area);
     setMinimumSize(minimumWidth, minimumHeight);
     resize(initialWidth, initialHeight);
+    // A mail exchange opens the window while the user works elsewhere: it
+    // shows itself without taking the keyboard focus from that window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     connect(menuDisconnect, &QAction::triggered, &m_connection, &ClientConnection::menuDisconnect_Click);
     connect(menuExit, &QAction::triggered, &m_connection, &ClientConnection::unload);
@@ -69,6 +72,8 @@ void formtelnet::showState()
 {
     labelStatus->setText(m_connection.status());
     menuDisconnect->setEnabled(m_connection.disconnectEnabled());
+    // While the program itself talks to the server the window only shows the exchange.
+    editViewport->setReadOnly(m_connection.isBusy());
     if (m_connection.busyPointer())
         setCursor(Qt::WaitCursor);
     else

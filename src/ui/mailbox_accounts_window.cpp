@@ -2,6 +2,7 @@
 
 #include "platform/system/message_boxes.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,6 +10,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The choice of a row's connection security, named as mail programs name it.
+QComboBox* securityChoice(QWidget* parent)
+{
+    auto* choice = new QComboBox(parent);
+    choice->addItem(QStringLiteral("Automatic"), QVariant::fromValue(MailSecurity::Auto));
+    choice->addItem(QStringLiteral("SSL/TLS"), QVariant::fromValue(MailSecurity::Tls));
+    choice->addItem(QStringLiteral("STARTTLS"), QVariant::fromValue(MailSecurity::StartTls));
+    choice->addItem(QStringLiteral("None"), QVariant::fromValue(MailSecurity::None));
+    choice->setToolTip(
+        QStringLiteral("Automatic: TLS from the start on port 995, else STLS when the server offers it, else none.\n"
+                       "SSL/TLS: TLS from the start on any port. STARTTLS: STLS required.\n"
+                       "None: no encryption; the password goes in the clear."));
+    return choice;
+}
+
+} // namespace
 
 frmpop3::frmpop3(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -22,6 +42,8 @@ frmpop3::frmpop3(QWidget* parent) : QWidget(parent, Qt::Window)
                                 QStringLiteral("Password:"), QStringLiteral("PIN authorization:")};
     for (int field = 0; field < MailboxAccounts::fieldCount; ++field)
         grid->addWidget(new QLabel(headings[field], frame), 0, field + 1);
+    const int securityColumn = MailboxAccounts::fieldCount + 1;
+    grid->addWidget(new QLabel(QStringLiteral("Connection security:"), frame), 0, securityColumn);
 
     QLineEdit** boxes[] = {btitle, bcommand, buser, bpass, bpin};
     const char* names[] = {"btitle", "bcommand", "buser", "bpass", "bpin"};
@@ -41,6 +63,11 @@ frmpop3::frmpop3(QWidget* parent) : QWidget(parent, Qt::Window)
         bpin[row]->setMaxLength(MailboxAccounts::maxPinLength);
         bpass[row]->setPlaceholderText(QStringLiteral("not set"));
         bpin[row]->setPlaceholderText(QStringLiteral("main PIN code"));
+        bsecurity[row] = securityChoice(frame);
+        bsecurity[row]->setObjectName(QStringLiteral("bsecurity") + QString::number(row));
+        grid->addWidget(bsecurity[row], row + 1, securityColumn);
+        connect(bsecurity[row], QOverload<int>::of(&QComboBox::activated), this,
+                [this, row] { m_accounts.setSecurity(row, bsecurity[row]->currentData().value<MailSecurity>()); });
     }
 
     lblServerForms = new QLabel(QStringLiteral("POP3 server: host or host:port.\nIMAP folder: "
@@ -59,6 +86,12 @@ frmpop3::frmpop3(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(cmdClose, 0, Qt::AlignRight);
 
     connect(&m_accounts, &MailboxAccounts::changed, this, &frmpop3::showValue);
+    connect(&m_accounts, &MailboxAccounts::securityChanged, this, &frmpop3::showSecurity);
+}
+
+void frmpop3::showSecurity(int row)
+{
+    bsecurity[row]->setCurrentIndex(bsecurity[row]->findData(QVariant::fromValue(m_accounts.security(row))));
 }
 
 void frmpop3::openWindow()

@@ -4,13 +4,15 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The remote mailboxes window: eight rows of title, server, user name,
-// password and PIN, each change stored at once; no OK or Cancel.
+// password, PIN and connection security, each change stored at once; no OK
+// or Cancel.
 class frmpop3 : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     QLineEdit* buser[MailboxAccounts::rowCount];
     QLineEdit* bpass[MailboxAccounts::rowCount];
     QLineEdit* bpin[MailboxAccounts::rowCount];
+    // The connection security of each row: Automatic, SSL/TLS, STARTTLS, None.
+    QComboBox* bsecurity[MailboxAccounts::rowCount];
     // How a server name picks POP3 or an IMAP folder.
     QLabel* lblServerForms;
     QPushButton* cmdClose;
@@ -38,6 +42,7 @@ private:
     QLineEdit* box(int row, MailboxAccounts::Field field) const;
     void edited(int row, MailboxAccounts::Field field);
     void showValue(int row, MailboxAccounts::Field field);
+    void showSecurity(int row);
 
     MailboxAccounts m_accounts;
     // While the white-space warning is up, the focus it takes is no edit of the box.

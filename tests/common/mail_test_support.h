@@ -102,13 +102,19 @@ public:
 
 // A POP3 server played by the test: fixed answers, the commands it was sent
 // recorded, and every answer cut into pieces of `pieceSize` bytes sent a few
-// milliseconds apart (0 sends each answer whole).
+// milliseconds apart (0 sends each answer whole). From the step named by
+// `silentFrom` on ("greeting", or a command such as "PASS") it answers
+// nothing more.
 class ScriptedPop3
 {
 public:
     explicit ScriptedPop3(QList<QByteArray> mails = {}) : mails(std::move(mails))
     {
-        peer.onConnected = [this] { answer("+OK ready\r\n"); };
+        peer.onConnected = [this] {
+            m_silent = silentFrom == "greeting";
+            if (!m_silent)
+                answer("+OK ready\r\n");
+        };
         peer.onReceived = [this] { takeCommands(); };
     }
 
@@ -120,6 +126,9 @@ public:
     QByteArray quitAnswer = "+OK Logging out.\r\n";
     QList<QByteArray> commands;
     int pieceSize = 0;
+    QByteArray silentFrom;
+    // The CAPA answer's lines; none: CAPA is an unknown command.
+    QList<QByteArray> capabilities;
 
 private:
     void takeCommands()
@@ -129,13 +138,17 @@ private:
             const QByteArray command = peer.received.left(end);
             peer.received.remove(0, end + 2);
             commands << command;
-            answer(answerTo(command));
+            m_silent = m_silent || command.split(' ').value(0) == silentFrom;
+            if (!m_silent)
+                answer(answerTo(command));
         }
     }
 
     QByteArray answerTo(const QByteArray& command) const
     {
         const QList<QByteArray> words = command.split(' ');
+        if (command == "CAPA" && !capabilities.isEmpty())
+            return "+OK\r\n" + capabilities.join("\r\n") + "\r\n.\r\n";
         if (words.value(0) == "USER")
             return "+OK\r\n";
         if (words.value(0) == "PASS")
@@ -179,4 +192,5 @@ private:
 
     QByteArray m_pending;
     bool m_sending = false;
+    bool m_silent = false;
 };

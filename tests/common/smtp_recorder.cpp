@@ -67,3 +67,12 @@ void SmtpRecorder::setRules(const QByteArrayList& rules) const
     for (const QByteArray& rule : rules)
         file.write(rule + '\n');
 }
+
+QByteArray withoutMessageId(const QByteArray& message)
+{
+    QByteArray bytes = message;
+    const int start = bytes.indexOf("\r\nMessage-ID: ");
+    if (start >= 0)
+        bytes.remove(start + 2, bytes.indexOf("\r\n", start + 2) - start);
+    return bytes;
+}

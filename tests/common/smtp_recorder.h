@@ -39,3 +39,7 @@ private:
     QTemporaryDir m_folder;
     ChildProcess m_process;
 };
+
+// A message (or a dialogue) with the line of its Message-ID, which differs
+// with every mail, taken out.
+QByteArray withoutMessageId(const QByteArray& bytes);

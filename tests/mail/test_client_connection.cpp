@@ -38,6 +38,10 @@ private slots:
     void failedWriteDropsTheConnection();
     void closeByThePeer();
     void typedKeysGoToThePeer();
+    void typedKeysDuringAnExchangeAreNotSent();
+    void waitWithoutItsAnswerEndsTheDialogue_data();
+    void waitWithoutItsAnswerEndsTheDialogue();
+    void loginOnlyAfterTheGreeting();
     void oneExchangeAtATime();
 
 private:
@@ -380,6 +384,69 @@ void TestClientConnection::typedKeysGoToThePeer()
     m_client->typeKey('q');
     QTRY_COMPARE(peer.received, QByteArray("q"));
     QCOMPARE(m_client->viewport(), QString());
+}
+
+void TestClientConnection::typedKeysDuringAnExchangeAreNotSent()
+{
+    ScriptedPeer peer;
+    QVERIFY(m_client->beginExchange());
+    connectTo(peer);
+    m_client->typeKey('q');
+    QVERIFY(m_client->ClientWrite("NOOP\r\n"));
+    QTRY_COMPARE(peer.received, QByteArray("NOOP\r\n"));
+    m_client->endExchange();
+    m_client->typeKey('x');
+    QTRY_COMPARE(peer.received, QByteArray("NOOP\r\nx"));
+}
+
+void TestClientConnection::waitWithoutItsAnswerEndsTheDialogue_data()
+{
+    QTest::addColumn<int>("lineMode");
+    QTest::addColumn<QByteArray>("received");
+    QTest::newRow("nothing came") << 0 << QByteArray();
+    QTest::newRow("another answer came") << 1 << QByteArray("-ERR no\r\n");
+    QTest::newRow("the line end never came") << 1 << QByteArray("+OK almost");
+}
+
+void TestClientConnection::waitWithoutItsAnswerEndsTheDialogue()
+{
+    QFETCH(int, lineMode);
+    QFETCH(QByteArray, received);
+    ScriptedPeer peer;
+    connectTo(peer);
+    if (!received.isEmpty())
+        deliver(peer, received);
+    ClockDriver driver(m_env->clock, 5);
+    QVERIFY(!m_client->WaitForReply("+OK", lineMode));
+    QVERIFY(m_client->dialogueOver());
+    QCOMPARE(m_client->failure().text, QStringLiteral("did not answer within 60 seconds"));
+    QVERIFY(!m_client->isConnected());
+    QTRY_COMPARE(peer.socket->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!m_client->ClientWrite("QUIT\r\n"));
+    QVERIFY(!m_client->writeLogin("PASS secret\r\n"));
+    QTest::qWait(20);
+    QCOMPARE(peer.received, QByteArray());
+    // No message: the dialogue's own card or log line says why.
+    QVERIFY(m_boxes->shown.empty());
+}
+
+void TestClientConnection::loginOnlyAfterTheGreeting()
+{
+    ScriptedPeer peer;
+    connectTo(peer);
+    QVERIFY(!m_client->writeLogin("PASS early\r\n"));
+    QVERIFY(!m_client->dialogueOver());
+    deliver(peer, "+OK ready\r\n");
+    m_client->noteGreeting();
+    QVERIFY(m_client->writeLogin("PASS right\r\n"));
+    QTRY_COMPARE(peer.received, QByteArray("PASS right\r\n"));
+    // A fresh connection has not greeted.
+    m_client->unload();
+    ScriptedPeer second;
+    connectTo(second);
+    QVERIFY(!m_client->writeLogin("PASS again\r\n"));
+    QTest::qWait(20);
+    QCOMPARE(second.received, QByteArray());
 }
 
 void TestClientConnection::oneExchangeAtATime()

@@ -1,4 +1,5 @@
 #include "dovecot_server.h"
+#include "mail_shapes.h"
 #include "reader_harness.h"
 #include "wire_recorder.h"
 
@@ -48,6 +49,15 @@ QList<QByteArray> fixtureMails()
         if (file.open(QIODevice::ReadOnly))
             mails << file.readAll();
     }
+    return mails;
+}
+
+// The shapes that mail programs and delivery agents write (tests/mail/fixtures/shapes).
+QList<QByteArray> writtenShapes()
+{
+    QList<QByteArray> mails;
+    for (const MailShape& shape : mailShapes())
+        mails << mailShapeBytes(shape.file);
     return mails;
 }
 
@@ -108,6 +118,7 @@ void TestImapDovecot::initTestCase()
     m_dovecot.mailboxes = {{QStringLiteral("empty"), {}},
                            {QStringLiteral("shapes"), shapeMails()},
                            {QStringLiteral("fixtures"), fixtureMails()},
+                           {QStringLiteral("written"), writtenShapes()},
                            {QStringLiteral("many"), numberedMails(73)},
                            {QStringLiteral("large"), numberedMails(2000)},
                            {QStringLiteral("unread"), numberedMails(4)}};
@@ -164,6 +175,7 @@ void TestImapDovecot::sameCardsAsPop3_data()
     };
     addRows(QStringLiteral("shapes"), shapeMails().size());
     addRows(QStringLiteral("fixtures"), fixtureMails().size());
+    addRows(QStringLiteral("written"), writtenShapes().size());
     addRows(QStringLiteral("empty"), 0);
 }
 

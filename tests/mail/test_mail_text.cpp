@@ -1,6 +1,8 @@
+#include "mail/mail_security.h"
 #include "mail/mail_server_address.h"
 #include "mail/mail_text.h"
 #include "mail/mailbox_location.h"
+#include "mail/sender_text.h"
 
 #include <QtTest>
 
@@ -15,6 +17,10 @@ private slots:
     void serverAddress();
     void mailboxLocation_data();
     void mailboxLocation();
+    void sender_data();
+    void sender();
+    void securityMode_data();
+    void securityMode();
 };
 
 void TestMailText::mailBytes_data()
@@ -105,6 +111,61 @@ void TestMailText::mailboxLocation()
     QCOMPARE(location.address.host, host);
     QCOMPARE(location.address.port, port);
     QCOMPARE(location.folder, folder);
+}
+
+void TestMailText::sender_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("name and address") << QByteArray("Ann Lee <ann@example.org>") << QStringLiteral("ann@example.org");
+    QTest::newRow("bare address") << QByteArray("carl@example.org") << QStringLiteral("carl@example.org");
+    QTest::newRow("quoted local part kept")
+        << QByteArray("\"Big Bug bb\"@bug.com") << QStringLiteral("\"Big Bug bb\"@bug.com");
+    QTest::newRow("comments and folding dropped")
+        << QByteArray("pete(his account)@silly.test (Pete)\n\t") << QStringLiteral("pete@silly.test");
+    QTest::newRow("quoted name with an angle")
+        << QByteArray("\"a <b>\" <c@d.example>") << QStringLiteral("c@d.example");
+    QTest::newRow("first of a list") << QByteArray("a@x.example, b@y.example") << QStringLiteral("a@x.example");
+    QTest::newRow("group") << QByteArray("Team: d@t.example, e@t.example;") << QStringLiteral("d@t.example");
+    QTest::newRow("obsolete route") << QByteArray("<@relay.example:f@g.example>") << QStringLiteral("f@g.example");
+    QTest::newRow("null sender") << QByteArray("MAILER DAEMON <>") << QStringLiteral("MAILER DAEMON <>");
+    QTest::newRow("null sender, quoted encoded name")
+        << QByteArray("\"=?utf-8?q?Mail_J=C3=B6rg?=\" < >") << QStringLiteral("Mail J\u00f6rg <>");
+    QTest::newRow("null sender alone") << QByteArray("<>") << QStringLiteral("<>");
+    QTest::newRow("no address") << QByteArray("undisclosed-recipients:;") << QStringLiteral("undisclosed-recipients:;");
+    QTest::newRow("no address that can be one")
+        << QByteArray("Tom <tom&jerry<x@example.org>") << QStringLiteral("Tom <tom&jerry<x@example.org>");
+}
+
+void TestMailText::sender()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QString, shown);
+    QCOMPARE(SenderText::fromHeader(from, QByteArray()), shown);
+}
+
+void TestMailText::securityMode_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("missing") << QStringLiteral("blank") << int(MailSecurity::Auto) << QStringLiteral("auto");
+    QTest::newRow("auto") << QStringLiteral("auto") << int(MailSecurity::Auto) << QStringLiteral("auto");
+    QTest::newRow("tls, any case") << QStringLiteral(" TLS ") << int(MailSecurity::Tls) << QStringLiteral("tls");
+    QTest::newRow("starttls") << QStringLiteral("starttls") << int(MailSecurity::StartTls)
+                              << QStringLiteral("starttls");
+    QTest::newRow("none") << QStringLiteral("None") << int(MailSecurity::None) << QStringLiteral("none");
+    QTest::newRow("unknown") << QStringLiteral("ssl") << int(MailSecurity::Auto) << QStringLiteral("auto");
+}
+
+void TestMailText::securityMode()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, mode);
+    QFETCH(QString, written);
+    const MailSecurity read = MailSecurityMode::fromSetting(setting);
+    QCOMPARE(int(read), mode);
+    QCOMPARE(MailSecurityMode::settingText(read), written);
 }
 
 QTEST_GUILESS_MAIN(TestMailText)

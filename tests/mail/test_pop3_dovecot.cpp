@@ -1,5 +1,6 @@
 #include "deck_check.h"
 #include "dovecot_server.h"
+#include "mail_shapes.h"
 #include "mail_test_support.h"
 #include "wire_recorder.h"
 
@@ -8,6 +9,7 @@
 #include "mail/pop3_reader.h"
 #include "server/wap_server.h"
 #include "test_support.h"
+#include "wml/wml_framing.h"
 
 #include <QDir>
 #include <QtTest>
@@ -111,6 +113,9 @@ private slots:
     void longTextsAreCutByCharactersAndMarked_data();
     void longTextsAreCutByCharactersAndMarked();
     void dialogueIsEightBitClean();
+    void mailShapeShowsItsSenderSubjectAndText_data();
+    void mailShapeShowsItsSenderSubjectAndText();
+    void mailShapesAreListed();
     // Dovecot slows down logins after a failure, so this one comes last.
     void wrongPasswordIsRefused();
 
@@ -142,11 +147,15 @@ void TestPop3Dovecot::initTestCase()
     for (const QString& name : realFixtures)
         real << fixture(name);
     real << longUtf8Mail() << longQuotedPrintableMail();
+    QList<QByteArray> shapes;
+    for (const MailShape& shape : mailShapes())
+        shapes << mailShapeBytes(shape.file);
     m_dovecot.mailboxes = {{QStringLiteral("empty"), {}},
                            {QStringLiteral("many"), many},
                            {QStringLiteral("ann"), ann},
                            {QStringLiteral("real"), real},
-                           {QStringLiteral("telnet"), telnetLikeMails()}};
+                           {QStringLiteral("telnet"), telnetLikeMails()},
+                           {QStringLiteral("shapes"), shapes}};
     const QString failure = m_dovecot.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
@@ -225,6 +234,41 @@ QStringList mailDeck(const QString& position, const QStringList& lines)
 }
 
 } // namespace
+
+void TestPop3Dovecot::mailShapeShowsItsSenderSubjectAndText_data()
+{
+    QTest::addColumn<int>("position");
+    for (int i = 0; i < int(mailShapes().size()); ++i)
+        QTest::newRow(qPrintable(mailShapes()[i].file)) << i + 1;
+}
+
+// Each shape through Dovecot shows on its card what a reader must see of it.
+void TestPop3Dovecot::mailShapeShowsItsSenderSubjectAndText()
+{
+    QFETCH(int, position);
+    const MailShape& shape = mailShapes()[position - 1];
+    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("shapes"), password, pagePath(),
+                            QStringLiteral("1"), QString::number(position));
+    QCOMPARE(deckBody(), mailDeck(QString::number(position),
+                                  {QStringLiteral(" From: ") + WmlEscape(shape.sender) + QStringLiteral("<br/>  Sjt:") +
+                                   WmlEscape(shape.subject) + QStringLiteral("<br/>") +
+                                   WmlEscape(shape.text).replace(QLatin1Char('\n'), QStringLiteral("<br/>")) +
+                                   QStringLiteral("<br/>")}));
+}
+
+void TestPop3Dovecot::mailShapesAreListed()
+{
+    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("shapes"), password, pagePath(),
+                       QStringLiteral("1"));
+    const QStringList body = deckBody();
+    QCOMPARE(body.value(1), QString::number(mailShapes().size()) + QStringLiteral(" e-mail(s):<br/>"));
+    for (int entry = 0; entry < int(mailShapes().size()); ++entry) {
+        QCOMPARE(body.value(3 + 3 * entry),
+                 QStringLiteral(" From: ") + WmlEscape(mailShapes()[entry].sender) + QStringLiteral("<br/>"));
+        QCOMPARE(body.value(4 + 3 * entry),
+                 QStringLiteral("  Sjt:") + WmlEscape(mailShapes()[entry].subject) + QStringLiteral("<br/>"));
+    }
+}
 
 void TestPop3Dovecot::emptyMailbox()
 {

@@ -32,6 +32,10 @@ private slots:
     void positionThatIsNotANumberReachesNoServer();
     void failedConnectionEndsTheWaitsAndTheCardSaysWhy_data();
     void failedConnectionEndsTheWaitsAndTheCardSaysWhy();
+    void silenceEndsTheDialogueWhereItFalls_data();
+    void silenceEndsTheDialogueWhereItFalls();
+    void programEndDuringAWaitSendsNothingMore_data();
+    void programEndDuringAWaitSendsNothingMore();
     void listDoesNotDependOnHowAnswersArrive_data();
     void listDoesNotDependOnHowAnswersArrive();
     void listLinksCarryTheMainPinForAnAccountWithoutOne();
@@ -263,6 +267,104 @@ void TestPop3Reader::failedConnectionEndsTheWaitsAndTheCardSaysWhy()
                  << QStringLiteral("The mail server ") + address + QLatin1Char(' ') + why + QStringLiteral(".<br/>")
                  << QStringLiteral(" <a href=\"/\">Main</a> ") << closing);
     QCOMPARE(m_boxes->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestPop3Reader::silenceEndsTheDialogueWhereItFalls_data()
+{
+    QTest::addColumn<QByteArray>("silentFrom");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QList<QByteArray>>("commands");
+    QTest::addColumn<QStringList>("before");
+    const QList<QByteArray> login = {"CAPA", "USER ann", "PASS right", "STAT"};
+    QTest::newRow("no greeting") << QByteArray("greeting") << false << QList<QByteArray>() << QStringList();
+    QTest::newRow("no answer to CAPA") << QByteArray("CAPA") << false << login.mid(0, 1) << QStringList();
+    QTest::newRow("no answer to USER") << QByteArray("USER") << false << login.mid(0, 2) << QStringList();
+    QTest::newRow("no answer to PASS") << QByteArray("PASS") << false << login.mid(0, 3) << QStringList();
+    QTest::newRow("no answer to STAT") << QByteArray("STAT") << true << login << QStringList();
+    QTest::newRow("no answer to a TOP of the list")
+        << QByteArray("TOP") << false << login + QList<QByteArray>{"TOP 1 1"}
+        << QStringList{QStringLiteral("3 e-mail(s):<br/>")};
+    QTest::newRow("no answer to the TOP of a mail")
+        << QByteArray("TOP") << true << login + QList<QByteArray>{"TOP 2 150"} << QStringList();
+}
+
+// A server that falls silent gets no further command after the 60 seconds of
+// the wait, its connection is closed, and the card says that it did not answer.
+void TestPop3Reader::silenceEndsTheDialogueWhereItFalls()
+{
+    QFETCH(QByteArray, silentFrom);
+    QFETCH(bool, single);
+    QFETCH(QList<QByteArray>, commands);
+    QFETCH(QStringList, before);
+    ScriptedPop3 pop3(threeMails);
+    pop3.silentFrom = silentFrom;
+    const QDateTime start = m_env->clock.now();
+    ClockDriver driver(m_env->clock, 1, 5);
+    if (single)
+        mail(pop3.address(), QStringLiteral("2"));
+    else
+        list(pop3.address());
+    const qint64 waited = start.secsTo(m_env->clock.now());
+    QVERIFY2(waited >= 60 && waited <= 70, qPrintable(QString::number(waited)));
+    const QString heading =
+        single ? QStringLiteral("<p><i>E-mail #2:</i><br/>") : QStringLiteral("<p><i>Remote mailboxes</i><br/>");
+    const QString main =
+        single ? QStringLiteral("<a href=\"/\">Main</a> ") : QStringLiteral(" <a href=\"/\">Main</a> ");
+    QCOMPARE(deckBody(), QStringList{heading} << before
+                                              << QStringLiteral("The mail server ") + pop3.address() +
+                                                     QStringLiteral(" did not answer within 60 seconds.<br/>")
+                                              << main << closing);
+    QTRY_VERIFY(pop3.peer.socket && pop3.peer.socket->state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(pop3.commands, commands);
+    QVERIFY(m_boxes->shown.empty());
+}
+
+void TestPop3Reader::programEndDuringAWaitSendsNothingMore_data()
+{
+    QTest::addColumn<QByteArray>("silentFrom");
+    QTest::addColumn<QList<QByteArray>>("commands");
+    QTest::newRow("waiting for the greeting") << QByteArray("greeting") << QList<QByteArray>();
+    QTest::newRow("waiting for the answer to PASS")
+        << QByteArray("PASS") << QList<QByteArray>{"CAPA", "USER ann", "PASS right"};
+}
+
+// The program ends (the main window closes, SIGTERM) while the reader waits:
+// every event loop is told to end, and the dialogue ends where it stands.
+void TestPop3Reader::programEndDuringAWaitSendsNothingMore()
+{
+    QFETCH(QByteArray, silentFrom);
+    QFETCH(QList<QByteArray>, commands);
+    ScriptedPop3 pop3(threeMails);
+    pop3.silentFrom = silentFrom;
+    bool answered = false;
+    QTimer::singleShot(0, m_server.get(), [this, &pop3, &answered] {
+        list(pop3.address());
+        answered = true;
+    });
+    QTimer quitWhenSilent;
+    connect(&quitWhenSilent, &QTimer::timeout, m_server.get(), [&pop3, &commands, &quitWhenSilent] {
+        if (pop3.peer.socket && pop3.commands.size() == commands.size()) {
+            quitWhenSilent.stop();
+            QCoreApplication::quit();
+        }
+    });
+    quitWhenSilent.start(20);
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, m_server.get(), [] { QCoreApplication::exit(1); });
+    limit.start(10000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    limit.stop();
+    QVERIFY(answered);
+    QVERIFY(m_client->programEnding());
+    QTest::qWait(100);
+    QCOMPARE(pop3.commands, commands);
+    QCOMPARE(pop3.peer.socket->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(deckBody().contains(QStringLiteral("The mail server ") + pop3.address() +
+                                QStringLiteral(" was left at once because the program is ending.<br/>")));
+    // Nothing further is opened while the program ends.
+    list(pop3.address());
+    QCOMPARE(pop3.commands, commands);
 }
 
 void TestPop3Reader::listDoesNotDependOnHowAnswersArrive_data()

@@ -60,9 +60,16 @@ private slots:
     void serverDownForAMinute();
     void answer451Once();
     void everyQuitHeld();
+    void restartAfterASentReminder_data();
+    void restartAfterASentReminder();
+    void restartWithTheClockSetBack();
+    void ledgerForgetsPastOccurrences();
 
 private:
     void tickAt(const QString& time);
+    // The program ends and starts again: a new paging server with the same
+    // settings and state, started at `time`.
+    void restartAt(const QDateTime& time);
 
     std::unique_ptr<SmtpRecorder> m_smtp;
     std::unique_ptr<TestEnvironment> m_env;
@@ -119,6 +126,88 @@ void PagingDeliveryTest::tickAt(const QString& time)
 {
     m_env->clock.set(at(time));
     m_paging->Timer1_Timer();
+}
+
+void PagingDeliveryTest::restartAt(const QDateTime& time)
+{
+    m_paging = std::make_unique<PagingServer>(m_agenda, *m_sender, m_saver);
+    m_paging->load();
+    m_env->clock.set(time);
+    m_paging->Command2_Click();
+}
+
+void PagingDeliveryTest::restartAfterASentReminder_data()
+{
+    QTest::addColumn<QByteArray>("interval");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("restart");
+    QTest::addColumn<QStringList>("after");
+    // Board's reminder is at 08:00, Lunch's at 08:02.
+    QTest::newRow("restart in the minute of the reminder")
+        << QByteArray("1") << QStringList{"08:00:05"} << QStringLiteral("08:00:20")
+        << QStringList{"08:01:20", "08:02:20", "08:03:20"};
+    QTest::newRow("restart three minutes later, looking ten minutes ahead")
+        << QByteArray("10") << QStringList{"07:51:05"} << QStringLiteral("07:54:05")
+        << QStringList{"07:55:05", "07:56:05", "07:59:05", "08:00:05", "08:01:05"};
+}
+
+// Each reminder reaches the SMTP server once, however the restart falls.
+void PagingDeliveryTest::restartAfterASentReminder()
+{
+    QFETCH(QByteArray, interval);
+    QFETCH(QStringList, before);
+    QFETCH(QString, restart);
+    QFETCH(QStringList, after);
+    m_env->writeSettings(m_env->settingsText().replace("Check_Interval=1", "Check_Interval=" + interval));
+    restartAt(at(QStringLiteral("07:30:00")));
+    for (const QString& time : before)
+        tickAt(time);
+    QCOMPARE(subjectsOf(m_smtp->messages()).filter(QStringLiteral("Board")), QStringList{"Reminder: Board"});
+    restartAt(at(restart));
+    for (const QString& time : after)
+        tickAt(time);
+    QCOMPARE(subjectsOf(m_smtp->messages()).filter(QStringLiteral("Reminder")),
+             (QStringList{"Reminder: Board", "Reminder: Lunch"}));
+    QCOMPARE(m_log->text().count(QStringLiteral("Board, reminder at 08:00")), 1);
+}
+
+// The daily mail of a day goes once, even when the clock is set back past
+// its minute across a restart.
+void PagingDeliveryTest::restartWithTheClockSetBack()
+{
+    tickAt(QStringLiteral("08:00:10"));
+    QCOMPARE(subjectsOf(m_smtp->messages()).mid(0, 2), (QStringList{"Tasks", "My today's schedule"}));
+    restartAt(at(QStringLiteral("07:59:30")));
+    tickAt(QStringLiteral("08:00:30"));
+    tickAt(QStringLiteral("08:01:30"));
+    QCOMPARE(subjectsOf(m_smtp->messages()).filter(QStringLiteral("Tasks")), QStringList{"Tasks"});
+    QCOMPARE(subjectsOf(m_smtp->messages()).filter(QStringLiteral("schedule")), QStringList{"My today's schedule"});
+    // The next day's mail goes as before.
+    restartAt(at(QStringLiteral("07:59:30")).addDays(1));
+    m_env->clock.set(at(QStringLiteral("08:00:30")).addDays(1));
+    m_paging->Timer1_Timer();
+    QCOMPARE(subjectsOf(m_smtp->messages()).filter(QStringLiteral("Tasks")), (QStringList{"Tasks", "Tasks"}));
+}
+
+// The state file keeps what is still to be looked at: a day later the
+// reminders of the past occurrences are gone from it.
+void PagingDeliveryTest::ledgerForgetsPastOccurrences()
+{
+    tickAt(QStringLiteral("08:00:10"));
+    tickAt(QStringLiteral("08:02:10"));
+    QFile ledger(SentMailLedger::pathFor(m_env->settingsFile()));
+    QVERIFY(ledger.open(QIODevice::ReadOnly));
+    const QByteArray sent = ledger.readAll();
+    ledger.close();
+    QVERIFY2(sent.contains("\"Board\"") && sent.contains("\"Lunch\""), sent.constData());
+    QVERIFY(sent.contains("\"taskList\": \"2026-12-17\""));
+    m_agenda.appointments.clear();
+    m_env->clock.set(at(QStringLiteral("07:00:00")).addDays(1));
+    m_paging->Timer1_Timer();
+    QVERIFY(ledger.open(QIODevice::ReadOnly));
+    const QByteArray nextDay = ledger.readAll();
+    QVERIFY2(!nextDay.contains("Board") && !nextDay.contains("Lunch"), nextDay.constData());
+    QVERIFY(nextDay.contains("\"schedule\": \"2026-12-17\""));
 }
 
 void PagingDeliveryTest::serverDownForAMinute()

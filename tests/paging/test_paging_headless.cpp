@@ -97,7 +97,10 @@ void PagingHeadlessTest::dailyMailThenReminderReachTheSmtpServer()
     QVERIFY(page.contains("Subject: Reminder\r\n"));
     QVERIFY(page.contains("Board review"));
     for (const QByteArray& message : {tasks, schedule, page}) {
-        QVERIFY(message.startsWith("Date:Fri, 18 Dec 2026 08:"));
+        QVERIFY(message.startsWith("Date: Fri, 18 Dec 2026 08:"));
+        QVERIFY(QRegularExpression(QStringLiteral("\r\nMessage-ID: <[0-9]{14}\\.[0-9a-f]{16}@example\\.org>\r\n"))
+                    .match(QString::fromLatin1(message))
+                    .hasMatch());
         QVERIFY(message.contains("\r\nFrom: wap@example.org\r\nTo: me@example.org\r\n"));
     }
 }

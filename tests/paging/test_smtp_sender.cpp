@@ -1,4 +1,5 @@
 #include "mail/client_connection.h"
+#include "mail_test_support.h"
 #include "paging/client_line_dialogue.h"
 #include "paging/paging_texts.h"
 #include "paging/smtp_sender.h"
@@ -8,6 +9,7 @@
 
 #include <KCodecs>
 
+#include <QSysInfo>
 #include <QtTest>
 
 #include <deque>
@@ -28,6 +30,8 @@ private slots:
     void digestGoesWithCrLfLineBreaks();
     void lineOfOneDotIsStuffed();
     void longLinesGoQuotedPrintable();
+    void everyMailCarriesAMessageIdOfItsOwn_data();
+    void everyMailCarriesAMessageIdOfItsOwn();
     void displayNamesStayInTheHeadersOnly_data();
     void displayNamesStayInTheHeadersOnly();
     void refusedRecipientIsNotSent();
@@ -40,6 +44,8 @@ private slots:
     void repliesAreReadToTheirLastLine_data();
     void repliesAreReadToTheirLastLine();
     void busyConnectionTriesNothing();
+    void silentServerIsSentNothingMore_data();
+    void silentServerIsSentNothingMore();
 
 private:
     MailMessage mailTo(const QString& to, const QString& body, const QString& server = QString()) const;
@@ -167,14 +173,43 @@ void SmtpSenderTest::exampleExchangeAndMessage()
     QCOMPARE(result.outcome, MailResult::Sent);
     QCOMPARE(m_smtp.commands().mid(before), (QByteArrayList{"EHLO Zorbel", "mail from: <me@example.org>",
                                                             "rcpt to: <pager@example.org>", "data", "QUIT"}));
-    QCOMPARE(m_smtp.messages().last(), QByteArray("Date:Mon, 07 Dec 2026 09:05:03 GMT\r\n"
-                                                  "From: me@example.org\r\n"
-                                                  "To: pager@example.org\r\n"
-                                                  "Subject: Meeting\r\n"
-                                                  "\r\n"
-                                                  "Calendar item:\r\n12/17 10:00 - 11:00\r\n Review\r\n\r\n"));
+    QCOMPARE(withoutMessageId(m_smtp.messages().last()),
+             QByteArray("Date: Mon, 07 Dec 2026 09:05:03 GMT\r\n"
+                        "From: me@example.org\r\n"
+                        "To: pager@example.org\r\n"
+                        "Subject: Meeting\r\n"
+                        "\r\n"
+                        "Calendar item:\r\n12/17 10:00 - 11:00\r\n Review\r\n\r\n"));
     QVERIFY(wire.fromClient().endsWith("\r\n.\r\nQUIT\r\n"));
     QVERIFY(onlyCrLfLineBreaks(wire.fromClient()));
+}
+
+void SmtpSenderTest::everyMailCarriesAMessageIdOfItsOwn_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("domain");
+    QTest::newRow("the sender's domain") << QStringLiteral(" Pager <me@Example.ORG> ") << QStringLiteral("Example.ORG");
+    QTest::newRow("a sender without a domain") << QStringLiteral("pager") << QSysInfo::machineHostName();
+}
+
+void SmtpSenderTest::everyMailCarriesAMessageIdOfItsOwn()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, domain);
+    MailMessage mail = mailTo("pager@example.org", "x");
+    mail.from = from;
+    QStringList ids;
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(send(mail).outcome, MailResult::Sent);
+        const QString message = QString::fromLatin1(m_smtp.messages().last());
+        const QRegularExpressionMatch id =
+            QRegularExpression(QStringLiteral("\r\nMessage-ID: (<[0-9]{14}\\.[0-9a-f]{16}@([^>]+)>)\r\n"))
+                .match(message);
+        QVERIFY2(id.hasMatch(), qPrintable(message));
+        QCOMPARE(id.captured(2), domain);
+        ids << id.captured(1);
+    }
+    QVERIFY(ids.at(0) != ids.at(1));
 }
 
 void SmtpSenderTest::digestGoesWithCrLfLineBreaks()
@@ -322,7 +357,8 @@ void SmtpSenderTest::otherTextGoesAsUtf8()
     const QByteArrayList headers = received.left(split).split('\n');
     QCOMPARE(KCodecs::decodeRFC2047String(QString::fromLatin1(headers[3].mid(9).trimmed())),
              QString::fromUtf8("Réunion"));
-    QCOMPARE(headers.mid(4), (QByteArrayList{"MIME-Version: 1.0\r", "Content-Type: text/plain; charset=utf-8\r",
+    QVERIFY(headers[4].startsWith("Message-ID: <"));
+    QCOMPARE(headers.mid(5), (QByteArrayList{"MIME-Version: 1.0\r", "Content-Type: text/plain; charset=utf-8\r",
                                              "Content-Transfer-Encoding: quoted-printable"}));
     QCOMPARE(QString::fromUtf8(KCodecs::quotedPrintableDecode(received.mid(split + 4))),
              QString::fromUtf8("Café à 10:00\n.fin\n"));
@@ -411,6 +447,49 @@ void SmtpSenderTest::busyConnectionTriesNothing()
     QVERIFY(sender.isBusy());
     QCOMPARE(sender.send(mailTo("pager@example.org", "x")).outcome, MailResult::Busy);
     QVERIFY(link.opened.isEmpty());
+}
+
+void SmtpSenderTest::silentServerIsSentNothingMore_data()
+{
+    QTest::addColumn<bool>("programEnds");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("the wait ends") << false << QStringLiteral("did not answer within 60 seconds");
+    QTest::newRow("the program ends during the wait")
+        << true << QStringLiteral("was left at once because the program is ending");
+}
+
+// A server that greets and then falls silent: once the wait for its reply
+// to EHLO ends, by its limit or by the program's end, nothing more goes to it.
+void SmtpSenderTest::silentServerIsSentNothingMore()
+{
+    QFETCH(bool, programEnds);
+    QFETCH(QString, why);
+    ScriptedPeer peer;
+    peer.onConnected = [&peer] { peer.send("220 ready\r\n"); };
+    const QString server = QStringLiteral("127.0.0.1:") + peer.port();
+    MailMessage mail = mailTo("pager@example.org", "x", server);
+    mail.user = QStringLiteral("me");
+    mail.password = QStringLiteral("secret");
+    MailResult result;
+    if (!programEnds) {
+        result = send(mail);
+    } else {
+        QTimer::singleShot(0, m_client.get(), [this, &mail, &result] { result = send(mail); });
+        QTimer quitWhenAsked;
+        connect(&quitWhenAsked, &QTimer::timeout, m_client.get(), [&peer, &quitWhenAsked] {
+            if (peer.received.contains("EHLO")) {
+                quitWhenAsked.stop();
+                QCoreApplication::quit();
+            }
+        });
+        quitWhenAsked.start(10);
+        m_driver.reset();
+        QCOMPARE(QCoreApplication::exec(), 0);
+    }
+    QCOMPARE(result.outcome, MailResult::TryLater);
+    QCOMPARE(result.failure, QStringLiteral("the SMTP server ") + server + QLatin1Char(' ') + why);
+    QTRY_COMPARE(peer.socket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(peer.received, QByteArray("EHLO Zorbel\r\n"));
 }
 
 QTEST_GUILESS_MAIN(SmtpSenderTest)

@@ -251,18 +251,18 @@ void SmtpTlsTest::plainDialogueOnPort25()
     m_env->clock.set(QDateTime(QDate(2026, 12, 7), QTime(10, 5, 3), Qt::UTC));
     m_driver.reset();
     QCOMPARE(send(mail(address, QString())).outcome, MailResult::Sent);
-    QCOMPARE(wire.fromClient(), QByteArray("helo Zorbel\r\n"
-                                           "mail from: <pager@example.org>\r\n"
-                                           "rcpt to: <owner@example.org>\r\n"
-                                           "data\r\n"
-                                           "Date:Mon, 07 Dec 2026 10:05:03 GMT\r\n"
-                                           "From: pager@example.org\r\n"
-                                           "To: owner@example.org\r\n"
-                                           "Subject: Reminder\r\n"
-                                           "\r\n"
-                                           "Calendar item:\r\n12/17 10:00 - 11:00\r\n Review\r\n\r\n"
-                                           ".\r\n"
-                                           "QUIT\r\n"));
+    QCOMPARE(withoutMessageId(wire.fromClient()), QByteArray("helo Zorbel\r\n"
+                                                             "mail from: <pager@example.org>\r\n"
+                                                             "rcpt to: <owner@example.org>\r\n"
+                                                             "data\r\n"
+                                                             "Date: Mon, 07 Dec 2026 10:05:03 GMT\r\n"
+                                                             "From: pager@example.org\r\n"
+                                                             "To: owner@example.org\r\n"
+                                                             "Subject: Reminder\r\n"
+                                                             "\r\n"
+                                                             "Calendar item:\r\n12/17 10:00 - 11:00\r\n Review\r\n\r\n"
+                                                             ".\r\n"
+                                                             "QUIT\r\n"));
 }
 
 QTEST_GUILESS_MAIN(SmtpTlsTest)

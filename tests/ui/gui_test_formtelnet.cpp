@@ -18,6 +18,7 @@ class TestFormTelnet : public QObject
 private slots:
     void showsTheConnectionWhileItIsLoaded();
     void typedKeysGoToThePeerUnshown();
+    void exchangeTakesNoTypedKeys();
     void closeBoxAsksWhileConnected();
     void exitUnloadsTheWindow();
 
@@ -74,6 +75,32 @@ void TestFormTelnet::typedKeysGoToThePeerUnshown()
     QTest::keyClicks(window.editViewport, QStringLiteral("hi"));
     QTRY_COMPARE(peer.received, QByteArray("hi"));
     QCOMPARE(window.editViewport->toPlainText(), QString());
+    client.unload();
+}
+
+// Keys typed into the client window while a mail exchange holds the
+// connection never reach the server: the program's own dialogue goes on
+// untouched, and the window only shows it. (Where the focus goes is shown on
+// a desktop of its own: gui_test_client_window_focus.)
+void TestFormTelnet::exchangeTakesNoTypedKeys()
+{
+    TestEnvironment env;
+    ClientConnection client;
+    formtelnet window(client);
+    ScriptedPeer peer;
+    QVERIFY(client.beginExchange());
+    connectTo(client, peer);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    peer.send("+OK ready\r\n");
+    QTRY_COMPARE(window.editViewport->toPlainText(), QStringLiteral("+OK ready\n"));
+    QVERIFY(window.editViewport->isReadOnly());
+    QTest::keyClicks(window.editViewport, QStringLiteral("USER x\r"));
+    QVERIFY(client.ClientWrite("NOOP\r\n"));
+    QTRY_COMPARE(peer.received, QByteArray("NOOP\r\n"));
+    QCOMPARE(window.editViewport->toPlainText(), QStringLiteral("+OK ready\n"));
+    client.endExchange();
+    QVERIFY(!window.editViewport->isReadOnly());
     client.unload();
 }
 

@@ -2,6 +2,7 @@
 #include "test_support.h"
 #include "ui/mailbox_accounts_window.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@ private slots:
     void typingStoresAtOnceAndWarnsAboutBlanks();
     void leavingABoxStoresIt();
     void closeButtonClosesTheWindow();
+    void securityIsChosenBesideEachAccount();
 };
 
 void TestFrmPop3::opensWithEightRowsOfStoredValues()
@@ -92,6 +94,28 @@ void TestFrmPop3::closeButtonClosesTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.cmdClose, Qt::LeftButton);
     QVERIFY(!window.isVisible());
+}
+
+void TestFrmPop3::securityIsChosenBesideEachAccount()
+{
+    TestEnvironment env;
+    env.writeSettings("[Main]\r\nPOP3_Security_5=STARTTLS\r\n");
+    frmpop3 window;
+    window.openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.bsecurity[5]->currentText(), QStringLiteral("STARTTLS"));
+    QCOMPARE(window.bsecurity[0]->currentText(), QStringLiteral("Automatic"));
+    QVERIFY(!env.settingsText().contains("POP3_Security_0"));
+    QCOMPARE(window.bsecurity[2]->count(), 4);
+    window.bsecurity[2]->setFocus();
+    // Down to the last choice, as the keyboard picks it.
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(window.bsecurity[2], Qt::Key_Down);
+    QCOMPARE(window.bsecurity[2]->currentText(), QStringLiteral("None"));
+    QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("POP3_Security_2")), QStringLiteral("none"));
+    QTest::keyClick(window.bsecurity[2], Qt::Key_Up);
+    QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("POP3_Security_2")), QStringLiteral("starttls"));
+    QVERIFY(window.findChild<QComboBox*>(QStringLiteral("bsecurity7")) == window.bsecurity[7]);
 }
 
 QTEST_MAIN(TestFrmPop3)

@@ -1,11 +1,12 @@
 #include "platform/store/mail_message_format.h"
 
 #include "base/byte_text.h"
-#include "platform/store/html_text.h"
+#include "platform/store/mail_text_part.h"
+#include "platform/store/mime_entity.h"
 #include "platform/store/store_text.h"
 
 #include <KCodecs>
-#include <KMime/Message>
+#include <KMime/Headers>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -15,10 +16,17 @@ namespace {
 // Heads longer than this are not messages a mailbox delivers.
 constexpr qint64 maximumHead = 1024 * 1024;
 
-QByteArray readHeadBytes(QFile& file)
+// The head of a message file (with an mbox "From " line in front, which
+// ofMail drops); `complete` tells whether it ended before the limit.
+QByteArray readHeadBytes(QFile& file, bool* complete)
 {
     QByteArray head;
-    while (head.size() < maximumHead && !file.atEnd()) {
+    *complete = true;
+    while (!file.atEnd()) {
+        if (head.size() >= maximumHead) {
+            *complete = false;
+            break;
+        }
         const QByteArray line = file.readLine(maximumHead);
         if (line.isEmpty() || line == "\n" || line == "\r\n")
             break;
@@ -34,12 +42,9 @@ bool beginsWithHeader(const QByteArray& head)
 }
 
 // The date after the last ";" of the topmost Received header.
-QDateTime receivedDate(KMime::Message& message)
+QDateTime receivedDate(const MimeEntity& message)
 {
-    const KMime::Headers::Base* received = message.headerByType("Received");
-    if (!received)
-        return {};
-    const QByteArray value = received->as7BitString(false);
+    const QByteArray value = message.header("Received");
     const int semicolon = value.lastIndexOf(';');
     if (semicolon < 0)
         return {};
@@ -48,44 +53,43 @@ QDateTime receivedDate(KMime::Message& message)
     return date.dateTime().toLocalTime();
 }
 
-// The first text/plain part, else the first text part of any kind.
-KMime::Content* plainText(KMime::Content* content)
+bool isEightBit(const QByteArray& bytes)
 {
-    if (content->contentType()->isPlainText() && !content->contentType()->isMultipart())
-        return content;
-    for (KMime::Content* child : content->contents())
-        if (KMime::Content* found = plainText(child))
-            return found;
-    return nullptr;
-}
-
-// The text of a part: in its own charset, or, when it names none (or only
-// US-ASCII, which 8-bit bytes cannot be), as UTF-8 when valid, else
-// Windows-1252; an HTML part as the text it shows.
-QString partText(KMime::Content& part)
-{
-    const QByteArray charset = part.contentType()->charset().toLower();
-    const bool named = part.contentType()->hasParameter(QStringLiteral("charset")) && charset != "us-ascii";
-    const QString text = named ? part.decodedText() : ByteText::fromUtf8OrWindows1252(part.decodedContent());
-    return part.contentType()->isHTMLText() ? HtmlText::toPlainText(text) : text;
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 namespace MailMessageFormat {
 
-std::optional<Head> readHead(const QString& path)
+std::optional<Head> readHead(const QString& path, QString* whyNot)
 {
+    const auto fail = [whyNot](const QString& why) {
+        if (whyNot)
+            *whyNot = why;
+        return std::nullopt;
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray head = readHeadBytes(file);
-    if (!beginsWithHeader(head))
-        return std::nullopt;
-    KMime::Message message;
-    message.setHead(KMime::CRLFtoLF(head));
-    message.parse();
-    return Head{headerText(KMime::extractHeader(message.head(), "Subject")), receivedDate(message)};
+        return fail(QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
+    bool complete = true;
+    const MimeEntity message = MimeEntity::ofMail(readHeadBytes(file, &complete));
+    if (!complete)
+        return fail(QStringLiteral("its head is longer than %1 bytes").arg(maximumHead));
+    if (!beginsWithHeader(message.head))
+        return fail(QStringLiteral("it does not begin with a header line"));
+    const QByteArray subject = message.header("Subject");
+    // Only a subject in raw 8-bit bytes that are no UTF-8 needs the charset of the text.
+    QByteArray charset;
+    if (isEightBit(subject) && !ByteText::isUtf8(subject)) {
+        file.seek(0);
+        charset = textCharset(file.readAll());
+    }
+    return Head{headerText(subject, charset), receivedDate(message)};
 }
 
 std::optional<QString> readBody(const QString& path)
@@ -98,18 +102,30 @@ std::optional<QString> readBody(const QString& path)
 
 QString readText(const QByteArray& bytes)
 {
-    KMime::Message message;
-    message.setContent(KMime::CRLFtoLF(bytes));
-    message.parse();
-    KMime::Content* text = plainText(&message);
-    if (!text)
-        text = message.textContent();
-    return text ? StoreText::outlookLines(partText(*text)) : QString();
+    const std::optional<MailTextPart::Text> text = MailTextPart::firstText(bytes);
+    return text ? shownText(text->text) : QString();
 }
 
-QString headerText(const QByteArray& rawValue)
+QString shownText(QString text)
 {
-    return KCodecs::decodeRFC2047String(ByteText::fromUtf8OrWindows1252(rawValue));
+    // The line ends at the very end only close the text's last line: they show nothing.
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return StoreText::outlookLines(text);
+}
+
+QString headerText(const QByteArray& rawValue, const QByteArray& textCharset)
+{
+    const bool asUtf8 = !isEightBit(rawValue) || ByteText::isUtf8(rawValue) || textCharset.isEmpty();
+    const QString text =
+        asUtf8 ? ByteText::fromUtf8OrWindows1252(rawValue) : MailTextPart::decode(rawValue, textCharset);
+    return KCodecs::decodeRFC2047String(text);
+}
+
+QByteArray textCharset(const QByteArray& message)
+{
+    const std::optional<MailTextPart::Text> text = MailTextPart::firstText(message);
+    return text ? text->charset : QByteArray();
 }
 
 } // namespace MailMessageFormat

@@ -1,5 +1,6 @@
 #include "platform/store/maildir_folder.h"
 
+#include "base/event_log.h"
 #include "platform/store/listed_items.h"
 #include "platform/store/mail_message_format.h"
 
@@ -39,11 +40,22 @@ MaildirFolder::MaildirFolder(const QString& maildir)
 {
 }
 
+// What a file that cannot be read as a message is kept as: logged once, with
+// its reason, and never listed.
+const std::shared_ptr<const MailItem>& MaildirFolder::notAMessage()
+{
+    static const std::shared_ptr<const MailItem> marker = std::make_shared<MailItem>(QString(), QString(), 0);
+    return marker;
+}
+
 std::shared_ptr<const MailItem> MaildirFolder::readMessage(const QString& path, bool inNew) const
 {
-    const std::optional<MailMessageFormat::Head> head = MailMessageFormat::readHead(path);
-    if (!head)
-        return nullptr;
+    QString whyNot;
+    const std::optional<MailMessageFormat::Head> head = MailMessageFormat::readHead(path, &whyNot);
+    if (!head) {
+        LogEvent(QStringLiteral("Store: skipped the inbox file %1: %2").arg(path, whyNot));
+        return notAMessage();
+    }
     const QFileInfo file(path);
     const QString relative = (inNew ? QStringLiteral("new/") : QStringLiteral("cur/")) + file.fileName();
     auto mail = std::make_shared<MailItem>(m_maildir, relative, file.size());
@@ -61,7 +73,7 @@ std::shared_ptr<const ItemSource> MaildirFolder::items()
         std::vector<std::pair<QString, ItemRef>> named;
         for (const VdirCache<MailItem>* folder : {&m_new, &m_cur})
             for (const auto& entry : folder->entries())
-                if (entry.content)
+                if (entry.content && entry.content != notAMessage())
                     named.emplace_back(QFile::decodeName(entry.file.name), entry.content);
         std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
             const QString ua = uniqueName(a.first), ub = uniqueName(b.first);

@@ -5,7 +5,8 @@
 #include "platform/store/vdir_cache.h"
 
 // The inbox: a Maildir whose messages in new/ and cur/ are walked in the
-// order of their unique names, which a change of flags does not alter.
+// order of their unique names, which a change of flags does not alter. A
+// file that cannot be read as a message is logged once, with the reason.
 class MaildirFolder : public StoreFolderCache
 {
 public:
@@ -13,6 +14,7 @@ public:
     std::shared_ptr<const ItemSource> items() override;
 
 private:
+    static const std::shared_ptr<const MailItem>& notAMessage();
     std::shared_ptr<const MailItem> readMessage(const QString& path, bool inNew) const;
 
     QString m_maildir;
