@@ -1,11 +1,10 @@
 #include "mail/imap_dialogue.h"
 
 #include "mail/client_connection.h"
+#include "mail/imap_folder_name.h"
 #include "mail/mail_security.h"
 #include "mail/mailbox_decks.h"
 #include "mail/mailbox_location.h"
-
-#include <KIMAP/RFCCodecs>
 
 #include <QCoreApplication>
 #include <QMap>
@@ -22,7 +21,7 @@ void appendArgument(QList<QByteArray>& pieces, const QByteArray& text)
     const bool quotable = std::none_of(text.cbegin(), text.cend(),
                                        [](char c) { return c == '\r' || c == '\n' || c == '\0' || uchar(c) >= 0x80; });
     if (quotable) {
-        pieces.last() += " \"" + KIMAP::quoteIMAP(text) + '"';
+        pieces.last() += " \"" + QByteArray(text).replace('\\', "\\\\").replace('"', "\\\"") + '"';
         return;
     }
     pieces.last() += " {" + QByteArray::number(text.size()) + '}';
@@ -238,7 +237,7 @@ std::optional<ImapDialogue::Opening> ImapDialogue::logIn(const Mailbox& mailbox)
 ImapDialogue::Opening ImapDialogue::examine(const QString& folder)
 {
     QList<QByteArray> pieces{"EXAMINE"};
-    appendArgument(pieces, KIMAP::encodeImapFolderName(folder).toUtf8());
+    appendArgument(pieces, ImapFolderName(folder));
     const Answer answer = command(pieces);
     if (answer.kind == Answer::NotWritten)
         return {Login::StatNotWritten, {}, {}};

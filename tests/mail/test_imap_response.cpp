@@ -1,8 +1,9 @@
+#include "mail/imap_folder_name.h"
 #include "mail/imap_response.h"
 
 #include <QtTest>
 
-// Cutting IMAP responses out of what arrived, and reading them.
+// Cutting IMAP responses out of what arrived and reading them, and folder names as IMAP writes them.
 class TestImapResponse : public QObject
 {
     Q_OBJECT
@@ -14,6 +15,8 @@ private slots:
     void statusAndData();
     void fetchItems_data();
     void fetchItems();
+    void folderName_data();
+    void folderName();
 };
 
 void TestImapResponse::completeLength_data()
@@ -119,6 +122,26 @@ void TestImapResponse::fetchItems()
     QCOMPARE(read.kind, QByteArray("FETCH"));
     QVERIFY2(read.items.contains(name), read.items.keys().join(',').constData());
     QCOMPARE(read.items.value(name), value);
+}
+
+void TestImapResponse::folderName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::newRow("ASCII as it is") << QStringLiteral("INBOX") << QByteArray("INBOX");
+    QTest::newRow("the example of RFC 3501") << QStringLiteral("~peter/mail/\u53f0\u5317/\u65e5\u672c\u8a9e")
+                                             << QByteArray("~peter/mail/&U,BTFw-/&ZeVnLIqe-");
+    QTest::newRow("ampersand") << QStringLiteral("A&B") << QByteArray("A&-B");
+    QTest::newRow("a letter inside a word") << QStringLiteral("Entw\u00fcrfe") << QByteArray("Entw&APw-rfe");
+    QTest::newRow("a character beyond 16 bits") << QStringLiteral("Mail \U0001f4e7") << QByteArray("Mail &2D3c5w-");
+    QTest::newRow("a control character joins the run") << QStringLiteral("\u00e9\x01") << QByteArray("&AOkAAQ-");
+}
+
+void TestImapResponse::folderName()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, encoded);
+    QCOMPARE(ImapFolderName(name), encoded);
 }
 
 QTEST_GUILESS_MAIN(TestImapResponse)
