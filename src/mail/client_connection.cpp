@@ -8,7 +8,6 @@
 #include "platform/net/socket_errors.h"
 #include "platform/system/message_boxes.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -112,11 +111,6 @@ void ClientConnection::unload()
     refreshMenu();
     emit unloaded();
     emit activity();
-}
-
-void ClientConnection::show()
-{
-    emit showRequested();
 }
 
 bool ClientConnection::validTarget() const

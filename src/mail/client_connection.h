@@ -62,8 +62,6 @@ public:
     // Unloading: disconnects a live connection and hides the window.
     void unload();
     bool isLoaded() const { return m_loaded; }
-    // Asks the window to show itself again.
-    void show();
 
     void menuConnect_Click();
     void menuDisconnect_Click();

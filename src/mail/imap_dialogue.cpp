@@ -184,10 +184,8 @@ std::optional<ImapDialogue::Opening> ImapDialogue::secure(const Mailbox& mailbox
         return ended(capabilities, QStringLiteral("CAPABILITY"));
     if (m_connection.isEncrypted())
         return std::nullopt;
-    if (!MailSecurityMode::asksForUpgrade(mailbox.security)) {
-        noteClearPassword(mailbox, QStringLiteral("STARTTLS"));
+    if (!MailSecurityMode::asksForUpgrade(mailbox.security))
         return std::nullopt;
-    }
     if (m_capabilities.lists("STARTTLS")) {
         const Answer started = command({"STARTTLS"});
         if (started.kind != Answer::Ok)
@@ -207,7 +205,6 @@ std::optional<ImapDialogue::Opening> ImapDialogue::secure(const Mailbox& mailbox
         quit(true);
         return Opening{Login::Lost, {}, {noUpgradeLine(QStringLiteral("STARTTLS"))}};
     }
-    noteClearPassword(mailbox, QStringLiteral("STARTTLS"));
     return std::nullopt;
 }
 
@@ -215,16 +212,19 @@ std::optional<ImapDialogue::Opening> ImapDialogue::logIn(const Mailbox& mailbox)
 {
     const QByteArray user = mailbox.user.toUtf8();
     const QByteArray password = mailbox.password.toUtf8();
-    if (m_capabilities.lists("AUTH=PLAIN")) {
+    const bool plain = m_capabilities.lists("AUTH=PLAIN");
+    // A server that takes no LOGIN on this connection (LOGINDISABLED) is not sent the password for nothing.
+    if (!plain && m_capabilities.lists("LOGINDISABLED"))
+        return Opening{Login::Refused, {}, {refusalLine(QStringLiteral("LOGIN"), "LOGINDISABLED")}};
+    if (!m_connection.isEncrypted())
+        noteClearPassword(mailbox, QStringLiteral("STARTTLS"));
+    if (plain) {
         const QByteArray response = (QByteArray(1, '\0') + user + '\0' + password).toBase64();
         const Answer answer = command({"AUTHENTICATE PLAIN", response}, true);
         if (answer.kind != Answer::Ok)
             return ended(answer, QStringLiteral("AUTHENTICATE"));
         return std::nullopt;
     }
-    // A server that takes no LOGIN on this connection (LOGINDISABLED) is not sent the password for nothing.
-    if (m_capabilities.lists("LOGINDISABLED"))
-        return Opening{Login::Refused, {}, {refusalLine(QStringLiteral("LOGIN"), "LOGINDISABLED")}};
     QList<QByteArray> pieces{"LOGIN"};
     appendArgument(pieces, user);
     appendArgument(pieces, password);

@@ -69,7 +69,11 @@ private:
     Opening ended(const Answer& answer, const QString& what);
     // What the card says of a command that did not succeed.
     QString failure(const Answer& answer, const QString& what) const;
+    // CAPABILITY, and STARTTLS as the mailbox's security asks; the opening's
+    // end when that failed or the server offers no STARTTLS the mailbox requires.
     std::optional<Opening> secure(const Mailbox& mailbox);
+    // AUTHENTICATE PLAIN, else LOGIN; a password that goes in the clear is
+    // logged once per account, server and run.
     std::optional<Opening> logIn(const Mailbox& mailbox);
     Opening examine(const QString& folder);
     // CAPABILITY, whose names it keeps.

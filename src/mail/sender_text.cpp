@@ -36,21 +36,6 @@ QByteArray firstMailbox(const QByteArray& value)
     return mailbox.trimmed();
 }
 
-// An address as written: its comments and the blanks outside its quoted
-// strings dropped, its quotes kept.
-QByteArray addressText(const QByteArray& text)
-{
-    QByteArray address;
-    StructuredHeader::scan(text, [&address](const Character& character) {
-        if (character.comment || (character.plain() && (character.c == ' ' || character.c == '\t')))
-            return;
-        if (character.escaped)
-            address.append('\\');
-        address.append(character.c);
-    });
-    return address;
-}
-
 // Where the angle address begins: the first "<" outside quotes and comments; -1 when none.
 int angleStart(const QByteArray& mailbox)
 {
@@ -75,10 +60,10 @@ QString fromHeader(const QByteArray& rawFrom, const QByteArray& textCharset)
     const int open = angleStart(mailbox);
     QByteArray address;
     if (open < 0) {
-        address = addressText(mailbox);
+        address = StructuredHeader::compacted(mailbox);
     } else {
         const int close = mailbox.indexOf('>', open);
-        address = addressText(mailbox.mid(open + 1, close < 0 ? -1 : close - open - 1));
+        address = StructuredHeader::compacted(mailbox.mid(open + 1, close < 0 ? -1 : close - open - 1));
         // An obsolete route ("@relay:user@host") is no part of the address.
         if (address.startsWith('@') && address.contains(':'))
             address = address.mid(address.indexOf(':') + 1);

@@ -43,6 +43,8 @@ private slots:
     void imapTlsFromTheFirstByte();
     void refusedCertificateSendsNoPassword_data();
     void refusedCertificateSendsNoPassword();
+    void securitySetting_data();
+    void securitySetting();
 
 private:
     void list(const QString& server) { m_harness->list(server, QStringLiteral("ann"), password); }
@@ -55,6 +57,9 @@ private:
     DovecotServer m_dovecot{password};
     DovecotServer m_wrongHost{password};
     DovecotServer m_expired{password};
+    // TLS from the first byte on ports of its own, and a server that knows no TLS at all.
+    DovecotServer m_anyPort{password};
+    DovecotServer m_plain{password};
     std::unique_ptr<ReaderHarness> m_harness;
 };
 
@@ -66,7 +71,8 @@ void TestMailboxTls::initTestCase()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const std::pair<DovecotServer*, TestCertificates::Server> servers[] = {{&m_dovecot, TestCertificates::Loopback},
                                                                            {&m_wrongHost, TestCertificates::WrongHost},
-                                                                           {&m_expired, TestCertificates::Expired}};
+                                                                           {&m_expired, TestCertificates::Expired},
+                                                                           {&m_anyPort, TestCertificates::Loopback}};
     for (const auto& [dovecot, certificate] : servers) {
         dovecot->imap = true;
         dovecot->mailboxes = {{QStringLiteral("ann"), mails}};
@@ -79,7 +85,9 @@ void TestMailboxTls::initTestCase()
         m_dovecot.tlsPort = Pop3Dialogue::tlsPort;
         m_dovecot.imapsPort = MailboxLocation::imapsPort;
     }
-    for (DovecotServer* dovecot : {&m_dovecot, &m_wrongHost, &m_expired}) {
+    m_plain.imap = true;
+    m_plain.mailboxes = {{QStringLiteral("ann"), mails}};
+    for (DovecotServer* dovecot : {&m_dovecot, &m_wrongHost, &m_expired, &m_anyPort, &m_plain}) {
         failure = dovecot->start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -87,7 +95,7 @@ void TestMailboxTls::initTestCase()
 
 void TestMailboxTls::cleanupTestCase()
 {
-    for (DovecotServer* dovecot : {&m_dovecot, &m_wrongHost, &m_expired})
+    for (DovecotServer* dovecot : {&m_dovecot, &m_wrongHost, &m_expired, &m_anyPort, &m_plain})
         dovecot->stop();
 }
 
@@ -226,6 +234,108 @@ void TestMailboxTls::refusedCertificateSendsNoPassword()
     for (const char* login : {"USER", "PASS", "AUTHENTICATE", "LOGIN"})
         QVERIFY2(!sent.contains(login), login);
     QVERIFY(!sent.contains(password.toUtf8()));
+}
+
+void TestMailboxTls::securitySetting_data()
+{
+    QTest::addColumn<bool>("imap");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("cardLine");
+    QTest::addColumn<QByteArray>("sentFirst");
+    QTest::addColumn<QString>("logged");
+    const QString listed = QStringLiteral("2 e-mail(s):<br/>");
+    const QByteArray clear = "USER ann\r\nPASS " + password.toUtf8() + "\r\n";
+    QTest::newRow("auto: STLS where offered") << false << QStringLiteral("auto") << QStringLiteral("stls") << listed
+                                              << QByteArray("CAPA\r\nSTLS\r\n") << QString();
+    QTest::newRow("auto: in the clear where not, said once")
+        << false << QStringLiteral("blank") << QStringLiteral("plain") << listed << "CAPA\r\n" + clear
+        << QStringLiteral("(the server offers no STLS)");
+    QTest::newRow("starttls: STLS where offered") << false << QStringLiteral("starttls") << QStringLiteral("stls")
+                                                  << listed << QByteArray("CAPA\r\nSTLS\r\n") << QString();
+    QTest::newRow("starttls: nothing of the login where not")
+        << false << QStringLiteral("starttls") << QStringLiteral("plain")
+        << QStringLiteral("The mail server %1 offers no STLS, so the user name and password were not sent.<br/>")
+        << QByteArray("CAPA\r\nQUIT\r\n") << QString();
+    QTest::newRow("none: in the clear, no CAPA") << false << QStringLiteral("none") << QStringLiteral("plain") << listed
+                                                 << clear << QStringLiteral("(its connection security is none)");
+    QTest::newRow("none: a server that requires TLS refuses the user")
+        << false << QStringLiteral("none") << QStringLiteral("stls")
+        << QStringLiteral(
+               "The mail server refused USER: [AUTH] Plaintext authentication disallowed on non-secure (SSL/TLS) "
+               "connections.<br/>")
+        << QByteArray("USER ann\r\nQUIT\r\n") << QStringLiteral("(its connection security is none)");
+    QTest::newRow("tls: from the first byte on any port")
+        << false << QStringLiteral("tls") << QStringLiteral("tls") << listed << QByteArray("\x16\x03") << QString();
+    QTest::newRow("tls: a server without TLS gets nothing of the login")
+        << false << QStringLiteral("tls") << QStringLiteral("plain")
+        << QStringLiteral("The mail server %1 did not complete the secure connection") << QByteArray("\x16\x03")
+        << QString();
+
+    const QByteArray capability = "A1 CAPABILITY\r\n";
+    QTest::newRow("IMAP auto: STARTTLS where offered")
+        << true << QStringLiteral("auto") << QStringLiteral("stls") << listed << capability + "A2 STARTTLS\r\n"
+        << QString();
+    QTest::newRow("IMAP auto: in the clear where not, said once")
+        << true << QStringLiteral("blank") << QStringLiteral("plain") << listed
+        << capability + "A2 AUTHENTICATE PLAIN\r\n"
+        << QStringLiteral("(the server offers no STARTTLS)");
+    QTest::newRow("IMAP starttls: STARTTLS where offered")
+        << true << QStringLiteral("starttls") << QStringLiteral("stls") << listed << capability + "A2 STARTTLS\r\n"
+        << QString();
+    QTest::newRow("IMAP starttls: nothing of the login where not")
+        << true << QStringLiteral("starttls") << QStringLiteral("plain")
+        << QStringLiteral("The mail server %1 offers no STARTTLS, so the user name and password were not sent.<br/>")
+        << capability + "A2 LOGOUT\r\n"
+        << QString();
+    QTest::newRow("IMAP none: in the clear, no STARTTLS") << true << QStringLiteral("none") << QStringLiteral("plain")
+                                                          << listed << capability + "A2 AUTHENTICATE PLAIN\r\n"
+                                                          << QStringLiteral("(its connection security is none)");
+    QTest::newRow("IMAP none: a server that requires TLS is sent no password")
+        << true << QStringLiteral("none") << QStringLiteral("stls")
+        << QStringLiteral("The mail server refused LOGIN: LOGINDISABLED<br/>") << capability + "A2 LOGOUT\r\n"
+        << QString();
+    QTest::newRow("IMAP tls: from the first byte on any port")
+        << true << QStringLiteral("tls") << QStringLiteral("tls") << listed << QByteArray("\x16\x03") << QString();
+    QTest::newRow("IMAP tls: a server without TLS gets nothing of the login")
+        << true << QStringLiteral("tls") << QStringLiteral("plain")
+        << QStringLiteral("The mail server %1 did not complete the secure connection") << QByteArray("\x16\x03")
+        << QString();
+}
+
+// POP3_Security_n against Dovecot with the upgrade, without it, and with TLS
+// from the first byte on a port other than 995 or 993, over POP3 and IMAP:
+// what goes on the wire and what the card says.
+void TestMailboxTls::securitySetting()
+{
+    QFETCH(bool, imap);
+    QFETCH(QString, mode);
+    QFETCH(QString, server);
+    QFETCH(QString, cardLine);
+    QFETCH(QByteArray, sentFirst);
+    QFETCH(QString, logged);
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_Security_1"), mode);
+    const DovecotServer& dovecot = server == QLatin1String("plain") ? m_plain
+                                   : server == QLatin1String("tls") ? m_anyPort
+                                                                    : m_dovecot;
+    const bool firstByte = server == QLatin1String("tls");
+    const int port =
+        imap ? (firstByte ? dovecot.imapsPort : dovecot.imapPort) : (firstByte ? dovecot.tlsPort : dovecot.port);
+    WireRecorder wire(quint16(port), QHostAddress(firstByte ? dovecot.tlsListenAddress : dovecot.listenAddress));
+    const QString address = QStringLiteral("127.0.0.1:") + QString::number(wire.port());
+    list(imap ? QStringLiteral("imap://") + address : address);
+    QVERIFY2(page().contains(QString(cardLine).replace(QStringLiteral("%1"), address)), qPrintable(page()));
+    const QByteArray sent = wire.fromClient();
+    QVERIFY2(sent.startsWith(sentFirst), sent.left(60).toHex().constData());
+    if (sentFirst.startsWith("\x16") || sentFirst.contains("STLS") || sentFirst.contains("STARTTLS"))
+        for (const char* login : {"USER", "PASS", "AUTHENTICATE", "LOGIN"})
+            QVERIFY2(!sent.contains(login), login);
+    if (logged.isEmpty())
+        QVERIFY(!m_harness->log.text().contains(QStringLiteral("without encryption")));
+    else
+        QCOMPARE(m_harness->log.text().count(QStringLiteral("Mailbox 1: the password goes to ") + address +
+                                             QStringLiteral(" without encryption ") + logged),
+                 1);
 }
 
 QTEST_GUILESS_MAIN(TestMailboxTls)

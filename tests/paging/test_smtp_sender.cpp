@@ -189,7 +189,12 @@ void SmtpSenderTest::everyMailCarriesAMessageIdOfItsOwn_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("domain");
     QTest::newRow("the sender's domain") << QStringLiteral(" Pager <me@Example.ORG> ") << QStringLiteral("Example.ORG");
-    QTest::newRow("a sender without a domain") << QStringLiteral("pager") << QSysInfo::machineHostName();
+    // The machine's name, where it is one a Message-ID can hold.
+    const QString host = QSysInfo::machineHostName();
+    const bool plainName =
+        QRegularExpression(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$")).match(host).hasMatch();
+    QTest::newRow("a sender without a domain")
+        << QStringLiteral("pager") << (plainName ? host : QStringLiteral("localhost"));
 }
 
 void SmtpSenderTest::everyMailCarriesAMessageIdOfItsOwn()

@@ -25,11 +25,11 @@ void scan(const QByteArray& value, const std::function<void(const Character&)>& 
     }
 }
 
-QByteArray withoutComments(const QByteArray& value)
+QByteArray compacted(const QByteArray& value)
 {
     QByteArray kept;
     scan(value, [&kept](const Character& character) {
-        if (character.comment)
+        if (character.comment || (character.plain() && (character.c == ' ' || character.c == '\t')))
             return;
         if (character.escaped)
             kept.append('\\');

@@ -24,8 +24,9 @@ struct Character
 
 void scan(const QByteArray& value, const std::function<void(const Character&)>& visit);
 
-// The value without its comments (quoted strings and pairs kept as written).
-QByteArray withoutComments(const QByteArray& value);
+// The value as written without its comments and without the blanks outside
+// its quoted strings (an address: quotes and quoted pairs kept).
+QByteArray compacted(const QByteArray& value);
 // The value with its comments, quote marks and escaping backslashes taken out.
 QByteArray unquoted(const QByteArray& value);
 
