@@ -92,6 +92,10 @@ public:
     // its index, or -1 when the limit passed. In line mode the consumed line
     // (from the match to its line feed) goes to `line`.
     int WaitForAnyReply(const QList<QByteArray>& expected, int lineMode, QByteArray* line = nullptr);
+    // As WaitForReply for a condition on what was received: runs the event
+    // loop until `done` holds, nothing more can arrive or the limit passes;
+    // the result of `done` at the end.
+    bool waitUntil(const std::function<bool()>& done);
     // Shows a message box titled "Telnet" that nobody has to answer, and logs it.
     void ShowClientMessage(const QString& text);
 
@@ -166,9 +170,6 @@ private:
     bool writePending();
     void failTls();
     void writeFailed();
-    // Runs the event loop until `done` holds, nothing more can arrive or the
-    // limit passes; the result of `done` at the end.
-    bool waitUntil(const std::function<bool()>& done);
     // Something may still arrive: the connection is being made or is up.
     bool canReceive() const { return m_connecting || isConnected(); }
     // Runs the event loop until something may have changed; false when the

@@ -1,10 +1,8 @@
 #include "mail/pop3_dialogue.h"
 
+#include "base/plain_text.h"
 #include "mail/client_connection.h"
 #include "mail/mail_server_address.h"
-#include "mail/mail_text.h"
-#include "wml/handler_values.h"
-#include "wml/wml_framing.h"
 
 #include <QCoreApplication>
 
@@ -18,13 +16,10 @@ const QByteArray errMarker = QByteArrayLiteral("-ERR");
 // The line holding only "." that ends a multi-line answer.
 const QByteArray multilineEnd = QByteArrayLiteral("\r\n.\r\n");
 
-QString refusalLine(const QString& what, const QByteArray& errorLine)
+// "The mail server refused USER: reason" of an -ERR line.
+QString refusalOf(const QString& what, const QByteArray& errorLine)
 {
-    const QString reason = MailText::fromMailBytes(errorLine.mid(errMarker.size()).trimmed());
-    const QString refused = QStringLiteral("The mail server refused ") + WmlEscape(what);
-    if (reason.isEmpty())
-        return refused + QStringLiteral(".<br/>");
-    return refused + QStringLiteral(": ") + WmlEscape(reason) + QStringLiteral("<br/>");
+    return MailboxDialogue::refusalLine(what, errorLine.mid(errMarker.size()));
 }
 
 // The number of mails in a STAT answer: the text between its first and second blank.
@@ -58,28 +53,11 @@ QByteArray messageOf(const QByteArray& answer)
 
 } // namespace
 
-Pop3Dialogue::Pop3Dialogue(ClientConnection& connection) : m_connection(connection) {}
-
 Pop3Dialogue::Status Pop3Dialogue::awaitStatus(QByteArray* line)
 {
     line->clear();
     const int found = m_connection.WaitForAnyReply({okMarker, errMarker}, 1, line);
     return found == 1 ? Status::Refused : found == 0 ? Status::Ok : Status::Missing;
-}
-
-QString Pop3Dialogue::failureLine() const
-{
-    const LineFailure& failure = m_connection.failure();
-    const QString why =
-        failure ? failure.text
-                : QStringLiteral("did not answer within %1 seconds").arg(ClientConnection::replyLimitSeconds);
-    return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) + QLatin1Char(' ') +
-           WmlEscape(why) + QStringLiteral(".<br/>");
-}
-
-Pop3Dialogue::Opening Pop3Dialogue::lost() const
-{
-    return {Login::Lost, {}, {failureLine()}};
 }
 
 void Pop3Dialogue::connectTo(const Mailbox& mailbox)
@@ -104,7 +82,7 @@ std::optional<Pop3Dialogue::Opening> Pop3Dialogue::command(const QByteArray& tex
     QByteArray line;
     const Status status = awaitStatus(&line);
     if (status == Status::Refused)
-        return Opening{Login::Refused, {}, {refusalLine(what, line)}};
+        return Opening{Login::Refused, {}, {refusalOf(what, line)}};
     if (status == Status::Missing)
         return lost();
     return std::nullopt;
@@ -116,7 +94,7 @@ Pop3Dialogue::Opening Pop3Dialogue::open(const Mailbox& mailbox)
     QByteArray line;
     const Status greeting = awaitStatus(&line);
     if (greeting == Status::Refused)
-        return {Login::Refused, {}, {refusalLine(QStringLiteral("the connection"), line)}};
+        return {Login::Refused, {}, {refusalOf(QStringLiteral("the connection"), line)}};
     // No greeting, no dialogue: not one command goes to a server that did not greet.
     if (greeting == Status::Missing)
         return lost();
@@ -133,7 +111,7 @@ Pop3Dialogue::Opening Pop3Dialogue::open(const Mailbox& mailbox)
     const QByteArray count = countOf(line);
     m_connection.ReplyBuffer.clear();
     if (stat == Status::Refused)
-        return {Login::Refused, {}, {refusalLine(QStringLiteral("STAT"), line)}};
+        return {Login::Refused, {}, {refusalOf(QStringLiteral("STAT"), line)}};
     if (stat == Status::Missing)
         return lost();
     return {Login::Ready, count, {}};
@@ -149,7 +127,7 @@ std::optional<Pop3Dialogue::Opening> Pop3Dialogue::logIn(const Mailbox& mailbox)
     QByteArray line;
     const Status status = awaitStatus(&line);
     if (status == Status::Refused)
-        return Opening{Login::Refused, {}, {refusalLine(QStringLiteral("PASS"), line)}};
+        return Opening{Login::Refused, {}, {refusalOf(QStringLiteral("PASS"), line)}};
     if (status == Status::Missing)
         return lost();
     return std::nullopt;
@@ -159,9 +137,8 @@ std::optional<Pop3Dialogue::Opening> Pop3Dialogue::secure(const Mailbox& mailbox
 {
     if (m_connection.isEncrypted())
         return std::nullopt;
-    const QString account = HandlerValues::accountNumber(mailbox.account);
     if (!MailSecurityMode::asksForUpgrade(mailbox.security)) {
-        m_clearPasswords.note(account, m_connection.serverName(), QStringLiteral("its connection security is none"));
+        noteClearPassword(mailbox, QStringLiteral("STLS"));
         return std::nullopt;
     }
     const std::optional<bool> offered = offersStls();
@@ -177,16 +154,10 @@ std::optional<Pop3Dialogue::Opening> Pop3Dialogue::secure(const Mailbox& mailbox
     }
     if (MailSecurityMode::requiresUpgrade(mailbox.security)) {
         quit(true);
-        return Opening{Login::Lost, {}, {noUpgradeLine()}};
+        return Opening{Login::Lost, {}, {noUpgradeLine(QStringLiteral("STLS"))}};
     }
-    m_clearPasswords.note(account, m_connection.serverName(), QStringLiteral("the server offers no STLS"));
+    noteClearPassword(mailbox, QStringLiteral("STLS"));
     return std::nullopt;
-}
-
-QString Pop3Dialogue::noUpgradeLine() const
-{
-    return QStringLiteral("The mail server ") + WmlEscape(m_connection.serverName()) +
-           QStringLiteral(" offers no STLS, so the user name and password were not sent.<br/>");
 }
 
 std::optional<bool> Pop3Dialogue::offersStls()
@@ -222,6 +193,24 @@ Pop3Dialogue::Answer Pop3Dialogue::readMultiline()
     return {Answer::Mail, messageOf(buffer)};
 }
 
+MailboxDialogue::Listing Pop3Dialogue::list(const QByteArray& count, int limit)
+{
+    Listing listing;
+    const qint64 listed = qMin<qint64>(PlainText::leadingNumber(QString::fromLatin1(count)), limit);
+    for (qint64 i = 1; i <= listed; ++i) {
+        const QString number = QString::number(i);
+        const Retrieval head = top(number, 1);
+        // After a failed write every later one would fail as well; after a failure nothing more comes.
+        if (head.kind != Retrieval::Read) {
+            listing.end = head.kind;
+            listing.failure = head.failure;
+            break;
+        }
+        listing.heads << Listing::Head{number, head.mail};
+    }
+    return listing;
+}
+
 Pop3Dialogue::Retrieval Pop3Dialogue::top(const QString& position, int lines)
 {
     if (!m_connection.Send("TOP " + position.toLatin1() + ' ' + QByteArray::number(lines) + crlf)) {
@@ -231,7 +220,7 @@ Pop3Dialogue::Retrieval Pop3Dialogue::top(const QString& position, int lines)
     const Answer answer = readMultiline();
     m_connection.ReplyBuffer.clear();
     if (answer.kind == Answer::Refused)
-        return {Retrieval::Failed, {}, refusalLine(QStringLiteral("TOP ") + position, answer.text)};
+        return {Retrieval::Failed, {}, refusalOf(QStringLiteral("TOP ") + position, answer.text)};
     if (answer.kind == Answer::Lost)
         return {Retrieval::Failed, {}, failureLine()};
     return {Retrieval::Read, answer.text, {}};
@@ -247,12 +236,4 @@ void Pop3Dialogue::quit(bool waitForAnswer)
             QCoreApplication::processEvents();
     }
     m_connection.ReplyBuffer.clear();
-}
-
-void Pop3Dialogue::finish()
-{
-    QCoreApplication::processEvents();
-    m_connection.disconnectSocket();
-    QCoreApplication::processEvents();
-    m_connection.unload();
 }

@@ -1,77 +1,31 @@
 #pragma once
 
-#include "mail/mail_security.h"
+#include "mail/mailbox_dialogue.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
-
-class ClientConnection;
 
 // The POP3 commands and answers of one mailbox over the client connection:
 // the greeting, STLS as the mailbox's security asks, USER, PASS, STAT, TOP
 // and QUIT; nothing is ever deleted. A refusal, a connection that fails and
-// an answer that does not come end the dialogue; what went wrong comes back
-// as the lines the mailbox card shows.
-class Pop3Dialogue
+// an answer that does not come end the dialogue.
+class Pop3Dialogue : public MailboxDialogue
 {
 public:
-    struct Mailbox
-    {
-        QString server;
-        QString user;
-        QString password;
-        // The account number as the request gave it.
-        QString account;
-        MailSecurity security = MailSecurity::Auto;
-    };
-    enum class Login
-    {
-        NotWritten,
-        Refused,
-        // The connection failed or ended, or an answer did not come: nothing
-        // more is written to it.
-        Lost,
-        StatNotWritten,
-        Ready
-    };
-    struct Opening
-    {
-        Login result;
-        QByteArray count;
-        // What the card says about a refusal or a lost connection.
-        QStringList lines;
-    };
-    // A mail asked for with TOP.
-    struct Retrieval
-    {
-        enum Kind
-        {
-            Read,
-            // A failed write has dropped the connection; the card says nothing of it.
-            NotWritten,
-            // Refused or lost: `failure` is what the card says.
-            Failed
-        };
-        Kind kind;
-        QByteArray mail;
-        QString failure;
-    };
-
     // The port of POP3 over TLS from the first byte.
     static constexpr int tlsPort = 995;
 
-    explicit Pop3Dialogue(ClientConnection& connection);
+    using MailboxDialogue::MailboxDialogue;
 
     // Connects and logs in, up to the STAT answer with the number of mails.
-    Opening open(const Mailbox& mailbox);
+    Opening open(const Mailbox& mailbox) override;
+    // The first `limit` mails, each by TOP with one body line.
+    Listing list(const QByteArray& count, int limit) override;
     // The headers and the first `lines` body lines of the mail at a position.
-    Retrieval top(const QString& position, int lines);
-    void quit(bool waitForAnswer);
-    // Closes the connection and frees it for the next exchange.
-    void finish();
+    Retrieval top(const QString& position, int lines) override;
+    void quit(bool waitForAnswer) override;
 
 private:
     enum class Status
@@ -105,14 +59,6 @@ private:
     std::optional<Opening> command(const QByteArray& text, const QString& what);
     // PASS, only where writeLogin lets it go.
     std::optional<Opening> logIn(const Mailbox& mailbox);
-    // "The mail server host:port offers no STLS, so ... were not sent.<br/>"
-    QString noUpgradeLine() const;
-    Opening lost() const;
-    // "The mail server host:port refused the connection.<br/>"
-    QString failureLine() const;
     Status awaitStatus(QByteArray* line);
     Answer readMultiline();
-
-    ClientConnection& m_connection;
-    ClearPasswordNotices m_clearPasswords;
 };

@@ -3,6 +3,7 @@
 #include "base/plain_text.h"
 #include "mail/client_connection.h"
 #include "mail/mailbox_decks.h"
+#include "mail/mailbox_location.h"
 #include "mail/pop3_message.h"
 
 #include <QRegularExpression>
@@ -19,7 +20,7 @@ bool isDecimal(const QString& text)
 } // namespace
 
 Pop3Reader::Pop3Reader(ClientConnection& connection, WapServer& server)
-    : m_connection(connection), m_server(server), m_dialogue(connection)
+    : m_connection(connection), m_server(server), m_pop3(connection), m_imap(connection)
 {
 }
 
@@ -33,14 +34,15 @@ void Pop3Reader::get_pop3(const RequestContext& request, const QString& server, 
     QStringList deck{MailboxDecks::listHeading()};
     {
         const auto release = qScopeGuard([this] { m_connection.endExchange(); });
-        const Opening opening = m_dialogue.open(mailbox);
+        MailboxDialogue& dialogue = dialogueFor(mailbox);
+        const Opening opening = dialogue.open(mailbox);
         deck << opening.lines;
         if (opening.result == Login::Ready)
-            listMails(opening.count, account, pin, deck);
+            listMails(dialogue, opening.count, account, pin, deck);
         if (opening.result != Login::NotWritten && opening.result != Login::Lost)
-            m_dialogue.quit(true);
+            dialogue.quit(true);
         deck << MailboxDecks::listEnd();
-        m_dialogue.finish();
+        dialogue.finish();
     }
     deliver(request, pagePath, deck);
 }
@@ -61,45 +63,47 @@ void Pop3Reader::get_pop3_mail(const RequestContext& request, const QString& ser
         return;
     {
         const auto release = qScopeGuard([this] { m_connection.endExchange(); });
-        const Opening opening = m_dialogue.open(mailbox);
+        MailboxDialogue& dialogue = dialogueFor(mailbox);
+        const Opening opening = dialogue.open(mailbox);
         deck << opening.lines;
         if (opening.result == Login::StatNotWritten)
             deck << MailboxDecks::goneLine();
         else if (opening.result == Login::Ready)
-            showMail(position, opening.count, deck);
+            showMail(dialogue, position, opening.count, deck);
         if (opening.result != Login::NotWritten && opening.result != Login::Lost)
-            m_dialogue.quit(false);
+            dialogue.quit(false);
         deck << MailboxDecks::mailEnd();
-        m_dialogue.finish();
+        dialogue.finish();
     }
     deliver(request, pagePath, deck);
 }
 
-void Pop3Reader::listMails(const QByteArray& count, const QString& account, const QString& pin, QStringList& deck)
+MailboxDialogue& Pop3Reader::dialogueFor(const Mailbox& mailbox)
 {
-    deck << MailboxDecks::countLine(count);
-    const qint64 listed = qMin<qint64>(PlainText::leadingNumber(QString::fromLatin1(count)), listLimit);
-    for (qint64 i = 1; i <= listed; ++i) {
-        const QString number = QString::number(i);
-        const Pop3Dialogue::Retrieval top = m_dialogue.top(number, 1);
-        // A failed write has dropped the connection: every later one would fail as well.
-        if (top.kind == Pop3Dialogue::Retrieval::NotWritten)
-            return;
-        if (top.kind == Pop3Dialogue::Retrieval::Failed) {
-            deck << top.failure;
-            return;
-        }
-        deck << MailboxDecks::listEntry(account, pin, number, Pop3Message::readHead(top.mail));
-    }
+    if (MailboxLocation::parse(mailbox.server).protocol == MailboxLocation::Imap)
+        return m_imap;
+    return m_pop3;
 }
 
-void Pop3Reader::showMail(const QString& position, const QByteArray& count, QStringList& deck)
+void Pop3Reader::listMails(MailboxDialogue& dialogue, const QByteArray& count, const QString& account,
+                           const QString& pin, QStringList& deck)
+{
+    deck << MailboxDecks::countLine(count);
+    const MailboxDialogue::Listing listing = dialogue.list(count, listLimit);
+    for (const MailboxDialogue::Listing::Head& head : listing.heads)
+        deck << MailboxDecks::listEntry(account, pin, head.number, Pop3Message::readHead(head.mail));
+    if (listing.end == MailboxDialogue::Retrieval::Failed)
+        deck << listing.failure;
+}
+
+void Pop3Reader::showMail(MailboxDialogue& dialogue, const QString& position, const QByteArray& count,
+                          QStringList& deck)
 {
     if (PlainText::leadingNumber(position) > PlainText::leadingNumber(QString::fromLatin1(count)))
         return;
-    const Pop3Dialogue::Retrieval top = m_dialogue.top(position, ShownMail::textLines);
-    if (top.kind == Pop3Dialogue::Retrieval::Failed)
+    const MailboxDialogue::Retrieval top = dialogue.top(position, ShownMail::textLines);
+    if (top.kind == MailboxDialogue::Retrieval::Failed)
         deck << top.failure;
-    else if (top.kind == Pop3Dialogue::Retrieval::Read)
-        deck << ShownMail::deckLine(top.mail);
+    else if (top.kind == MailboxDialogue::Retrieval::Read)
+        deck << ShownMail::deckLine(top.mail, top.cutShort);
 }

@@ -4,7 +4,7 @@
 #include "wml/deck_text.h"
 #include "wml/wml_framing.h"
 
-QString ShownMail::deckLine(const QByteArray& mail)
+QString ShownMail::deckLine(const QByteArray& mail, bool cutShort)
 {
     const Pop3Message message = Pop3Message::read(mail, textLines);
     QString text = QStringLiteral(" From: ") + WmlEscape(message.sender) + QStringLiteral("<br/>");
@@ -15,7 +15,7 @@ QString ShownMail::deckLine(const QByteArray& mail)
     body.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
     bool cut = false;
     text = DeckText::cut(text + body, textLimit, &cut);
-    if (cut || message.cutByServer)
+    if (cut || cutShort || message.cutByServer)
         text += QStringLiteral(" ...");
     return text + QStringLiteral("<br/>");
 }

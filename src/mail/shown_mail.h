@@ -12,7 +12,8 @@ constexpr int textLines = 150;
 constexpr int textLimit = 1950;
 
 // The one deck line of a mail of a TOP answer: sender, subject and text,
-// cut at the limit by characters once decoded; every cut is marked.
-QString deckLine(const QByteArray& mail);
+// cut at the limit by characters once decoded; every cut is marked, as is a
+// mail that came `cutShort` (by its size, before the lines asked for ended).
+QString deckLine(const QByteArray& mail, bool cutShort = false);
 
 } // namespace ShownMail

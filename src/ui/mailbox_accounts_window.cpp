@@ -69,6 +69,13 @@ frmpop3::frmpop3(QWidget* parent) : QWidget(parent, Qt::Window)
                 [this, row] { m_accounts.setSecurity(row, bsecurity[row]->currentData().value<MailSecurity>()); });
     }
 
+    lblServerForms = new QLabel(QStringLiteral("POP3 server: host or host:port.\nIMAP folder: "
+                                               "imap://host[:port][/folder] or imaps://host[:port][/folder] "
+                                               "(INBOX unless named), read only."),
+                                frame);
+    lblServerForms->setObjectName(QStringLiteral("lblServerForms"));
+    grid->addWidget(lblServerForms, MailboxAccounts::rowCount + 1, 1, 1, MailboxAccounts::fieldCount);
+
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);

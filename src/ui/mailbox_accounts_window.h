@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -30,6 +31,8 @@ public:
     QLineEdit* bpin[MailboxAccounts::rowCount];
     // The connection security of each row: Automatic, SSL/TLS, STARTTLS, None.
     QComboBox* bsecurity[MailboxAccounts::rowCount];
+    // How a server name picks POP3 or an IMAP folder.
+    QLabel* lblServerForms;
     QPushButton* cmdClose;
 
 protected:

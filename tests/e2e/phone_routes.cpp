@@ -232,12 +232,16 @@ QList<PhoneRequest> mailboxes()
 {
     const QByteArray pin = PhonePins::mailbox.toLatin1();
     return {
-        card(QStringLiteral("mailbox form"), "/pop3", {"Remote mailboxes", "Ann's <box>"}),
+        card(QStringLiteral("mailbox form"), "/pop3", {"Remote mailboxes", "Ann's <box>", "Ann's IMAP"}),
         card(QStringLiteral("mailbox list"), "/pop3?caltp=2&pin=" + pin,
              {"3 e-mail(s):", "#1", "From: eve@example.org", "Sjt:Lunch & more", "Sjt:Third"}),
         card(QStringLiteral("one mail"), "/pop3?caltp=2&pin=" + pin + "&poppos=1",
              {"E-mail #1:", "Sjt:Lunch & more", "See you at 12 <sharp>"}),
         card(QStringLiteral("mail, quoted-printable"), "/pop3?caltp=2&pin=" + pin + "&poppos=2",
+             {"E-mail #2:", "a=b and joined"}),
+        card(QStringLiteral("IMAP folder list"), "/pop3?caltp=3&pin=" + pin,
+             {"3 e-mail(s):", "#1", "From: eve@example.org", "Sjt:Lunch & more", "Sjt:Third"}),
+        card(QStringLiteral("one mail over IMAP"), "/pop3?caltp=3&pin=" + pin + "&poppos=2",
              {"E-mail #2:", "a=b and joined"}),
         card(QStringLiteral("mailbox, wrong PIN"), "/pop3?caltp=2&pin=1111", {invalidPin}),
         card(QStringLiteral("mailbox not configured"), "/pop3?caltp=5&pin=" + PhonePins::pinCode.toLatin1(),

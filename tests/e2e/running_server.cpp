@@ -76,6 +76,7 @@ QString RunningServer::start()
     if (!m_dir.isValid())
         return QStringLiteral("no temporary folder");
     m_dovecot.mailboxes = {{mailUser, annsMails}};
+    m_dovecot.imap = true;
     QString failure = m_dovecot.start();
     if (failure.isEmpty())
         failure = writeFiles();
@@ -179,6 +180,9 @@ QByteArray RunningServer::settings() const
            "POP3_Title_2=Ann's <box>\r\nPOP3_Server_2=" +
            m_dovecot.address().toUtf8() + "\r\nPOP3_User_2=" + mailUser.toUtf8() +
            "\r\nPOP3_Pass_2=" + m_dovecot.password.toUtf8() + "\r\nPOP3_PIN_2=" + PhonePins::mailbox.toUtf8() +
-           "\r\n[Store]\r\nContacts=" + dir + "/store/contacts\r\nCalendar=" + dir + "/store/calendar\r\nTasks=" + dir +
-           "/store/tasks\r\nNotes=" + dir + "/store/notes\r\nInbox=" + dir + "/store/inbox\r\n";
+           "\r\nPOP3_Title_3=Ann's IMAP\r\nPOP3_Server_3=" + m_dovecot.imapUrl().toUtf8() +
+           "\r\nPOP3_User_3=" + mailUser.toUtf8() + "\r\nPOP3_Pass_3=" + m_dovecot.password.toUtf8() +
+           "\r\nPOP3_PIN_3=" + PhonePins::mailbox.toUtf8() + "\r\n[Store]\r\nContacts=" + dir +
+           "/store/contacts\r\nCalendar=" + dir + "/store/calendar\r\nTasks=" + dir + "/store/tasks\r\nNotes=" + dir +
+           "/store/notes\r\nInbox=" + dir + "/store/inbox\r\n";
 }

@@ -1,6 +1,7 @@
 #include "mail/mail_security.h"
 #include "mail/mail_server_address.h"
 #include "mail/mail_text.h"
+#include "mail/mailbox_location.h"
 #include "mail/sender_text.h"
 
 #include <QtTest>
@@ -14,6 +15,8 @@ private slots:
     void mailBytes();
     void serverAddress_data();
     void serverAddress();
+    void mailboxLocation_data();
+    void mailboxLocation();
     void sender_data();
     void sender();
     void securityMode_data();
@@ -63,6 +66,51 @@ void TestMailText::serverAddress()
     const MailServerAddress address = MailServerAddress::parse(setting, QStringLiteral("110"));
     QCOMPARE(address.host, host);
     QCOMPARE(address.port, port);
+}
+
+void TestMailText::mailboxLocation_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("imap");
+    QTest::addColumn<bool>("imaps");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("POP3 name") << QStringLiteral("mail.example.org") << false << false
+                               << QStringLiteral("mail.example.org") << QStringLiteral("110") << QString();
+    QTest::newRow("POP3 with port") << QStringLiteral("127.0.0.1:995") << false << false << QStringLiteral("127.0.0.1")
+                                    << QStringLiteral("995") << QString();
+    QTest::newRow("imap, INBOX by default")
+        << QStringLiteral(" imap://mail.example.org ") << true << false << QStringLiteral("mail.example.org")
+        << QStringLiteral("143") << QStringLiteral("INBOX");
+    QTest::newRow("imaps with port and folder")
+        << QStringLiteral("imaps://127.0.0.1:40993/Archive/2026") << true << true << QStringLiteral("127.0.0.1")
+        << QStringLiteral("40993") << QStringLiteral("Archive/2026");
+    QTest::newRow("imaps without port") << QStringLiteral("IMAPS://host/Entw\u00fcrfe") << true << true
+                                        << QStringLiteral("host") << QStringLiteral("993")
+                                        << QStringLiteral("Entw\u00fcrfe");
+    QTest::newRow("empty folder is INBOX")
+        << QStringLiteral("imap://host:1143/") << true << false << QStringLiteral("host") << QStringLiteral("1143")
+        << QStringLiteral("INBOX");
+    QTest::newRow("another scheme is a POP3 name")
+        << QStringLiteral("pop3://host") << false << false << QStringLiteral("pop3://host") << QStringLiteral("110")
+        << QString();
+}
+
+void TestMailText::mailboxLocation()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, imap);
+    QFETCH(bool, imaps);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, folder);
+    const MailboxLocation location = MailboxLocation::parse(setting);
+    QCOMPARE(location.protocol == MailboxLocation::Imap, imap);
+    QCOMPARE(location.imaps, imaps);
+    QCOMPARE(location.address.host, host);
+    QCOMPARE(location.address.port, port);
+    QCOMPARE(location.folder, folder);
 }
 
 void TestMailText::sender_data()

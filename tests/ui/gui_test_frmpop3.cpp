@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -41,6 +42,9 @@ void TestFrmPop3::opensWithEightRowsOfStoredValues()
     QCOMPARE(window.bpass[4]->text(), QStringLiteral("hunter2"));
     QVERIFY(window.findChild<QLineEdit*>(QStringLiteral("bpin7")) == window.bpin[7]);
     QVERIFY(env.settingsText().contains("POP3_Title_7=blank"));
+    // The window tells which server names are read over IMAP.
+    QVERIFY(window.lblServerForms->isVisible());
+    QVERIFY(window.lblServerForms->text().contains(QStringLiteral("imaps://host[:port][/folder]")));
 }
 
 void TestFrmPop3::typingStoresAtOnceAndWarnsAboutBlanks()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "mail_test_support.h"
+#include "test_support.h"
+
+#include "base/event_log.h"
+#include "mail/client_connection.h"
+#include "mail/pop3_reader.h"
+#include "server/wap_server.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The mailbox reader as a test drives it, for account 1 and the phone in
+// slot 1: a test environment of its own, the event log, message boxes that
+// count questions, the client connection and the reader; optionally a clock
+// driver, so that a wait for a real peer that never answers still ends.
+class ReaderHarness
+{
+public:
+    // `guardMs`: the driver moves the fake clock by a second every that many milliseconds (0: no driver).
+    explicit ReaderHarness(int guardMs = 0);
+    ~ReaderHarness();
+    ReaderHarness(const ReaderHarness&) = delete;
+    ReaderHarness& operator=(const ReaderHarness&) = delete;
+
+    QString pagePath() const { return env.path(QStringLiteral("site/pop31.tmp")); }
+    // The list deck of a mailbox, or the deck of its mail at a position, in the page file.
+    void list(const QString& mailServer, const QString& user, const QString& password);
+    void mail(const QString& mailServer, const QString& user, const QString& password, const QString& position);
+    // The page file as text.
+    QString page() const;
+    // The lines of the deck after its opening, once it is found well-formed
+    // and Kannel's WML compiler takes it; else what is wrong with it.
+    QStringList deckBody() const;
+
+    TestEnvironment env;
+    EventLog log;
+    CountingBoxes boxes;
+    WapServer server;
+    ClientConnection client;
+    Pop3Reader reader{client, server};
+    RequestContext request{1, 3, QStringLiteral("127.0.0.1")};
+
+private:
+    std::unique_ptr<ClockDriver> m_guard;
+};
