@@ -11,6 +11,8 @@ constexpr qint64 dayMs = 24 * 3600 * 1000;
 // Events up to this long are found from their start near the queried window.
 constexpr qint64 shortSpan = 7 * dayMs;
 constexpr qint64 blockSpan = 16 * dayMs;
+// The days a month view covers (32), from the first moment of its first day.
+constexpr qint64 monthSpan = 32 * dayMs;
 // Wider windows are expanded series by series instead of through the blocks.
 constexpr qint64 blockedWindow = 400 * dayMs;
 // An endless series is listed this far past the later of today and the window's start.
@@ -155,6 +157,20 @@ void EventIndex::expand(const IndexedSeries& indexed, const Window& window, std:
                             occurrenceItem(*series.first, QDateTime::fromMSecsSinceEpoch(start),
                                            QDateTime::fromMSecsSinceEpoch(end))});
     });
+}
+
+bool EventIndex::prepare(const QDeadlineTimer& deadline) const
+{
+    const qint64 today = appClock().now().date().startOfDay().toMSecsSinceEpoch();
+    for (qint64 index = floorDiv(today - shortSpan, blockSpan); index <= floorDiv(today + monthSpan, blockSpan);
+         ++index) {
+        if (m_blocks.count(index))
+            continue;
+        if (deadline.hasExpired())
+            return false;
+        block(index);
+    }
+    return true;
 }
 
 // The occurrences of the short series that start in one block of days.

@@ -3,6 +3,8 @@
 #include "platform/store/calendar_file_events.h"
 #include "platform/store/item_source.h"
 
+#include <QDeadlineTimer>
+
 #include <unordered_map>
 
 // The calendar folder indexed by time, for Restrict on "[Start]" and "[End]".
@@ -18,6 +20,10 @@ public:
     EventIndex(const EventIndex&) = delete;
     EventIndex& operator=(const EventIndex&) = delete;
     SharedItems select(const RestrictionFilter& filter, bool includeRecurrences) const override;
+    // Expands the series ahead of the first views, block by block until the
+    // deadline: the blocks that a month view from today asks for. True when
+    // they are all expanded.
+    bool prepare(const QDeadlineTimer& deadline) const;
 
 private:
     struct IndexedSingle

@@ -146,9 +146,40 @@ private slots:
         QCOMPARE(contactNames().first(), QString("Smythe"));
     }
 
-    // An unchanged file is not read again: only its name, size and time are compared.
+    // An unchanged file is not read again: two walks of an unchanged folder
+    // give the very items of the first, and a broken file is logged once.
     void unchangedFilesAreNotParsedAgain()
     {
+        TestEnvironment environment;
+        StoreFixture store(environment);
+        const std::vector<ItemRef> first = walkFolder(olFolderContacts, "[Start]");
+        const std::vector<ItemRef> second = walkFolder(olFolderContacts, "[Start]");
+        QCOMPARE(second.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            QCOMPARE(second[i].get(), first[i].get());
+        QCOMPARE(store.linesNaming("f-broken.vcf"), 1);
+
+        // A file that changed is read again, the others are kept.
+        writeFile(store.folder("contacts") + "/b-mueller.vcf", card("contact-mueller", "Mueller"));
+        const std::vector<ItemRef> third = walkFolder(olFolderContacts, "[Start]");
+        QCOMPARE(third[0].get(), first[0].get());
+        QCOMPARE(third[1]->as<ContactItem>()->LastName(), QString("Mueller"));
+        QCOMPARE(store.linesNaming("f-broken.vcf"), 1);
+    }
+
+    // A file replaced by one of the same size and modification time, as cp -p,
+    // rsync -a and tar x replace it (a new file renamed over the old one), or
+    // rewritten in place with its times put back.
+    void sameSizeReplacementIsSeen_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("renamed over it") << true;
+        QTest::newRow("rewritten in place") << false;
+    }
+
+    void sameSizeReplacementIsSeen()
+    {
+        QFETCH(bool, renamed);
         TestEnvironment environment;
         StoreFixture store(environment);
         const QString path = store.folder("contacts") + "/b-mueller.vcf";
@@ -157,14 +188,17 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(path), &before), 0);
         const QByteArray same = card("contact-mueller", "Mxxller");
         QCOMPARE(qint64(same.size()), qint64(before.st_size));
-        writeFile(path, same);
+        const QString written = renamed ? store.folder("contacts") + "/.b-mueller.vcf.part" : path;
+        writeFile(written, same);
         const timespec times[2] = {before.st_atim, before.st_mtim};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path), times, 0), 0);
-        QCOMPARE(contactNames().at(1), QString("Müller"));
-        QCOMPARE(store.linesNaming("f-broken.vcf"), 1);
-
-        QVERIFY(QFile::remove(path));
-        writeFile(path, same + "\r\n");
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(written), times, 0), 0);
+        if (renamed)
+            QCOMPARE(::rename(QFile::encodeName(written), QFile::encodeName(path)), 0);
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(path), &after), 0);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         QCOMPARE(contactNames().at(1), QString("Mxxller"));
     }
 
