@@ -121,6 +121,22 @@ QByteArray readable(const QByteArray& file)
     return lines.join('\n');
 }
 
+QByteArray folded(const QByteArray& line)
+{
+    constexpr int octets = 75;
+    QByteArray out;
+    int start = 0;
+    while (line.size() - start > octets - (start ? 1 : 0)) {
+        int end = start + octets - (start ? 1 : 0);
+        // A UTF-8 continuation byte stays with the character it belongs to.
+        while (end > start + 1 && (uchar(line.at(end)) & 0xC0) == 0x80)
+            --end;
+        out += (start ? " " : "") + line.mid(start, end - start) + "\r\n";
+        start = end;
+    }
+    return out + (start ? " " : "") + line.mid(start) + "\r\n";
+}
+
 bool lacksName(const KContacts::Addressee& card)
 {
     return !card.custom(markApp, noNameMark).isEmpty();

@@ -36,8 +36,7 @@ QDateTime readClock(const QByteArray& text, const QTime& dateOnlyTime)
 {
     const QString value = QString::fromLatin1(text.endsWith('Z') ? text.left(text.size() - 1) : text);
     const QDate date = QDate::fromString(value.left(8), QStringLiteral("yyyyMMdd"));
-    const QTime time =
-        value.size() == 8 ? dateOnlyTime : QTime::fromString(value.mid(9, 6), QStringLiteral("HHmmss"));
+    const QTime time = value.size() == 8 ? dateOnlyTime : QTime::fromString(value.mid(9, 6), QStringLiteral("HHmmss"));
     return QDateTime(date, time, Qt::UTC);
 }
 
@@ -144,10 +143,8 @@ VTimeZoneRules::Zones VTimeZoneRules::read(const QByteArray& file)
 
 int VTimeZoneRules::offsetAt(qint64 at) const
 {
-    const auto after =
-        std::upper_bound(m_onsets.begin(), m_onsets.end(), at, [](qint64 value, const Onset& onset) {
-            return value < onset.at;
-        });
+    const auto after = std::upper_bound(m_onsets.begin(), m_onsets.end(), at,
+                                        [](qint64 value, const Onset& onset) { return value < onset.at; });
     return after == m_onsets.begin() ? m_onsets.front().offsetFrom : std::prev(after)->offsetTo;
 }
 
@@ -163,10 +160,9 @@ QDateTime VTimeZoneRules::instant(const QDateTime& wallClock) const
     // The last onset whose clock time before it has been reached: the offset
     // it puts in force holds from its clock time after it; between the two
     // the clocks skip, and the offset before it holds.
-    const auto after =
-        std::upper_bound(m_onsets.begin(), m_onsets.end(), clock, [](qint64 value, const Onset& onset) {
-            return value < onset.at + qint64(onset.offsetFrom) * 1000;
-        });
+    const auto after = std::upper_bound(m_onsets.begin(), m_onsets.end(), clock, [](qint64 value, const Onset& onset) {
+        return value < onset.at + qint64(onset.offsetFrom) * 1000;
+    });
     int offset = m_onsets.front().offsetFrom;
     if (after != m_onsets.begin()) {
         const Onset& onset = *std::prev(after);

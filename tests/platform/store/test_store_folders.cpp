@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(contactNames().last(), QString("Renamed person"));
 
         QVERIFY(QFile::remove(contacts + "/b-mueller.vcf"));
-        QCOMPARE(contactNames(), (QStringList{"Smith", "", "", "Old", "Renamed person"}));
+        QCOMPARE(contactNames(), (QStringList{"Smith", "", "Support", "Old", "Renamed person"}));
 
         // A sync tool replaces files by renaming a new one over them.
         writeFile(contacts + "/.tmp-sync", card("contact-smith", "Smythe"));
