@@ -107,6 +107,35 @@ private slots:
         QCOMPARE(subjects(walkFolder(olFolderTasks, "[Start]")), QStringList{"Water the plants"});
     }
 
+    // A folder of collections: new collections and files in any of them are
+    // seen at the next walk; hidden folders are no collections.
+    void collectionsFollowChanges()
+    {
+        TestEnvironment environment;
+        StoreFixture store(environment, false);
+        const QString books = environment.path("books");
+        for (const char* folder : {"books/work", "books/.git"})
+            QVERIFY(QDir().mkpath(environment.path(folder)));
+        environment.writeSettings("[Store]\r\nContacts=" + books.toUtf8() + "\r\n");
+        writeFile(books + "/work/a.vcf", card("a", "Adams"));
+        writeFile(books + "/.git/b.vcf", card("b", "Hidden"));
+        writeFile(books + "/top.vcf", card("t", "Top"));
+        QCOMPARE(contactNames(), (QStringList{"Top", "Adams"}));
+
+        QVERIFY(QDir().mkpath(books + "/private"));
+        writeFile(books + "/private/c.vcf", card("c", "Clark"));
+        QCOMPARE(contactNames(), (QStringList{"Top", "Clark", "Adams"}));
+        writeFile(books + "/work/d.vcf", card("d", "Dorn"));
+        QCOMPARE(contactNames(), (QStringList{"Top", "Clark", "Adams", "Dorn"}));
+        QVERIFY(QDir(books + "/private").removeRecursively());
+        QCOMPARE(contactNames(), (QStringList{"Top", "Adams", "Dorn"}));
+        std::unique_ptr<SavableItem> added = OutlookApplication().CreateItem(olContactItem);
+        added->as<ContactItem>()->setFullName("Eve Early");
+        added->Save();
+        QCOMPARE(QFileInfo(added->savedFile()).dir().path(), books + "/work");
+        QVERIFY(contactNames().contains("Early"));
+    }
+
     void creatingIntoAMissingFolderFails()
     {
         TestEnvironment environment;
@@ -217,6 +246,45 @@ private slots:
             "DTSTART:20270301T100000Z\r\nSUMMARY:Mended\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         QCOMPARE(walkFolder(olFolderCalendar, "[Start]", false).size(), size_t(13));
         QCOMPARE(store.linesNaming("k-broken.ics"), 1);
+    }
+
+    // A file that still cannot be read is logged once, with why.
+    void unreadableFileIsLoggedWithItsReason_data()
+    {
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no calendar") << int(olFolderCalendar) << "calendar/odd.ics" << QByteArray("just some text\r\n")
+                                     << "it holds no readable iCalendar data";
+        QTest::newRow("vCalendar 1.0")
+            << int(olFolderCalendar) << "calendar/old.ics"
+            << QByteArray("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20261217T100000\r\n"
+                          "SUMMARY:Old\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            << "it is a vCalendar 1.0 file";
+        QTest::newRow("a task file of another version")
+            << int(olFolderTasks) << "tasks/three.ics"
+            << QByteArray("BEGIN:VCALENDAR\r\nVERSION:3.0\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:T\r\n"
+                          "END:VTODO\r\nEND:VCALENDAR\r\n")
+            << "its calendar version is not 2.0";
+        QTest::newRow("no vCard") << int(olFolderContacts) << "contacts/odd.vcf" << QByteArray("BEGIN:NOTHING\r\n")
+                                  << "it holds no readable vCard";
+    }
+
+    void unreadableFileIsLoggedWithItsReason()
+    {
+        QFETCH(int, folder);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        TestEnvironment environment;
+        StoreFixture store(environment);
+        writeFile(store.root() + "/" + file, contents);
+        walkFolder(folder, "[Start]");
+        walkFolder(folder, "[Start]");
+        const QString line = "Store: skipped the unreadable file " + store.root() + "/" + file + ": " + reason;
+        QVERIFY2(store.log.text().contains(line), qPrintable(store.log.text()));
+        QCOMPARE(store.linesNaming(file), 1);
     }
 
     void mailsFollowTheirFlags()
