@@ -81,6 +81,7 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
     QObject::connect(&server, &WapServer::pagingAutoStartRequested, &app, [&core] { core.startPagingHeadless(); });
 
     server.LoadSettings();
+    core.storeWarmup.start();
     const int status = server.isListening() ? app.exec() : 1;
     setMessageBoxes(nullptr);
     setEventLog(nullptr);
@@ -121,6 +122,7 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
     });
     window.show();
     server.LoadSettings();
+    core.storeWarmup.start();
 
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });

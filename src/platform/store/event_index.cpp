@@ -162,13 +162,15 @@ void EventIndex::expand(const IndexedSeries& indexed, const Window& window, std:
 bool EventIndex::prepare(const QDeadlineTimer& deadline) const
 {
     const qint64 today = appClock().now().date().startOfDay().toMSecsSinceEpoch();
+    bool expanded = false;
     for (qint64 index = floorDiv(today - shortSpan, blockSpan); index <= floorDiv(today + monthSpan, blockSpan);
          ++index) {
         if (m_blocks.count(index))
             continue;
-        if (deadline.hasExpired())
+        if (expanded && deadline.hasExpired())
             return false;
         block(index);
+        expanded = true;
     }
     return true;
 }

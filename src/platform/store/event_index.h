@@ -21,7 +21,7 @@ public:
     EventIndex& operator=(const EventIndex&) = delete;
     SharedItems select(const RestrictionFilter& filter, bool includeRecurrences) const override;
     // Expands the series ahead of the first views, block by block until the
-    // deadline: the blocks that a month view from today asks for. True when
+    // deadline (at least one): the blocks that a month view from today asks for. True when
     // they are all expanded.
     bool prepare(const QDeadlineTimer& deadline) const;
 
