@@ -13,9 +13,17 @@ std::shared_ptr<const ItemSource> CalendarFolder::items()
     return snapshot();
 }
 
+// One step at least (files, the index or series), then on while time is left.
 bool CalendarFolder::prepare(const QDeadlineTimer& deadline)
 {
-    return m_files.prepare(deadline) && snapshot()->prepare(deadline);
+    if (!m_files.isCurrent() && (!m_files.prepare(deadline) || deadline.hasExpired()))
+        return false;
+    if (!m_snapshot || m_snapshotVersion != m_files.version()) {
+        snapshot();
+        if (deadline.hasExpired())
+            return false;
+    }
+    return m_snapshot->prepare(deadline);
 }
 
 // The index of the files as they were last read.

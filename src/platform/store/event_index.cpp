@@ -162,35 +162,36 @@ void EventIndex::expand(const IndexedSeries& indexed, const Window& window, std:
 bool EventIndex::prepare(const QDeadlineTimer& deadline) const
 {
     const qint64 today = appClock().now().date().startOfDay().toMSecsSinceEpoch();
-    bool expanded = false;
     for (qint64 index = floorDiv(today - shortSpan, blockSpan); index <= floorDiv(today + monthSpan, blockSpan);
-         ++index) {
-        if (m_blocks.count(index))
-            continue;
-        if (expanded && deadline.hasExpired())
+         ++index)
+        if (!fill(index, m_blocks[index], deadline))
             return false;
-        block(index);
-        expanded = true;
-    }
     return true;
 }
 
 // The occurrences of the short series that start in one block of days.
 const std::vector<EventIndex::Occurrence>& EventIndex::block(qint64 index) const
 {
-    const auto cached = m_blocks.find(index);
-    if (cached != m_blocks.end())
-        return cached->second;
-    std::vector<Occurrence>& occurrences = m_blocks[index];
+    Block& block = m_blocks[index];
+    fill(index, block, QDeadlineTimer(QDeadlineTimer::Forever));
+    return block.occurrences;
+}
+
+// Expands the block's series that are left, until the deadline (at least
+// one); true when the block is whole.
+bool EventIndex::fill(qint64 index, Block& block, const QDeadlineTimer& deadline) const
+{
     const qint64 from = index * blockSpan;
     const qint64 to = from + blockSpan - 1;
-    for (const IndexedSeries& indexed : m_shortSeries) {
+    while (block.nextSeries < m_shortSeries.size()) {
+        const IndexedSeries& indexed = m_shortSeries[block.nextSeries++];
         const CalendarFileEvents::Series& series = *indexed.series;
-        if (to < series.start || from > series.last.value_or(latest))
-            continue;
-        series.occurrences(from, to, [&](qint64 start, qint64 end) {
-            occurrences.push_back({start, end, &indexed, {}, {}});
-        });
+        if (to >= series.start && from <= series.last.value_or(latest))
+            series.occurrences(from, to, [&](qint64 start, qint64 end) {
+                block.occurrences.push_back({start, end, &indexed, {}, {}});
+            });
+        if (deadline.hasExpired() && block.nextSeries < m_shortSeries.size())
+            return false;
     }
-    return occurrences;
+    return true;
 }

@@ -20,9 +20,9 @@ public:
     EventIndex(const EventIndex&) = delete;
     EventIndex& operator=(const EventIndex&) = delete;
     SharedItems select(const RestrictionFilter& filter, bool includeRecurrences) const override;
-    // Expands the series ahead of the first views, block by block until the
-    // deadline (at least one): the blocks that a month view from today asks for. True when
-    // they are all expanded.
+    // Expands the series ahead of the first views until the deadline (at
+    // least one series): the blocks that a month view from today asks for.
+    // True when they are all expanded.
     bool prepare(const QDeadlineTimer& deadline) const;
 
 private:
@@ -59,12 +59,20 @@ private:
     void selectOccurrences(const Window& window, std::vector<Hit>& hits) const;
     void selectSeries(const Window& window, std::vector<Hit>& hits) const;
     void expand(const IndexedSeries& series, const Window& window, std::vector<Hit>& hits) const;
+    // A block's occurrences, in the order of the series; a block is filled
+    // series by series, so that a slice of the warm-up can stop in it.
+    struct Block
+    {
+        std::vector<Occurrence> occurrences;
+        size_t nextSeries = 0;
+    };
     const std::vector<Occurrence>& block(qint64 index) const;
+    bool fill(qint64 index, Block& block, const QDeadlineTimer& deadline) const;
 
     std::vector<std::shared_ptr<const CalendarFileEvents>> m_files;
     std::vector<IndexedSingle> m_short; // sorted by start
     std::vector<IndexedSingle> m_long;
     std::vector<IndexedSeries> m_shortSeries;
     std::vector<IndexedSeries> m_longSeries;
-    mutable std::unordered_map<qint64, std::vector<Occurrence>> m_blocks;
+    mutable std::unordered_map<qint64, Block> m_blocks;
 };

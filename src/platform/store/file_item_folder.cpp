@@ -13,9 +13,10 @@ std::shared_ptr<const ItemSource> FileItemFolder::items()
     return snapshot();
 }
 
+// One step at least (files or the snapshot), then on while time is left.
 bool FileItemFolder::prepare(const QDeadlineTimer& deadline)
 {
-    if (!m_files.prepare(deadline))
+    if (!m_files.isCurrent() && (!m_files.prepare(deadline) || deadline.hasExpired()))
         return false;
     snapshot();
     return true;

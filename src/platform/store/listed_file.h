@@ -24,13 +24,18 @@ struct ListedFile
 
 namespace DirectoryListing {
 
-// The regular files of a folder whose names end with the suffix (any name
-// when it is empty), hidden files left out, sorted by name. An unreadable
-// folder lists as empty. With subfolders given, its subfolders that are not
-// hidden are put there, sorted by name.
-std::vector<ListedFile> list(const QString& folder, const QByteArray& suffix,
-                             std::vector<QByteArray>* subfolders = nullptr);
+// The names of a folder's files that end with the suffix (any name when it is
+// empty), hidden files left out, sorted by name: those the folder lists as
+// regular files and those whose kind it does not tell (version() tells). With
+// subfolders given, the folder's subfolders that are not hidden are put there,
+// sorted by name. An unreadable folder lists as empty. Only the folder itself
+// is read, no file's inode, so that a large folder lists quickly.
+std::vector<QByteArray> names(const QString& folder, const QByteArray& suffix,
+                              std::vector<QByteArray>* subfolders = nullptr);
 // The subfolders of a folder that are not hidden, sorted by name.
 std::vector<QByteArray> subfolders(const QString& folder);
+// Fills in the version of the file at the path; false when it is gone or is
+// no regular file.
+bool version(const QString& path, ListedFile& file);
 
 } // namespace DirectoryListing

@@ -9,8 +9,8 @@
 namespace {
 
 // The calendar first: its first view costs the most.
-constexpr StoreFolderKind warmedKinds[] = {StoreFolderKind::Calendar, StoreFolderKind::Contacts,
-                                           StoreFolderKind::Tasks, StoreFolderKind::Notes};
+constexpr StoreFolderKind warmedKinds[] = {StoreFolderKind::Calendar, StoreFolderKind::Contacts, StoreFolderKind::Tasks,
+                                           StoreFolderKind::Notes};
 constexpr size_t warmedKindCount = sizeof warmedKinds / sizeof warmedKinds[0];
 
 } // namespace

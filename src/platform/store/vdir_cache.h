@@ -4,7 +4,7 @@
 #include "platform/store/vdir_listing.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QHash>
 
 #include <exception>
@@ -47,6 +47,9 @@ public:
     // one file); true when they are up to date.
     bool prepare(const QDeadlineTimer& deadline) { return advance(deadline); }
 
+    // Whether the entries are those of the folder as it is now.
+    bool isCurrent() const { return !m_pending && !m_listing.mayHaveChanged(); }
+
     const std::vector<Entry>& entries() const { return m_entries; }
     // A number that changes whenever the entries change.
     quint64 version() const { return m_version; }
@@ -82,8 +85,11 @@ private:
         m_changed = false;
     }
 
-    void resolve(const ListedFile& file)
+    void resolve(const QByteArray& name)
     {
+        ListedFile file{name};
+        if (!DirectoryListing::version(path(name), file))
+            return;
         const auto known = m_known.constFind(file.name);
         if (known != m_known.constEnd() && known->file.sameVersion(file)) {
             m_building.push_back(*known);
@@ -107,16 +113,20 @@ private:
 
     std::shared_ptr<const Content> parse(const ListedFile& file) const
     {
-        const QString path = QDir(m_listing.folder()).filePath(QFile::decodeName(file.name));
         QString reason;
         try {
-            if (std::shared_ptr<const Content> content = m_parse(path))
+            if (std::shared_ptr<const Content> content = m_parse(path(file.name)))
                 return content;
         } catch (const std::exception& error) {
             reason = QStringLiteral(": ") + QString::fromStdString(error.what());
         }
-        LogEvent(QStringLiteral("Store: skipped the unreadable file ") + path + reason);
+        LogEvent(QStringLiteral("Store: skipped the unreadable file ") + path(file.name) + reason);
         return nullptr;
+    }
+
+    QString path(const QByteArray& name) const
+    {
+        return m_listing.folder() + QLatin1Char('/') + QFile::decodeName(name);
     }
 
     VdirListing m_listing;
@@ -124,7 +134,7 @@ private:
     std::vector<Entry> m_entries;
     quint64 m_version = 0;
     // A listing being worked through.
-    std::vector<ListedFile> m_files;
+    std::vector<QByteArray> m_files;
     size_t m_next = 0;
     std::vector<Entry> m_building;
     QHash<QByteArray, Entry> m_known;

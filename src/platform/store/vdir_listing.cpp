@@ -19,7 +19,7 @@ bool VdirListing::mayHaveChanged() const
     return false;
 }
 
-std::vector<ListedFile> VdirListing::list()
+std::vector<QByteArray> VdirListing::list()
 {
     FolderChangeMonitor& monitor = FolderChangeMonitor::shared();
     m_listed = true;
@@ -28,15 +28,13 @@ std::vector<ListedFile> VdirListing::list()
     // made while it is read is seen at the next question.
     m_generations.emplace_back(m_folder, monitor.generation(m_folder));
     std::vector<QByteArray> collections;
-    std::vector<ListedFile> files =
-        DirectoryListing::list(m_folder, m_suffix, m_layout == VdirLayout::Collections ? &collections : nullptr);
+    std::vector<QByteArray> files =
+        DirectoryListing::names(m_folder, m_suffix, m_layout == VdirLayout::Collections ? &collections : nullptr);
     for (const QByteArray& collection : collections) {
         const QString folder = m_folder + QLatin1Char('/') + QFile::decodeName(collection);
         m_generations.emplace_back(folder, monitor.generation(folder));
-        for (ListedFile& file : DirectoryListing::list(folder, m_suffix)) {
-            file.name = collection + '/' + file.name;
-            files.push_back(std::move(file));
-        }
+        for (const QByteArray& name : DirectoryListing::names(folder, m_suffix))
+            files.push_back(collection + '/' + name);
     }
     return files;
 }

@@ -25,9 +25,10 @@ public:
 
     // Whether the files may differ from those of the last list().
     bool mayHaveChanged() const;
-    // The folder's own files, then each collection's in name order, named
-    // from the folder ("work/a.ics"), each group sorted by name.
-    std::vector<ListedFile> list();
+    // The names of the folder's own files, then each collection's in name
+    // order, named from the folder ("work/a.ics"), each group sorted by name
+    // (see DirectoryListing::names).
+    std::vector<QByteArray> list();
     QString folder() const { return m_folder; }
 
 private:
