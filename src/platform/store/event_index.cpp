@@ -129,10 +129,7 @@ void EventIndex::selectOccurrences(const Window& window, std::vector<Hit>& hits)
             if (occurrence.start < first || occurrence.start > last ||
                 !window.contains(occurrence.start, occurrence.end))
                 continue;
-            if (!occurrence.startTime.isValid()) {
-                occurrence.startTime = QDateTime::fromMSecsSinceEpoch(occurrence.start);
-                occurrence.endTime = QDateTime::fromMSecsSinceEpoch(occurrence.end);
-            }
+            occurrence.convertTimes();
             hits.push_back(
                 {occurrence.series->file, occurrence.series->series->component, occurrence.start,
                  occurrenceItem(*occurrence.series->series->first, occurrence.startTime, occurrence.endTime)});
@@ -164,7 +161,7 @@ bool EventIndex::prepare(const QDeadlineTimer& deadline) const
     const qint64 today = appClock().now().date().startOfDay().toMSecsSinceEpoch();
     for (qint64 index = floorDiv(today - shortSpan, blockSpan); index <= floorDiv(today + monthSpan, blockSpan);
          ++index)
-        if (!fill(index, m_blocks[index], deadline))
+        if (!fill(index, m_blocks[index], deadline, true))
             return false;
     return true;
 }
@@ -173,13 +170,14 @@ bool EventIndex::prepare(const QDeadlineTimer& deadline) const
 const std::vector<EventIndex::Occurrence>& EventIndex::block(qint64 index) const
 {
     Block& block = m_blocks[index];
-    fill(index, block, QDeadlineTimer(QDeadlineTimer::Forever));
+    fill(index, block, QDeadlineTimer(QDeadlineTimer::Forever), false);
     return block.occurrences;
 }
 
 // Expands the block's series that are left, until the deadline (at least
-// one); true when the block is whole.
-bool EventIndex::fill(qint64 index, Block& block, const QDeadlineTimer& deadline) const
+// one); true when the block is whole. With convert, the local times of the
+// occurrences are made at once rather than when a query first takes them.
+bool EventIndex::fill(qint64 index, Block& block, const QDeadlineTimer& deadline, bool convert) const
 {
     const qint64 from = index * blockSpan;
     const qint64 to = from + blockSpan - 1;
@@ -189,6 +187,8 @@ bool EventIndex::fill(qint64 index, Block& block, const QDeadlineTimer& deadline
         if (to >= series.start && from <= series.last.value_or(latest))
             series.occurrences(from, to, [&](qint64 start, qint64 end) {
                 block.occurrences.push_back({start, end, &indexed, {}, {}});
+                if (convert)
+                    block.occurrences.back().convertTimes();
             });
         if (deadline.hasExpired() && block.nextSeries < m_shortSeries.size())
             return false;

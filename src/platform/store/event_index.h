@@ -45,6 +45,14 @@ private:
         // The local times, converted when first asked for and kept with the block.
         mutable QDateTime startTime;
         mutable QDateTime endTime;
+
+        void convertTimes() const
+        {
+            if (startTime.isValid())
+                return;
+            startTime = QDateTime::fromMSecsSinceEpoch(start);
+            endTime = QDateTime::fromMSecsSinceEpoch(end);
+        }
     };
     struct Hit
     {
@@ -67,7 +75,7 @@ private:
         size_t nextSeries = 0;
     };
     const std::vector<Occurrence>& block(qint64 index) const;
-    bool fill(qint64 index, Block& block, const QDeadlineTimer& deadline) const;
+    bool fill(qint64 index, Block& block, const QDeadlineTimer& deadline, bool convert) const;
 
     std::vector<std::shared_ptr<const CalendarFileEvents>> m_files;
     std::vector<IndexedSingle> m_short; // sorted by start
