@@ -58,15 +58,18 @@ struct Observance
         const QDateTime end(QDate(lastYear, 12, 31), QTime(23, 59), Qt::UTC);
         for (const QByteArray& text : rules) {
             KCalendarCore::RecurrenceRule rule;
-            if (!KCalendarCore::ICalFormat().fromString(&rule, QString::fromLatin1(text)))
+            // Clocks change a few times a year at most; a rule that recurs
+            // more often is no zone's and would list without end.
+            if (!KCalendarCore::ICalFormat().fromString(&rule, QString::fromLatin1(text)) ||
+                (rule.recurrenceType() != KCalendarCore::RecurrenceRule::rYearly &&
+                 rule.recurrenceType() != KCalendarCore::RecurrenceRule::rMonthly))
                 continue;
             // UNTIL is a UTC time; the rule runs on clock times in the offset before each onset.
             const bool until = rule.duration() == 0;
-            const QDateTime last = rule.endDt();
+            const QDateTime last = rule.endDt().toUTC().addSecs(offsetFrom);
             rule.setStartDt(start);
             if (until)
-                rule.setEndDt(QDateTime(last.toUTC().addSecs(offsetFrom).date(),
-                                        last.toUTC().addSecs(offsetFrom).time(), Qt::UTC));
+                rule.setEndDt(last);
             clocks += rule.timesInInterval(start, end);
         }
         return clocks;
@@ -96,6 +99,23 @@ void readProperty(Observance& observance, const CalendarLines::Property& propert
     }
 }
 
+// The onsets of a zone's observances, by time.
+std::vector<VTimeZoneRules::Onset> onsetsOf(const std::vector<Observance>& observances)
+{
+    std::vector<VTimeZoneRules::Onset> onsets;
+    for (const Observance& observance : observances) {
+        if (!observance.start.isValid() || !observance.hasFrom || !observance.hasTo)
+            continue;
+        for (const QDateTime& clock : observance.onsets())
+            if (clock.isValid())
+                onsets.push_back({clock.toMSecsSinceEpoch() - qint64(observance.offsetFrom) * 1000,
+                                  observance.offsetFrom, observance.offsetTo});
+    }
+    std::sort(onsets.begin(), onsets.end(),
+              [](const VTimeZoneRules::Onset& a, const VTimeZoneRules::Onset& b) { return a.at < b.at; });
+    return onsets;
+}
+
 } // namespace
 
 VTimeZoneRules::Zones VTimeZoneRules::read(const QByteArray& file)
@@ -119,19 +139,9 @@ VTimeZoneRules::Zones VTimeZoneRules::read(const QByteArray& file)
             inObservance = false;
         } else if (inZone && property.name == "END") {
             inZone = false;
-            auto rules = std::make_shared<VTimeZoneRules>();
-            for (const Observance& observance : observances) {
-                if (!observance.start.isValid() || !observance.hasFrom || !observance.hasTo)
-                    continue;
-                for (const QDateTime& clock : observance.onsets())
-                    if (clock.isValid())
-                        rules->m_onsets.push_back({(clock.toMSecsSinceEpoch() - qint64(observance.offsetFrom) * 1000),
-                                                   observance.offsetFrom, observance.offsetTo});
-            }
-            std::sort(rules->m_onsets.begin(), rules->m_onsets.end(),
-                      [](const Onset& a, const Onset& b) { return a.at < b.at; });
-            if (!id.isEmpty() && !isSystemZone(id) && !rules->m_onsets.empty())
-                zones.insert(id, std::move(rules));
+            std::vector<Onset> onsets = onsetsOf(observances);
+            if (!id.isEmpty() && !isSystemZone(id) && !onsets.empty())
+                zones.insert(id, std::shared_ptr<const VTimeZoneRules>(new VTimeZoneRules(std::move(onsets))));
         } else if (inObservance) {
             readProperty(observances.back(), property);
         } else if (inZone && property.name == "TZID") {

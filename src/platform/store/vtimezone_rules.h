@@ -19,6 +19,14 @@ class VTimeZoneRules
 public:
     using Zones = QHash<QByteArray, std::shared_ptr<const VTimeZoneRules>>;
 
+    // A change of the offset: an onset of STANDARD or DAYLIGHT time.
+    struct Onset
+    {
+        qint64 at; // milliseconds since the epoch, UTC
+        int offsetFrom;
+        int offsetTo; // seconds east of UTC
+    };
+
     // The zones of the file's VTIMEZONE blocks whose TZID names no zone of
     // the system (by IANA or Windows name), each with at least one onset.
     static Zones read(const QByteArray& file);
@@ -31,12 +39,7 @@ public:
     QDateTime instant(const QDateTime& wallClock) const;
 
 private:
-    struct Onset
-    {
-        qint64 at; // milliseconds since the epoch, UTC
-        int offsetFrom;
-        int offsetTo; // seconds east of UTC
-    };
+    explicit VTimeZoneRules(std::vector<Onset> onsets) : m_onsets(std::move(onsets)) {}
     int offsetAt(qint64 at) const;
 
     std::vector<Onset> m_onsets; // by time
