@@ -1,6 +1,6 @@
 #include "platform/store/calendar_text.h"
 
-#include "platform/store/calendar_lines.h"
+#include "platform/store/content_lines.h"
 
 #include <QByteArrayList>
 
@@ -60,11 +60,11 @@ QByteArray readable(const QByteArray& file, const VTimeZoneRules::Zones& zones)
     QByteArrayList lines;
     if (wrap)
         lines << "BEGIN:VCALENDAR" << versionLine;
-    for (const CalendarLines::Property& property : CalendarLines::properties(file)) {
+    for (const ContentLines::Property& property : ContentLines::properties(file)) {
         lines << property.line;
         if (!shape.version && property.name == "BEGIN" && property.value.trimmed().toUpper() == "VCALENDAR")
             lines << versionLine;
-        const QByteArray zone = property.name == "DTSTART" ? CalendarLines::parameter(property, "TZID") : QByteArray();
+        const QByteArray zone = property.name == "DTSTART" ? ContentLines::parameter(property, "TZID") : QByteArray();
         if (zones.contains(zone))
             lines << startZoneProperty + ':' + zone;
     }

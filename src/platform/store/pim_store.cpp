@@ -17,38 +17,33 @@
 
 namespace {
 
-QString settingKey(StoreFolderKind kind)
+// The settings keys of a kind: its folder, and the collection that items
+// added from the phone go to (none for the inbox).
+std::pair<QString, QString> settingKeys(StoreFolderKind kind)
 {
     switch (kind) {
     case StoreFolderKind::Inbox:
-        return SettingKeys::storeInbox;
+        return {SettingKeys::storeInbox, QString()};
     case StoreFolderKind::Calendar:
-        return SettingKeys::storeCalendar;
+        return {SettingKeys::storeCalendar, SettingKeys::storeCalendarAdd};
     case StoreFolderKind::Contacts:
-        return SettingKeys::storeContacts;
+        return {SettingKeys::storeContacts, SettingKeys::storeContactsAdd};
     case StoreFolderKind::Notes:
-        return SettingKeys::storeNotes;
+        return {SettingKeys::storeNotes, SettingKeys::storeNotesAdd};
     case StoreFolderKind::Tasks:
-        return SettingKeys::storeTasks;
+        return {SettingKeys::storeTasks, SettingKeys::storeTasksAdd};
     }
     return {};
 }
 
+QString settingKey(StoreFolderKind kind)
+{
+    return settingKeys(kind).first;
+}
+
 QString addingKey(StoreFolderKind kind)
 {
-    switch (kind) {
-    case StoreFolderKind::Calendar:
-        return SettingKeys::storeCalendarAdd;
-    case StoreFolderKind::Contacts:
-        return SettingKeys::storeContactsAdd;
-    case StoreFolderKind::Notes:
-        return SettingKeys::storeNotesAdd;
-    case StoreFolderKind::Tasks:
-        return SettingKeys::storeTasksAdd;
-    case StoreFolderKind::Inbox:
-        break;
-    }
-    return {};
+    return settingKeys(kind).second;
 }
 
 [[noreturn]] void fail(const QString& text, const QString& folder)

@@ -1,6 +1,7 @@
 #include "platform/store/vcard_text.h"
 
 #include "base/byte_text.h"
+#include "platform/store/content_lines.h"
 
 #include <KCodecs>
 
@@ -42,19 +43,6 @@ std::vector<Property> properties(const QByteArray& file)
     return found;
 }
 
-// The end of the name and parameters: the first ":" outside quotes.
-int valueStart(const QByteArray& line)
-{
-    bool quoted = false;
-    for (int at = 0; at < line.size(); ++at) {
-        if (line.at(at) == '"')
-            quoted = !quoted;
-        else if (line.at(at) == ':' && !quoted)
-            return at;
-    }
-    return -1;
-}
-
 QByteArray propertyName(const QByteArray& line)
 {
     int end = 0;
@@ -89,7 +77,7 @@ QByteArray valueBytes(const Property& property, int colon)
 void markWindows1252(Property& property)
 {
     QByteArray& head = property.first();
-    const int colon = valueStart(head);
+    const int colon = ContentLines::valueStart(head);
     if (colon < 0 || head.left(colon).toUpper().contains("CHARSET=") || ByteText::isUtf8(valueBytes(property, colon)))
         return;
     int nameEnd = head.indexOf(';');

@@ -1,6 +1,6 @@
 #include "platform/store/vtimezone_rules.h"
 
-#include "platform/store/calendar_lines.h"
+#include "platform/store/content_lines.h"
 
 #include <KCalendarCore/ICalFormat>
 #include <KCalendarCore/RecurrenceRule>
@@ -83,7 +83,7 @@ bool isSystemZone(const QByteArray& id)
            !QTimeZone::windowsIdToDefaultIanaId(id).isEmpty();
 }
 
-void readProperty(Observance& observance, const CalendarLines::Property& property)
+void readProperty(Observance& observance, const ContentLines::Property& property)
 {
     if (property.name == "DTSTART") {
         observance.start = readClock(property.value, QTime(0, 0));
@@ -125,7 +125,7 @@ VTimeZoneRules::Zones VTimeZoneRules::read(const QByteArray& file)
     std::vector<Observance> observances;
     bool inZone = false;
     bool inObservance = false;
-    for (const CalendarLines::Property& property : CalendarLines::properties(file)) {
+    for (const ContentLines::Property& property : ContentLines::properties(file)) {
         const QByteArray value = property.value.trimmed().toUpper();
         if (property.name == "BEGIN" && value == "VTIMEZONE") {
             inZone = true;

@@ -48,21 +48,27 @@ private slots:
         QTest::newRow("summer") << usEastern() << QByteArray("US-Eastern") << "2027-07-15T09:00:00"
                                 << "2027-07-15T13:00:00Z";
         QTest::newRow("after today's rules begin summer, before the zone's")
-            << usEastern() << QByteArray("US-Eastern") << "2027-03-29T09:00:00" << "2027-03-29T14:00:00Z";
+            << usEastern() << QByteArray("US-Eastern") << "2027-03-29T09:00:00"
+            << "2027-03-29T14:00:00Z";
         QTest::newRow("skipped hour, read with the offset before it")
-            << usEastern() << QByteArray("US-Eastern") << "2027-04-04T02:30:00" << "2027-04-04T07:30:00Z";
-        QTest::newRow("just after the skip")
-            << usEastern() << QByteArray("US-Eastern") << "2027-04-04T03:30:00" << "2027-04-04T07:30:00Z";
+            << usEastern() << QByteArray("US-Eastern") << "2027-04-04T02:30:00"
+            << "2027-04-04T07:30:00Z";
+        QTest::newRow("just after the skip") << usEastern() << QByteArray("US-Eastern") << "2027-04-04T03:30:00"
+                                             << "2027-04-04T07:30:00Z";
         QTest::newRow("repeated hour, its first time")
-            << usEastern() << QByteArray("US-Eastern") << "2027-10-31T01:30:00" << "2027-10-31T05:30:00Z";
-        QTest::newRow("after the repeated hour")
-            << usEastern() << QByteArray("US-Eastern") << "2027-10-31T02:30:00" << "2027-10-31T07:30:00Z";
-        QTest::newRow("listed onsets, summer") << listedOnsets() << QByteArray("Custom Eastern")
-                                               << "2027-06-01T09:00:00" << "2027-06-01T13:00:00Z";
+            << usEastern() << QByteArray("US-Eastern") << "2027-10-31T01:30:00"
+            << "2027-10-31T05:30:00Z";
+        QTest::newRow("after the repeated hour") << usEastern() << QByteArray("US-Eastern") << "2027-10-31T02:30:00"
+                                                 << "2027-10-31T07:30:00Z";
+        QTest::newRow("listed onsets, summer")
+            << listedOnsets() << QByteArray("Custom Eastern") << "2027-06-01T09:00:00"
+            << "2027-06-01T13:00:00Z";
         QTest::newRow("listed onsets, before the listed end of summer")
-            << listedOnsets() << QByteArray("Custom Eastern") << "2027-11-05T09:00:00" << "2027-11-05T13:00:00Z";
-        QTest::newRow("listed onsets, winter") << listedOnsets() << QByteArray("Custom Eastern")
-                                               << "2027-12-01T09:00:00" << "2027-12-01T14:00:00Z";
+            << listedOnsets() << QByteArray("Custom Eastern") << "2027-11-05T09:00:00"
+            << "2027-11-05T13:00:00Z";
+        QTest::newRow("listed onsets, winter")
+            << listedOnsets() << QByteArray("Custom Eastern") << "2027-12-01T09:00:00"
+            << "2027-12-01T14:00:00Z";
     }
 
     void instants()

@@ -1,4 +1,4 @@
-#include "platform/store/calendar_lines.h"
+#include "platform/store/content_lines.h"
 
 #include <QByteArrayList>
 
@@ -9,24 +9,11 @@ QByteArray withoutLineEnd(const QByteArray& line)
     return line.endsWith('\r') ? line.left(line.size() - 1) : line;
 }
 
-// The end of the name and parameters: the first ":" outside quotes.
-int valueStart(const QByteArray& line)
+ContentLines::Property split(const QByteArray& line)
 {
-    bool quoted = false;
-    for (int at = 0; at < line.size(); ++at) {
-        if (line.at(at) == '"')
-            quoted = !quoted;
-        else if (line.at(at) == ':' && !quoted)
-            return at;
-    }
-    return -1;
-}
-
-CalendarLines::Property split(const QByteArray& line)
-{
-    CalendarLines::Property property;
+    ContentLines::Property property;
     property.line = line;
-    const int colon = valueStart(line);
+    const int colon = ContentLines::valueStart(line);
     const QByteArray head = colon < 0 ? line : line.left(colon);
     const int semicolon = head.indexOf(';');
     property.name = (semicolon < 0 ? head : head.left(semicolon)).trimmed().toUpper();
@@ -37,7 +24,7 @@ CalendarLines::Property split(const QByteArray& line)
 
 } // namespace
 
-namespace CalendarLines {
+namespace ContentLines {
 
 std::vector<Property> properties(const QByteArray& file)
 {
@@ -56,6 +43,18 @@ std::vector<Property> properties(const QByteArray& file)
     return found;
 }
 
+int valueStart(const QByteArray& line)
+{
+    bool quoted = false;
+    for (int at = 0; at < line.size(); ++at) {
+        if (line.at(at) == '"')
+            quoted = !quoted;
+        else if (line.at(at) == ':' && !quoted)
+            return at;
+    }
+    return -1;
+}
+
 QByteArray parameter(const Property& property, const QByteArray& name)
 {
     for (const QByteArray& part : property.parameters.split(';')) {
@@ -70,4 +69,4 @@ QByteArray parameter(const Property& property, const QByteArray& name)
     return {};
 }
 
-} // namespace CalendarLines
+} // namespace ContentLines
