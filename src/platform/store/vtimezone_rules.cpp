@@ -139,8 +139,8 @@ VTimeZoneRules::Zones VTimeZoneRules::read(const QByteArray& file)
             inObservance = false;
         } else if (inZone && property.name == "END") {
             inZone = false;
-            std::vector<Onset> onsets = onsetsOf(observances);
-            if (!id.isEmpty() && !isSystemZone(id) && !onsets.empty())
+            std::vector<Onset> onsets = id.isEmpty() || isSystemZone(id) ? std::vector<Onset>() : onsetsOf(observances);
+            if (!onsets.empty())
                 zones.insert(id, std::shared_ptr<const VTimeZoneRules>(new VTimeZoneRules(std::move(onsets))));
         } else if (inObservance) {
             readProperty(observances.back(), property);
