@@ -39,12 +39,14 @@ wait_until_listening() {
     exit 1
 }
 
-# make_store DIR: the benchmark store in DIR/store (10,000 contacts, 5,000
-# events of which 500 weekly series), DIR/store.ini naming its folders, and
-# DIR/khal.conf and DIR/khard.conf reading the same folders.
+# make_store DIR [CONTACTS EVENTS RECURRING]: the benchmark store in DIR/store
+# (by default 10,000 contacts, 5,000 events of which 500 weekly series),
+# DIR/store.ini naming its folders, and DIR/khal.conf and DIR/khard.conf
+# reading the same folders.
 make_store() {
     local dir=$1
-    "$root/build/bin/quillmoor_demo_store" "$dir/store" --contacts 10000 --events 5000 --recurring 500 >/dev/null
+    "$root/build/bin/quillmoor_demo_store" "$dir/store" --contacts "${2:-10000}" --events "${3:-5000}" \
+        --recurring "${4:-500}" >/dev/null
     write_store_settings "$dir/store.ini" "$dir/store" "$dir/store/calendar"
     write_khal_config "$dir/khal.conf" "$dir/store/calendar" "$dir/khal.db"
     cat >"$dir/khard.conf" <<CONF
@@ -58,6 +60,23 @@ merge_editor = /bin/false
 display = last_name
 sort = last_name
 CONF
+}
+
+# add_shapes DIR COPIES: COPIES of each calendar and contact file of the
+# exporter-shape fixtures (the shapes real programs write) in DIR/store, each
+# copy under UIDs of its own; a file that is not UTF-8 as a whole (a line
+# folded inside a character) is left out, since khal stops at it.
+add_shapes() {
+    local dir=$1 copies=$2 kind file i
+    for kind in calendar contacts; do
+        for file in "$root"/tests/platform/store/fixtures/exporters/$kind/*.{ics,vcf}; do
+            [ -f "$file" ] && iconv -f UTF-8 -t UTF-8 "$file" >/dev/null 2>&1 || continue
+            for i in $(seq 1 "$copies"); do
+                sed -e "s/^UID:/UID:copy$i-/" "$file" \
+                    >"$dir/store/$kind/shape-$i-$(basename "$file")"
+            done
+        done
+    done
 }
 
 # write_store_settings FILE STORE CALENDAR [EXTRA SETTINGS]: the section "Store" of a settings file.

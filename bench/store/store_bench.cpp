@@ -1,20 +1,28 @@
 // Times the store on a generated store: the contacts walks (cold, warm, with a
 // name filter), a day's two restrictions and a 32-day month of them, and asks
-// khal and khard the same questions on the same folders in the same run.
+// khal and khard the same questions on the same folders in the same run. Then
+// the first answers after a start, each start a process of its own: the first
+// month view and the first contact search without the warm-up, and after it
+// (StoreWarmup reading the folders in slices), with the time the warm-up took,
+// its longest slice and the memory of each process.
 //
 // quillmoor_store_bench --settings FILE --khal-config FILE --khard-config FILE
 //                       --date YYYY-MM-DD --letters XY [--rounds N]
+// (--phase first-cold|first-warmed runs one start and prints its figures.)
 
 #include "base/settings.h"
 #include "outlook/calendar_restrictions.h"
 #include "outlook/outlook_access.h"
 #include "platform/store/pim_store.h"
+#include "platform/store/store_warmup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,6 +112,67 @@ QByteArray statusValue(const char* key)
     return {};
 }
 
+// The longest time the event loop was held from one pass to the next while
+// it ran: how long an answer would have waited for a slice.
+class LoopGaps
+{
+public:
+    LoopGaps()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            longest = std::max(longest, double(m_since.nsecsElapsed()) / 1e6);
+            m_since.restart();
+        });
+        m_since.start();
+        m_timer.start();
+    }
+    double longest = 0;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+};
+
+// One start: the first month view and the first search, without or after the
+// warm-up; prints "warm-up-ms longest-slice-ms month-ms search-ms memory-kB".
+int firstAnswers(bool warmed, const QDate& date, const std::function<bool(const ContactItem&)>& named)
+{
+    double warmup = 0;
+    double longest = 0;
+    if (warmed) {
+        StoreWarmup store;
+        QEventLoop loop;
+        QObject::connect(&store, &StoreWarmup::finished, &loop, &QEventLoop::quit);
+        LoopGaps gaps;
+        QElapsedTimer clock;
+        clock.start();
+        store.start();
+        loop.exec();
+        warmup = double(clock.nsecsElapsed()) / 1e6;
+        longest = gaps.longest;
+    }
+    const Timing month = timed(1, [&] { return monthRestrictions(date); });
+    const Timing search = timed(1, [&] { return contactsWalk(named); });
+    std::printf("%.1f %.1f %.3f %.3f %d %d %s\n", warmup, longest, month.milliseconds, search.milliseconds,
+                month.answer, search.answer, statusValue("VmHWM:").split(' ').value(0).constData());
+    return 0;
+}
+
+// The figures of one start in a process of its own.
+QList<QByteArray> startFigures(const QString& phase)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                QCoreApplication::arguments().mid(1) + QStringList{"--phase", phase});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "the %s start failed\n", qPrintable(phase));
+        std::exit(1);
+    }
+    return child.readAllStandardOutput().trimmed().split(' ');
+}
+
 void printRow(const char* what, const Timing& ours, const char* peer = nullptr, const Timing* theirs = nullptr)
 {
     std::printf("%-38s %12.3f %8d", what, ours.milliseconds, ours.answer);
@@ -121,7 +190,7 @@ int main(int argc, char** argv)
     setenv("TZ", ":/etc/localtime", 0);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    for (const char* option : {"settings", "khal-config", "khard-config", "date", "letters", "rounds"})
+    for (const char* option : {"settings", "khal-config", "khard-config", "date", "letters", "rounds", "phase"})
         parser.addOption({QString::fromLatin1(option), QString::fromLatin1(option), QStringLiteral("VALUE")});
     parser.process(app);
     const QDate date = QDate::fromString(parser.value("date"), Qt::ISODate);
@@ -141,6 +210,11 @@ int main(int argc, char** argv)
         return contact.LastNameAndFirstName().toUpper().contains(upperLetters);
     };
 
+    if (parser.isSet("phase"))
+        return firstAnswers(parser.value("phase") == QLatin1String("first-warmed"), date, named);
+    const QList<QByteArray> cold = startFigures("first-cold");
+    const QList<QByteArray> warmed = startFigures("first-warmed");
+
     // Cold: the first walk meets the folder and parses every file.
     const Timing coldContacts = timed(1, [&] { return contactsWalk(anyContact); });
     const Timing warmContacts = timed(rounds, [&] { return contactsWalk(anyContact); });
@@ -154,7 +228,7 @@ int main(int argc, char** argv)
     const Timing khalCold = timed(1, [&] { return peerLines("khal", khalList); });
     const Timing khalWarm = timed(3, [&] { return peerLines("khal", khalList); });
     const Timing khardList = timed(3, [&] {
-        return peerLines("khard", {"-c", khard, "list", "--parsable", "name:" + letters});
+        return peerLines("khard", {"-c", khard, "--skip-unparsable", "list", "--parsable", "name:" + letters});
     });
 
     std::printf("%-38s %12s %8s   %-26s %10s %8s %9s\n", "measurement", "quillmoor ms", "answer", "peer", "peer ms",
@@ -169,5 +243,25 @@ int main(int argc, char** argv)
     printRow("month, 64 restrictions, warm", warmMonth, "khal list 32d, warm", &khalWarm);
     printRow("month, 64 restrictions, warm", warmMonth, "khal list 32d, cold", &khalCold);
     std::printf("\npeak memory (VmHWM) of the store: %s\n", peakMemory.constData());
+
+    const auto figure = [](const QList<QByteArray>& figures, int index) {
+        return Timing{figures.value(index).toDouble(), figures.value(index + 2).toInt()};
+    };
+    const Timing warmup{warmed.value(0).toDouble(), 0};
+    std::printf("\nthe first answers after a start, each start a process of its own\n");
+    std::printf("%-38s %12s %8s   %-26s %10s %8s %9s\n", "measurement", "quillmoor ms", "answer", "peer", "peer ms",
+                "answer", "ratio");
+    printRow("month, first, without warm-up", figure(cold, 2), "khal list 32d, cold", &khalCold);
+    printRow(qPrintable("contacts walk \"" + letters + "\", first, no warm-up"), figure(cold, 3), khardName.constData(),
+             &khardList);
+    printRow("warm-up: the store read in slices", warmup);
+    printRow("month, first, after the warm-up", figure(warmed, 2), "khal list 32d, warm", &khalWarm);
+    printRow(qPrintable("contacts walk \"" + letters + "\", first, warmed"), figure(warmed, 3), khardName.constData(),
+             &khardList);
+    printRow("month, warm (the same process)", warmMonth, "khal list 32d, cold", &khalCold);
+    std::printf("\nlongest slice of the warm-up (the longest an answer waits for it): %s ms\n",
+                warmed.value(1).constData());
+    std::printf("peak memory (VmHWM): %s kB without the warm-up, %s kB after it\n", cold.value(6).constData(),
+                warmed.value(6).constData());
     return 0;
 }

@@ -88,6 +88,7 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
     QObject::connect(&server, &WapServer::pagingAutoStartRequested, &app, [&core] { core.startPagingHeadless(); });
 
     server.LoadSettings();
+    core.storeWarmup.start();
     int status =
         server.listenFailure() == WapServer::ListenFailure::Setting ? configurationErrorStatus : cannotListenStatus;
     if (server.isListening()) {
@@ -133,6 +134,7 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
     });
     window.show();
     server.LoadSettings();
+    core.storeWarmup.start();
 
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });

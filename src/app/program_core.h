@@ -9,6 +9,7 @@
 #include "paging/paging_server.h"
 #include "paging/smtp_sender.h"
 #include "paging/store_agenda.h"
+#include "platform/store/store_warmup.h"
 #include "platform/system/process_starter.h"
 #include "platform/system/screen_saver_query.h"
 #include "server/wap_server.h"
@@ -26,6 +27,8 @@ public:
     PinGuard pins;
     DetachedProcessStarter starter;
     ClientConnection client;
+    // Started by the programs once the settings are loaded.
+    StoreWarmup storeWarmup;
 
 private:
     LaunchCenter m_launch;

@@ -73,5 +73,10 @@ inline const QString storeCalendar = QStringLiteral("Calendar");
 inline const QString storeTasks = QStringLiteral("Tasks");
 inline const QString storeNotes = QStringLiteral("Notes");
 inline const QString storeInbox = QStringLiteral("Inbox");
+// In a folder of collections, the collection (a subfolder name) that items added from the phone go to.
+inline const QString storeContactsAdd = QStringLiteral("Contacts_Add");
+inline const QString storeCalendarAdd = QStringLiteral("Calendar_Add");
+inline const QString storeTasksAdd = QStringLiteral("Tasks_Add");
+inline const QString storeNotesAdd = QStringLiteral("Notes_Add");
 
 } // namespace SettingKeys

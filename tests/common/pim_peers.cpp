@@ -14,8 +14,14 @@ PimPeers::PimPeers(const QString& workFolder, const QString& calendar, const QSt
 {
     QDir().mkpath(path("home"));
     const QByteArray zone = timeZone.toUtf8();
+    // A folder of collections is named "folder/*": khal discovers them, todoman globs them.
+    const bool collections = calendar.endsWith(QLatin1String("/*"));
+    const QByteArray defaultList = tasks.endsWith(QLatin1String("/*"))
+                                       ? QByteArray()
+                                       : "default_list = \"" + QDir(tasks).dirName().toUtf8() + "\"\n";
     writeFile("khal.conf", "[calendars]\n[[store]]\npath = " + calendar.toUtf8() +
-                               "\ntype = calendar\n[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
+                               "\ntype = " + (collections ? "discover" : "calendar") +
+                               "\n[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
                                "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
                                "longdatetimeformat = %Y-%m-%d %H:%M\nlocal_timezone = " +
                                zone + "\ndefault_timezone = " + zone +
@@ -25,8 +31,8 @@ PimPeers::PimPeers(const QString& workFolder, const QString& calendar, const QSt
                                 "[contact table]\ndisplay = last_name\nsort = last_name\n"
                                 "[vcard]\npreferred_version = 3.0\n");
     writeFile("todoman.py", "path = \"" + tasks.toUtf8() + "\"\ndate_format = \"%Y-%m-%d\"\n" +
-                                "time_format = \"%H:%M\"\ndefault_list = \"" + QDir(tasks).dirName().toUtf8() +
-                                "\"\ndefault_due = 0\n" + "cache_path = \"" + path("todoman.sqlite").toUtf8() + "\"\n");
+                                "time_format = \"%H:%M\"\n" + defaultList + "default_due = 0\n" + "cache_path = \"" +
+                                path("todoman.sqlite").toUtf8() + "\"\n");
 }
 
 QString PimPeers::path(const QString& name) const

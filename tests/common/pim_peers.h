@@ -8,6 +8,8 @@
 // configuration and a home of its own in the test's folder, in a time zone
 // that the test names; none of them uses the network. Each run ends within
 // 60 seconds; a peer that fails or is missing throws std::runtime_error.
+// A calendar or task folder given as "folder/*" is a folder of collections,
+// each subfolder a calendar of its own.
 class PimPeers
 {
 public:

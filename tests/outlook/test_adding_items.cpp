@@ -95,6 +95,8 @@ private slots:
 
     void khalListsTheMeeting();
     void khardShowsTheContact();
+    void khardReadsTheNameAndCompany_data();
+    void khardReadsTheNameAndCompany();
     void todomanListsTheTask();
 
 private:
@@ -416,6 +418,69 @@ void TestAddingItems::khardShowsTheContact()
     const QString output = runPeer("khard", {"show", "Anna"}, "khard/khard.conf", config);
     for (const char* expected : {"Anna Smith", "Acme", "anna@example.org", "0301234", "0305678", "0309999"})
         QVERIFY2(output.contains(QLatin1String(expected)), qPrintable(output));
+}
+
+// The typed name and company as khard and the store read them back from the
+// added contact: the company one component, whatever it holds ("ACME; Inc."
+// was written so that khard read the two parts "ACME\\" and "Inc."), and
+// every word of the name in one of N's parts ("José" of "José O'Brien, Jr."
+// was lost).
+void TestAddingItems::khardReadsTheNameAndCompany_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("lastName");
+    QTest::newRow("a suffix after a comma") << "José O'Brien, Jr."
+                                            << "ACME; Inc."
+                                            << "O'Brien";
+    QTest::newRow("last name first") << "Smith, John"
+                                     << "Müller\\Partner; Co; KG"
+                                     << "Smith";
+    QTest::newRow("title, middle name, family prefix") << "Dr. Anna Maria von Weber"
+                                                       << ""
+                                                       << "von Weber";
+    QTest::newRow("a company longer than a line")
+        << "Anna Schmidt"
+        << "Großhandelsgesellschaft für Bürobedarf und Schreibwaren; Zweigstelle Köln-Ehrenfeld"
+        << "Schmidt";
+}
+
+void TestAddingItems::khardReadsTheNameAndCompany()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, company);
+    QFETCH(QString, lastName);
+    addContact(name, company, "", "", "", "");
+    const auto contact = onlyItem<ContactItem>(olFolderContacts);
+    QVERIFY(contact);
+    QCOMPARE(contact->FullName(), name);
+    QCOMPARE(contact->CompanyName(), company);
+    QCOMPARE(contact->LastName(), lastName);
+    QFile saved(QDir(m_store->storePath("Contacts")).entryInfoList(QDir::Files).value(0).filePath());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : saved.readAll().split('\n'))
+        QVERIFY2(line.size() <= 76, line.constData());
+
+    const QString config = "[addressbooks]\n[[phone]]\npath = " + m_store->storePath("Contacts") +
+                           "\n\n[general]\neditor = /bin/false\nmerge_editor = /bin/false\n";
+    const QString shown =
+        runPeer("khard", {"show", "--format", "yaml", "uid:" + contact->uid()}, "khard/khard.conf", config);
+    QStringList parts;
+    QString organisation;
+    const QStringList lines = shown.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        for (const char* part : {"Prefix:", "First name:", "Additional:", "Last name:", "Suffix:"})
+            if (lines[i].startsWith(QLatin1String(part)))
+                parts << lines[i].mid(int(qstrlen(part))).trimmed();
+        if (lines[i].startsWith("Organisation:") && i + 1 < lines.size() && lines[i + 1].contains("- "))
+            organisation = lines[i + 1].section("- ", -1).trimmed();
+    }
+    QVERIFY2(parts.size() == 5, qPrintable(shown));
+    QCOMPARE(organisation, company);
+    for (QString word : name.split(' ')) {
+        word.remove(',');
+        QVERIFY2(parts.join(' ').split(' ').contains(word), qPrintable(word + " is not in N: " + parts.join('|')));
+    }
 }
 
 // todoman lists the open task.

@@ -92,7 +92,10 @@ void TestDetailCards::contactFragments_data()
            "Company: Acme $$ Co<br/>BN:111<br/>BFX:222<br/>HN:333<br/>H2N:444<br/>MN:555<br/>Page:666<br/>"
            "Web:http://example.org/<br/>";
     QTest::newRow("nothing but a full name") << QStringList{"FN:Anna"} << "<b>Anna</b><br/>";
-    QTest::newRow("an empty name") << QStringList{"FN:Anna", "N:;;;;"} << "";
+    QTest::newRow("an empty name") << QStringList{"FN:Anna", "N:;;;;"} << "<b>Anna</b><br/>";
+    QTest::newRow("an empty name, FN in two words")
+        << QStringList{"FN:Erika Mustermann", "N:;;;;"} << "<b>Mustermann</b><br/><b>Erika</b><br/>";
+    QTest::newRow("a firm without a name") << QStringList{"FN:", "ORG:ACME Corp."} << "Company: ACME Corp.<br/>";
 }
 
 void TestDetailCards::contactFragments()

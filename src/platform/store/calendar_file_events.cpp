@@ -1,8 +1,8 @@
 #include "platform/store/calendar_file_events.h"
 
+#include "platform/store/calendar_text.h"
 #include "platform/store/icalendar_format.h"
 #include "platform/store/incidence_items.h"
-#include "platform/store/local_time.h"
 
 #include <KCalendarCore/Recurrence>
 #include <KCalendarCore/RecurrenceRule>
@@ -27,33 +27,24 @@ qint64 occurrenceKey(const QDateTime& when, bool allDay)
     return allDay ? when.date().toJulianDay() : when.toMSecsSinceEpoch();
 }
 
-// A wall-clock time of the zone as the clock recurrence holds it, and back.
-QDateTime asClock(const QDateTime& when, const QTimeZone& zone)
-{
-    const QDateTime local = when.toTimeZone(zone);
-    return QDateTime(local.date(), local.time(), Qt::UTC);
-}
-
-QDateTime fromClock(const QDateTime& clock, const QTimeZone& zone)
-{
-    return LocalTime::instant(clock.date(), clock.time(), zone);
-}
-
 // The recurrence with its start, rules, RDATEs and EXDATEs moved to the
 // same clock times in UTC (Recurrence::shiftTimes does this too, but fails on
-// a recurrence without periods).
+// a recurrence without periods, and knows only zones of the system).
 std::shared_ptr<KCalendarCore::Recurrence> clockRecurrence(const KCalendarCore::Recurrence& recurrence,
-                                                           const QTimeZone& zone)
+                                                           const SeriesZone& zone)
 {
     auto clock = std::make_shared<KCalendarCore::Recurrence>(recurrence);
     // The rules first: a new start of the recurrence is passed on to them.
-    for (KCalendarCore::RecurrenceRule* rule : clock->rRules() + clock->exRules())
-        rule->shiftTimes(zone, QTimeZone::utc());
-    clock->setStartDateTime(asClock(recurrence.startDateTime(), zone), recurrence.allDay());
+    for (KCalendarCore::RecurrenceRule* rule : clock->rRules() + clock->exRules()) {
+        rule->setStartDt(zone.toClock(rule->startDt()));
+        if (rule->duration() == 0)
+            rule->setEndDt(zone.toClock(rule->endDt()));
+    }
+    clock->setStartDateTime(zone.toClock(recurrence.startDateTime()), recurrence.allDay());
     const auto shifted = [&](const QList<QDateTime>& times) {
         QList<QDateTime> moved;
         for (const QDateTime& time : times)
-            moved << asClock(time, zone);
+            moved << zone.toClock(time);
         return moved;
     };
     clock->setRDateTimes(shifted(recurrence.rDateTimes()));
@@ -61,11 +52,20 @@ std::shared_ptr<KCalendarCore::Recurrence> clockRecurrence(const KCalendarCore::
     return clock;
 }
 
-CalendarFileEvents::Series makeSeries(const KCalendarCore::Event::Ptr& event, int component)
+// The zone of the event's wall clock: its file's own rules where it starts in
+// a zone that only the file defines.
+SeriesZone seriesZone(const KCalendarCore::Event& event, const VTimeZoneRules::Zones& zones)
+{
+    const auto rules = zones.constFind(CalendarText::startZone(event));
+    return rules == zones.constEnd() ? SeriesZone(event.dtStart().timeZone()) : SeriesZone(*rules);
+}
+
+CalendarFileEvents::Series makeSeries(const KCalendarCore::Event::Ptr& event, int component,
+                                      const VTimeZoneRules::Zones& zones)
 {
     CalendarFileEvents::Series series;
     series.master = event;
-    series.zone = event->dtStart().timeZone();
+    series.zone = seriesZone(*event, zones);
     series.clock = clockRecurrence(*event->recurrence(), series.zone);
     series.first = std::make_shared<AppointmentItem>(IncidenceItems::appointment(*event));
     series.start = series.first->Start().toMSecsSinceEpoch();
@@ -77,7 +77,7 @@ CalendarFileEvents::Series makeSeries(const KCalendarCore::Event::Ptr& event, in
     const KCalendarCore::Recurrence* recurrence = series.clock.get();
     const QDateTime last = recurrence->duration() == -1 ? QDateTime() : recurrence->endDateTime();
     if (last.isValid())
-        series.last = fromClock(last, series.zone).toMSecsSinceEpoch() + dayMs;
+        series.last = series.zone.fromClock(last).toMSecsSinceEpoch() + dayMs;
     return series;
 }
 
@@ -130,11 +130,15 @@ void CalendarFileEvents::Series::occurrences(qint64 from, qint64 to,
                                              const std::function<void(qint64, qint64)>& take) const
 {
     const bool allDay = master->allDay();
-    const QList<QDateTime> times = clock->timesInInterval(asClock(QDateTime::fromMSecsSinceEpoch(from - dayMs), zone),
-                                                          asClock(QDateTime::fromMSecsSinceEpoch(to + dayMs), zone));
+    // The rule's expansion of a sub-daily frequency also yields times before
+    // its start when asked about them (every hour of the days before).
+    const QDateTime first = clock->startDateTime();
+    const QList<QDateTime> times =
+        clock->timesInInterval(std::max(zone.toClock(QDateTime::fromMSecsSinceEpoch(from - dayMs)), first),
+                               zone.toClock(QDateTime::fromMSecsSinceEpoch(to + dayMs)));
     for (const QDateTime& clockTime : times) {
-        const QDateTime time = fromClock(clockTime, zone);
-        if (!time.isValid() || overridden.count(occurrenceKey(time, allDay)))
+        const QDateTime time = zone.fromClock(clockTime);
+        if (clockTime < first || !time.isValid() || overridden.count(occurrenceKey(time, allDay)))
             continue;
         const qint64 begin = allDay ? localMidnight(time.date()) : time.toMSecsSinceEpoch();
         if (begin < from || begin > to)
@@ -145,17 +149,15 @@ void CalendarFileEvents::Series::occurrences(qint64 from, qint64 to,
 
 std::shared_ptr<const CalendarFileEvents> CalendarFileEvents::read(const QString& path)
 {
-    const KCalendarCore::MemoryCalendar::Ptr calendar = ICalendarFormat::readFile(path);
-    if (!calendar)
-        return nullptr;
-    KCalendarCore::Event::List events = calendar->rawEvents();
+    const ICalendarFormat::CalendarFile file = ICalendarFormat::readFile(path);
+    KCalendarCore::Event::List events = file.calendar->rawEvents();
     ICalendarFormat::sortInFileOrder(events);
     auto content = std::make_shared<CalendarFileEvents>();
     QHash<QString, size_t> seriesByUid;
     for (int i = 0; i < events.size(); ++i)
         if (isSeries(events[i])) {
             seriesByUid.insert(events[i]->uid(), content->series.size());
-            content->series.push_back(makeSeries(events[i], i));
+            content->series.push_back(makeSeries(events[i], i, file.zones));
         }
     for (int i = 0; i < events.size(); ++i) {
         const KCalendarCore::Event::Ptr& event = events[i];

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/store/appointment_item.h"
+#include "platform/store/series_zone.h"
 
 #include <KCalendarCore/Event>
 #include <KCalendarCore/Recurrence>
-
-#include <QTimeZone>
 
 #include <functional>
 #include <memory>
@@ -35,7 +34,7 @@ struct CalendarFileEvents
         // times, where every time exists, so that an occurrence at a time the
         // clocks skip is neither lost nor made up at the end of the series.
         std::shared_ptr<KCalendarCore::Recurrence> clock;
-        QTimeZone zone;
+        SeriesZone zone;
         std::shared_ptr<const AppointmentItem> first; // the series as one item, at its first time
         qint64 start;
         qint64 end;
@@ -46,13 +45,14 @@ struct CalendarFileEvents
         int component;
 
         // Each occurrence whose start lies in [from, to], not counting the
-        // overridden ones (those are singles), in time order.
+        // overridden ones (those are singles), in time order. None lies
+        // before the series' start, whatever its rule makes of earlier times.
         void occurrences(qint64 from, qint64 to, const std::function<void(qint64 start, qint64 end)>& take) const;
     };
 
     std::vector<Single> singles;
     std::vector<Series> series;
 
-    // nullptr when the file does not parse.
+    // Throws std::runtime_error saying why when the file cannot be read.
     static std::shared_ptr<const CalendarFileEvents> read(const QString& path);
 };

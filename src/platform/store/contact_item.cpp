@@ -10,7 +10,7 @@ QString ContactItem::FullName() const
     if (!m_fullName.isEmpty())
         return m_fullName;
     QStringList parts;
-    for (const QString& part : {m_title, m_firstName, m_lastName})
+    for (const QString& part : {m_title, m_firstName, m_middleName, m_lastName, m_suffix})
         if (!part.isEmpty())
             parts << part;
     return parts.join(QLatin1Char(' '));
@@ -24,20 +24,40 @@ QString ContactItem::LastNameAndFirstName() const
         return m_lastName;
     if (!m_firstName.isEmpty())
         return m_firstName;
-    return m_fullName;
+    return m_fullName.isEmpty() ? m_companyName : m_fullName;
 }
+
+namespace {
+
+// The name parts of a name without a comma, every word in one of them.
+KContacts::Addressee nameParts(const QString& name)
+{
+    KContacts::Addressee parsed;
+    parsed.setNameFromString(name.simplified());
+    return parsed;
+}
+
+} // namespace
 
 void ContactItem::setFullName(const QString& name)
 {
-    // "Last, First" is read as Outlook reads it.
+    // "Smith, John" is read as Outlook reads it, "O'Brien, Jr." as a name
+    // with its suffix; the reader's own comma form would drop words.
     const int comma = name.indexOf(QLatin1Char(','));
-    KContacts::Addressee parsed;
-    parsed.setNameFromString(comma < 0 ? name
-                                       : name.mid(comma + 1).trimmed() + QLatin1Char(' ') + name.left(comma).trimmed());
+    const QString before = name.left(comma).trimmed();
+    const QString after = name.mid(comma + 1).trimmed();
+    KContacts::Addressee parsed = nameParts(name);
+    if (comma >= 0) {
+        parsed = nameParts(before + QLatin1Char(' ') + after);
+        if (parsed.suffix() != after.simplified())
+            parsed = nameParts(after + QLatin1Char(' ') + before);
+    }
     m_fullName = name;
     m_lastName = parsed.familyName();
     m_firstName = parsed.givenName();
+    m_middleName = parsed.additionalName();
     m_title = parsed.prefix();
+    m_suffix = parsed.suffix();
 }
 
 QVariant ContactItem::GetProperty(const QString& name) const
@@ -45,7 +65,9 @@ QVariant ContactItem::GetProperty(const QString& name) const
     static const ItemProperties<ContactItem> properties{
         {"LastName", &ContactItem::LastName},
         {"FirstName", &ContactItem::FirstName},
+        {"MiddleName", &ContactItem::MiddleName},
         {"Title", &ContactItem::Title},
+        {"Suffix", &ContactItem::Suffix},
         {"JobTitle", &ContactItem::JobTitle},
         {"CompanyName", &ContactItem::CompanyName},
         {"BusinessTelephoneNumber", &ContactItem::BusinessTelephoneNumber},

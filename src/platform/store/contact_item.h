@@ -3,7 +3,9 @@
 #include "platform/store/savable_item.h"
 
 // A contact of the contacts folder (one vCard). Names come from N (family,
-// given, prefix), split from FN when the card has no N; the numbers from TEL
+// given, additional, prefix, suffix), split from FN when the card has no N or
+// an N without any part (N:;;;;, as Thunderbird's CardBook writes it); the
+// numbers from TEL
 // by type: WORK is the business number, WORK or plain FAX the business fax,
 // the first and second HOME the home numbers, CELL the mobile and PAGER the
 // pager number. A number of no type or only VOICE (the vCard default) is the
@@ -13,7 +15,9 @@ class ContactItem : public SavableItem
 public:
     QString LastName() const { return m_lastName; }
     QString FirstName() const { return m_firstName; }
+    QString MiddleName() const { return m_middleName; }
     QString Title() const { return m_title; }
+    QString Suffix() const { return m_suffix; }
     QString JobTitle() const { return m_jobTitle; }
     QString CompanyName() const { return m_companyName; }
     QString BusinessTelephoneNumber() const { return m_businessPhone; }
@@ -27,14 +31,18 @@ public:
     QString Email1Address() const { return m_email; }
     // FN; for a new item without one, the name parts joined.
     QString FullName() const;
-    // "Last, First", or whichever of the two is present, else FullName.
+    // "Last, First", or whichever of the two is present, else FullName, else
+    // the company (a card of a firm has no name).
     QString LastNameAndFirstName() const;
 
-    // Sets FN and splits it into the name parts ("John Smith", "Smith, John").
+    // Sets FN and splits it into the name parts ("John Smith", "Smith, John",
+    // "José O'Brien, Jr."), each word in one of them.
     void setFullName(const QString& name);
     void setLastName(const QString& value) { m_lastName = value; }
     void setFirstName(const QString& value) { m_firstName = value; }
+    void setMiddleName(const QString& value) { m_middleName = value; }
     void setTitle(const QString& value) { m_title = value; }
+    void setSuffix(const QString& value) { m_suffix = value; }
     void setJobTitle(const QString& value) { m_jobTitle = value; }
     void setCompanyName(const QString& value) { m_companyName = value; }
     void setBusinessTelephoneNumber(const QString& value) { m_businessPhone = value; }
@@ -58,7 +66,9 @@ private:
     QString m_fullName;
     QString m_lastName;
     QString m_firstName;
+    QString m_middleName;
     QString m_title;
+    QString m_suffix;
     QString m_jobTitle;
     QString m_companyName;
     QString m_businessPhone;

@@ -11,6 +11,8 @@ constexpr qint64 dayMs = 24 * 3600 * 1000;
 // Events up to this long are found from their start near the queried window.
 constexpr qint64 shortSpan = 7 * dayMs;
 constexpr qint64 blockSpan = 16 * dayMs;
+// The days a month view covers (32), from the first moment of its first day.
+constexpr qint64 monthSpan = 32 * dayMs;
 // Wider windows are expanded series by series instead of through the blocks.
 constexpr qint64 blockedWindow = 400 * dayMs;
 // An endless series is listed this far past the later of today and the window's start.
@@ -127,10 +129,7 @@ void EventIndex::selectOccurrences(const Window& window, std::vector<Hit>& hits)
             if (occurrence.start < first || occurrence.start > last ||
                 !window.contains(occurrence.start, occurrence.end))
                 continue;
-            if (!occurrence.startTime.isValid()) {
-                occurrence.startTime = QDateTime::fromMSecsSinceEpoch(occurrence.start);
-                occurrence.endTime = QDateTime::fromMSecsSinceEpoch(occurrence.end);
-            }
+            occurrence.convertTimes();
             hits.push_back(
                 {occurrence.series->file, occurrence.series->series->component, occurrence.start,
                  occurrenceItem(*occurrence.series->series->first, occurrence.startTime, occurrence.endTime)});
@@ -157,22 +156,42 @@ void EventIndex::expand(const IndexedSeries& indexed, const Window& window, std:
     });
 }
 
+bool EventIndex::prepare(const QDeadlineTimer& deadline) const
+{
+    const qint64 today = appClock().now().date().startOfDay().toMSecsSinceEpoch();
+    for (qint64 index = floorDiv(today - shortSpan, blockSpan); index <= floorDiv(today + monthSpan, blockSpan);
+         ++index)
+        if (!fill(index, m_blocks[index], deadline, true))
+            return false;
+    return true;
+}
+
 // The occurrences of the short series that start in one block of days.
 const std::vector<EventIndex::Occurrence>& EventIndex::block(qint64 index) const
 {
-    const auto cached = m_blocks.find(index);
-    if (cached != m_blocks.end())
-        return cached->second;
-    std::vector<Occurrence>& occurrences = m_blocks[index];
+    Block& block = m_blocks[index];
+    fill(index, block, QDeadlineTimer(QDeadlineTimer::Forever), false);
+    return block.occurrences;
+}
+
+// Expands the block's series that are left, until the deadline (at least
+// one); true when the block is whole. With convert, the local times of the
+// occurrences are made at once rather than when a query first takes them.
+bool EventIndex::fill(qint64 index, Block& block, const QDeadlineTimer& deadline, bool convert) const
+{
     const qint64 from = index * blockSpan;
     const qint64 to = from + blockSpan - 1;
-    for (const IndexedSeries& indexed : m_shortSeries) {
+    while (block.nextSeries < m_shortSeries.size()) {
+        const IndexedSeries& indexed = m_shortSeries[block.nextSeries++];
         const CalendarFileEvents::Series& series = *indexed.series;
-        if (to < series.start || from > series.last.value_or(latest))
-            continue;
-        series.occurrences(from, to, [&](qint64 start, qint64 end) {
-            occurrences.push_back({start, end, &indexed, {}, {}});
-        });
+        if (to >= series.start && from <= series.last.value_or(latest))
+            series.occurrences(from, to, [&](qint64 start, qint64 end) {
+                block.occurrences.push_back({start, end, &indexed, {}, {}});
+                if (convert)
+                    block.occurrences.back().convertTimes();
+            });
+        if (deadline.hasExpired() && block.nextSeries < m_shortSeries.size())
+            return false;
     }
-    return occurrences;
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/store/vtimezone_rules.h"
+
 #include <KCalendarCore/Incidence>
 #include <KCalendarCore/MemoryCalendar>
 
@@ -13,8 +15,16 @@
 // iCalendar 2.0 with this program's PRODID and the local time zone.
 namespace ICalendarFormat {
 
-// The file's calendar, nullptr when the file cannot be read or parsed.
-KCalendarCore::MemoryCalendar::Ptr readFile(const QString& path);
+// A file's calendar, with the zones that only its VTIMEZONE blocks define.
+struct CalendarFile
+{
+    KCalendarCore::MemoryCalendar::Ptr calendar;
+    VTimeZoneRules::Zones zones;
+};
+
+// Reads a file (see CalendarText for the shapes it mends); throws
+// std::runtime_error saying why when it cannot be read or parsed.
+CalendarFile readFile(const QString& path);
 // Puts the incidences of one file in their stable order: by UID, then by
 // RECURRENCE-ID (a calendar hands them out in no fixed order).
 template <class List> void sortInFileOrder(List& incidences)

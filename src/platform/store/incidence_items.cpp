@@ -17,10 +17,7 @@ using ReadOne = std::function<ItemRef(const KCalendarCore::Incidence::Ptr&)>;
 std::shared_ptr<const std::vector<ItemRef>>
 readFile(const QString& path, KCalendarCore::IncidenceBase::IncidenceType type, const ReadOne& read)
 {
-    const KCalendarCore::MemoryCalendar::Ptr calendar = ICalendarFormat::readFile(path);
-    if (!calendar)
-        return nullptr;
-    KCalendarCore::Incidence::List incidences = calendar->rawIncidences();
+    KCalendarCore::Incidence::List incidences = ICalendarFormat::readFile(path).calendar->rawIncidences();
     ICalendarFormat::sortInFileOrder(incidences);
     auto items = std::make_shared<std::vector<ItemRef>>();
     for (const KCalendarCore::Incidence::Ptr& incidence : incidences)

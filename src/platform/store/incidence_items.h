@@ -12,8 +12,9 @@
 // Items to and from the incidences of iCalendar files.
 namespace IncidenceItems {
 
-// The tasks (VTODO) or notes (VJOURNAL) of a file; nullptr when the file does
-// not parse, an empty list when it holds none of that kind.
+// The tasks (VTODO) or notes (VJOURNAL) of a file, an empty list when it
+// holds none of that kind; throws std::runtime_error saying why when the
+// file cannot be read.
 std::shared_ptr<const std::vector<ItemRef>> readTaskFile(const QString& path);
 std::shared_ptr<const std::vector<ItemRef>> readNoteFile(const QString& path);
 

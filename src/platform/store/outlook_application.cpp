@@ -36,6 +36,6 @@ std::unique_ptr<SavableItem> OutlookApplication::CreateItem(int itemType) const
 {
     StoreFolderKind kind;
     std::unique_ptr<SavableItem> item = newItem(itemType, kind);
-    item->setTargetFolder(PimStore::shared().folderPath(kind));
+    item->setTargetFolder(PimStore::shared().addingFolder(kind));
     return item;
 }

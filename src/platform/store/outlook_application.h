@@ -41,6 +41,7 @@ public:
     // "MAPI" is the only namespace; another name throws std::invalid_argument.
     OutlookNamespace GetNamespace(const QString& type) const;
     // A new unsaved item (1 appointment, 2 contact, 3 task, 5 note) bound for
-    // its default folder. Throws like GetDefaultFolder.
+    // its default folder (in a folder of collections, the collection that
+    // PimStore::addingFolder names). Throws like GetDefaultFolder.
     std::unique_ptr<SavableItem> CreateItem(int itemType) const;
 };

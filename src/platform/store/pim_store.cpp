@@ -5,6 +5,7 @@
 #include "platform/store/calendar_folder.h"
 #include "platform/store/file_item_folder.h"
 #include "platform/store/incidence_items.h"
+#include "platform/store/listed_file.h"
 #include "platform/store/maildir_folder.h"
 #include "platform/store/store_file_writer.h"
 #include "platform/store/vcard_format.h"
@@ -17,21 +18,33 @@
 
 namespace {
 
-QString settingKey(StoreFolderKind kind)
+// The settings keys of a kind: its folder, and the collection that items
+// added from the phone go to (none for the inbox).
+std::pair<QString, QString> settingKeys(StoreFolderKind kind)
 {
     switch (kind) {
     case StoreFolderKind::Inbox:
-        return SettingKeys::storeInbox;
+        return {SettingKeys::storeInbox, QString()};
     case StoreFolderKind::Calendar:
-        return SettingKeys::storeCalendar;
+        return {SettingKeys::storeCalendar, SettingKeys::storeCalendarAdd};
     case StoreFolderKind::Contacts:
-        return SettingKeys::storeContacts;
+        return {SettingKeys::storeContacts, SettingKeys::storeContactsAdd};
     case StoreFolderKind::Notes:
-        return SettingKeys::storeNotes;
+        return {SettingKeys::storeNotes, SettingKeys::storeNotesAdd};
     case StoreFolderKind::Tasks:
-        return SettingKeys::storeTasks;
+        return {SettingKeys::storeTasks, SettingKeys::storeTasksAdd};
     }
     return {};
+}
+
+QString settingKey(StoreFolderKind kind)
+{
+    return settingKeys(kind).first;
+}
+
+QString addingKey(StoreFolderKind kind)
+{
+    return settingKeys(kind).second;
 }
 
 [[noreturn]] void fail(const QString& text, const QString& folder)
@@ -39,12 +52,29 @@ QString settingKey(StoreFolderKind kind)
     throw std::runtime_error(text.arg(folder).toStdString());
 }
 
+// A setting's value, empty when it is not set.
+QString storeSetting(const QString& key)
+{
+    const QString value = ReadSetting(SettingKeys::storeSection, key).trimmed();
+    return value == blankValue ? QString() : value;
+}
+
+QString defaultFolderPath(StoreFolderKind kind)
+{
+    return AppPaths::defaultStoreDirectory(settingsFilePath()) + QLatin1Char('/') + settingKey(kind).toLower();
+}
+
+// A relative folder is taken from the settings file's folder.
+QString configuredFolderPath(const QString& configured)
+{
+    return QDir::cleanPath(QFileInfo(settingsFilePath()).absoluteDir().absoluteFilePath(configured));
+}
+
 // The default folder of a kind, made when missing (a Maildir with its three),
 // for the owner alone.
 QString defaultFolder(StoreFolderKind kind)
 {
-    const QString folder =
-        AppPaths::defaultStoreDirectory(settingsFilePath()) + QLatin1Char('/') + settingKey(kind).toLower();
+    const QString folder = defaultFolderPath(kind);
     const QStringList parts = kind == StoreFolderKind::Inbox
                                   ? QStringList{QStringLiteral("new"), QStringLiteral("cur"), QStringLiteral("tmp")}
                                   : QStringList{QString()};
@@ -84,11 +114,10 @@ PimStore& PimStore::shared()
 
 QString PimStore::folderPath(StoreFolderKind kind) const
 {
-    const QString configured = ReadSetting(SettingKeys::storeSection, settingKey(kind)).trimmed();
-    if (configured.isEmpty() || configured == blankValue)
+    const QString configured = storeSetting(settingKey(kind));
+    if (configured.isEmpty())
         return defaultFolder(kind);
-    // A relative folder is taken from the settings file's folder.
-    const QString folder = QDir::cleanPath(QFileInfo(settingsFilePath()).absoluteDir().absoluteFilePath(configured));
+    const QString folder = configuredFolderPath(configured);
     if (!QFileInfo(folder).isDir())
         fail(QStringLiteral("The store folder %1 does not exist"), folder);
     if (kind == StoreFolderKind::Inbox && !QFileInfo(folder + QStringLiteral("/cur")).isDir() &&
@@ -97,12 +126,45 @@ QString PimStore::folderPath(StoreFolderKind kind) const
     return folder;
 }
 
-std::shared_ptr<const ItemSource> PimStore::items(StoreFolderKind kind, const QString& path)
+QString PimStore::addingFolder(StoreFolderKind kind) const
+{
+    const QString folder = folderPath(kind);
+    const QString named = storeSetting(addingKey(kind));
+    const QDir dir(folder);
+    if (!named.isEmpty()) {
+        // A name, never a path: the item stays inside the folder.
+        const bool plain =
+            !named.contains(QLatin1Char('/')) && named != QLatin1String(".") && named != QLatin1String("..");
+        if (!plain || !QFileInfo(dir.filePath(named)).isDir())
+            throw std::runtime_error(QStringLiteral("The store setting %1 names no collection of the folder %2: %3")
+                                         .arg(addingKey(kind), folder, named)
+                                         .toStdString());
+        return dir.filePath(named);
+    }
+    const std::vector<QByteArray> collections = DirectoryListing::subfolders(folder);
+    return collections.empty() ? folder : dir.filePath(QFile::decodeName(collections.front()));
+}
+
+StoreFolderCache& PimStore::cache(StoreFolderKind kind, const QString& path)
 {
     std::unique_ptr<StoreFolderCache>& cache = m_caches[kind];
     if (!cache || m_paths[kind] != path) {
         cache = makeCache(kind, path);
         m_paths[kind] = path;
     }
-    return cache->items();
+    return *cache;
+}
+
+std::shared_ptr<const ItemSource> PimStore::items(StoreFolderKind kind, const QString& path)
+{
+    return cache(kind, path).items();
+}
+
+bool PimStore::prepare(StoreFolderKind kind, const QDeadlineTimer& deadline)
+{
+    const QString configured = storeSetting(settingKey(kind));
+    const QString folder = configured.isEmpty() ? defaultFolderPath(kind) : configuredFolderPath(configured);
+    if (!QFileInfo(folder).isDir())
+        return true;
+    return cache(kind, folder).prepare(deadline);
 }

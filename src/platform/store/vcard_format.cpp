@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace {
 
 using KContacts::PhoneNumber;
@@ -65,6 +67,29 @@ void readNumbers(const KContacts::Addressee& card, ContactItem& contact)
     contact.setOtherTelephoneNumber(untyped.value(0));
 }
 
+bool hasNoNamePart(const ContactItem& contact)
+{
+    return contact.LastName().isEmpty() && contact.FirstName().isEmpty() && contact.MiddleName().isEmpty() &&
+           contact.Title().isEmpty() && contact.Suffix().isEmpty();
+}
+
+// The card with an ORG line for the company, one component. The vCard writer
+// escapes a ";" of the company twice (ORG:ACME\\; Inc.), which other readers
+// take as two components, the first ending in a backslash; so the line is
+// written here, folded as the writer folds its lines.
+QByteArray withOrganization(const QByteArray& card, const QString& company)
+{
+    if (company.isEmpty())
+        return card;
+    QString value = company;
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char(';'), QLatin1String("\\;"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    const QByteArray line = VCardText::folded("ORG:" + value.toUtf8());
+    const int end = card.lastIndexOf("END:VCARD");
+    return end < 0 ? card : card.left(end) + line + card.mid(end);
+}
+
 void addNumber(KContacts::Addressee& card, const QString& number, PhoneNumber::Type type)
 {
     if (!number.isEmpty())
@@ -77,11 +102,11 @@ std::shared_ptr<const std::vector<ItemRef>> VCardFormat::readFile(const QString&
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
+        throw std::runtime_error(file.errorString().toStdString());
     const KContacts::Addressee::List cards =
         KContacts::VCardConverter().parseVCards(VCardText::readable(file.readAll()));
     if (cards.isEmpty())
-        return nullptr;
+        throw std::runtime_error("it holds no readable vCard");
     auto contacts = std::make_shared<std::vector<ItemRef>>();
     for (const KContacts::Addressee& card : cards) {
         auto contact = std::make_shared<ContactItem>();
@@ -89,9 +114,12 @@ std::shared_ptr<const std::vector<ItemRef>> VCardFormat::readFile(const QString&
         contact->m_fullName = StoreText::outlookLines(card.formattedName());
         contact->m_lastName = StoreText::outlookLines(card.familyName());
         contact->m_firstName = StoreText::outlookLines(card.givenName());
+        contact->m_middleName = StoreText::outlookLines(card.additionalName());
         contact->m_title = StoreText::outlookLines(card.prefix());
-        // N is optional in vCard 4.0: the name parts come from FN as a typed name's do.
-        if (VCardText::lacksName(card))
+        contact->m_suffix = StoreText::outlookLines(card.suffix());
+        // N is optional in vCard 4.0, and some programs write it without any
+        // part: the name parts then come from FN as a typed name's do.
+        if (VCardText::lacksName(card) || hasNoNamePart(*contact))
             contact->setFullName(contact->m_fullName);
         contact->m_jobTitle = StoreText::outlookLines(card.title());
         contact->m_companyName = StoreText::outlookLines(card.organization());
@@ -111,9 +139,10 @@ QByteArray VCardFormat::write(const ContactItem& contact)
     card.setFormattedName(StoreText::fileLines(contact.FullName()));
     card.setFamilyName(StoreText::fileLines(contact.m_lastName));
     card.setGivenName(StoreText::fileLines(contact.m_firstName));
+    card.setAdditionalName(StoreText::fileLines(contact.m_middleName));
     card.setPrefix(StoreText::fileLines(contact.m_title));
+    card.setSuffix(StoreText::fileLines(contact.m_suffix));
     card.setTitle(StoreText::fileLines(contact.m_jobTitle));
-    card.setOrganization(StoreText::fileLines(contact.m_companyName));
     if (!contact.m_webPage.isEmpty()) {
         KContacts::ResourceLocatorUrl url;
         url.setUrl(QUrl(contact.m_webPage));
@@ -130,5 +159,6 @@ QByteArray VCardFormat::write(const ContactItem& contact)
     addNumber(card, contact.m_home2Phone, PhoneNumber::Home | PhoneNumber::Voice);
     addNumber(card, contact.m_mobilePhone, PhoneNumber::Cell);
     addNumber(card, contact.m_pager, PhoneNumber::Pager);
-    return KContacts::VCardConverter().createVCard(card, KContacts::VCardConverter::v3_0);
+    return withOrganization(KContacts::VCardConverter().createVCard(card, KContacts::VCardConverter::v3_0),
+                            StoreText::fileLines(contact.m_companyName));
 }

@@ -1,6 +1,7 @@
 #include "platform/store/vcard_text.h"
 
 #include "base/byte_text.h"
+#include "platform/store/content_lines.h"
 
 #include <KCodecs>
 
@@ -42,19 +43,6 @@ std::vector<Property> properties(const QByteArray& file)
     return found;
 }
 
-// The end of the name and parameters: the first ":" outside quotes.
-int valueStart(const QByteArray& line)
-{
-    bool quoted = false;
-    for (int at = 0; at < line.size(); ++at) {
-        if (line.at(at) == '"')
-            quoted = !quoted;
-        else if (line.at(at) == ':' && !quoted)
-            return at;
-    }
-    return -1;
-}
-
 QByteArray propertyName(const QByteArray& line)
 {
     int end = 0;
@@ -89,7 +77,7 @@ QByteArray valueBytes(const Property& property, int colon)
 void markWindows1252(Property& property)
 {
     QByteArray& head = property.first();
-    const int colon = valueStart(head);
+    const int colon = ContentLines::valueStart(head);
     if (colon < 0 || head.left(colon).toUpper().contains("CHARSET=") || ByteText::isUtf8(valueBytes(property, colon)))
         return;
     int nameEnd = head.indexOf(';');
@@ -119,6 +107,22 @@ QByteArray readable(const QByteArray& file)
         lines += property;
     }
     return lines.join('\n');
+}
+
+QByteArray folded(const QByteArray& line)
+{
+    constexpr int octets = 75;
+    QByteArray out;
+    int start = 0;
+    while (line.size() - start > octets - (start ? 1 : 0)) {
+        int end = start + octets - (start ? 1 : 0);
+        // A UTF-8 continuation byte stays with the character it belongs to.
+        while (end > start + 1 && (uchar(line.at(end)) & 0xC0) == 0x80)
+            --end;
+        out += (start ? " " : "") + line.mid(start, end - start) + "\r\n";
+        start = end;
+    }
+    return out + (start ? " " : "") + line.mid(start) + "\r\n";
 }
 
 bool lacksName(const KContacts::Addressee& card)

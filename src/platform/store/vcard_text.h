@@ -17,6 +17,9 @@
 namespace VCardText {
 
 QByteArray readable(const QByteArray& file);
+// A content line as written: folded into lines of at most 75 octets (never
+// inside a UTF-8 character), each ended with CR LF.
+QByteArray folded(const QByteArray& line);
 // Whether the card read from readable() bytes had no N.
 bool lacksName(const KContacts::Addressee& card);
 

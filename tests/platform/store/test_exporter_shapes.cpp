@@ -3,12 +3,18 @@
 // file's lines are the card's text cut after each "<br/>" and at each line
 // break; "zone:" names the time zone the fixture is read in (Europe/Berlin
 // when it names none), "list:" the contacts list's name, "subject:" the
-// subject a list shows, "day:" starts the entries of one calendar day.
+// subject a list shows, "day:" starts the entries of one calendar day and
+// "week:" those of the seven days from it. "peer: khal" or "peer: khard" has
+// the tool read the same file: khal must list the same entries on each day,
+// khard the same name and company.
 #include "base/pin_guard.h"
 #include "deck_check.h"
+#include "outlook/calendar_restrictions.h"
 #include "outlook/day_schedule.h"
 #include "outlook/item_formatters.h"
+#include "outlook/outlook_access.h"
 #include "outlook/outlook_bridge.h"
+#include "pim_peers.h"
 #include "platform/system/file_table.h"
 #include "server/server_setup.h"
 #include "store_test_support.h"
@@ -16,6 +22,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -41,6 +48,7 @@ struct Expected
 {
     QString zone = QStringLiteral("Europe/Berlin");
     QString name;
+    QString peer;
     QStringList lines;
 };
 
@@ -54,6 +62,8 @@ Expected readExpected(const QString& cardFile)
             expected.zone = line.mid(6);
         else if (line.startsWith(QLatin1String("list: ")) || line.startsWith(QLatin1String("subject: ")))
             expected.name = line.section(QStringLiteral(": "), 1);
+        else if (line.startsWith(QLatin1String("peer: ")))
+            expected.peer = line.mid(6);
         else
             expected.lines << line;
     }
@@ -101,6 +111,15 @@ public:
         return lines;
     }
 
+    // khal and khard on this store's folders.
+    PimPeers peers(const QString& zone) const
+    {
+        return PimPeers(m_environment.path(QStringLiteral("peers")),
+                        m_environment.path(QStringLiteral("store/calendar")),
+                        m_environment.path(QStringLiteral("store/contacts")),
+                        m_environment.path(QStringLiteral("store/tasks")), zone);
+    }
+
     EventLog log;
     ServerSetup setup;
     PinGuard pins;
@@ -122,6 +141,66 @@ void addShapeRows(const QString& kind)
             if (!fixture.endsWith(QLatin1String(".card")))
                 QTest::newRow(qPrintable(fixture)) << fixture << card.filePath();
     }
+}
+
+// The days a card file asks about: each "day:" and the seven of each "week:".
+QList<QDate> askedDays(const Expected& expected)
+{
+    QList<QDate> days;
+    for (const QString& line : expected.lines) {
+        const bool week = line.startsWith(QLatin1String("week: "));
+        if (!week && !line.startsWith(QLatin1String("day: ")))
+            continue;
+        const QDate first = QDate::fromString(line.section(QStringLiteral(": "), 1), Qt::ISODate);
+        for (int i = 0; i < (week ? 7 : 1); ++i)
+            days << first.addDays(i);
+    }
+    return days;
+}
+
+// A day's entries as khal lists them with "{start-time}-{end-time} {title}".
+QStringList storeDay(const QDate& day)
+{
+    QStringList entries;
+    for (const QString& restriction : {SpanningRestriction(day), StartingRestriction(day)}) {
+        Items items = OpenOutlookItems(olFolderCalendar, OutlookAccess::startKey).Restrict(restriction);
+        for (ItemRef item = items.GetFirst(); item; item = items.GetNext()) {
+            const auto* appointment = item->as<AppointmentItem>();
+            const QString times = appointment->AllDayEvent()
+                                      ? QStringLiteral("-")
+                                      : appointment->Start().toString(QStringLiteral("HH:mm")) + '-' +
+                                            appointment->End().toString(QStringLiteral("HH:mm"));
+            entries << times + ' ' + appointment->Subject();
+        }
+    }
+    entries.sort();
+    return entries;
+}
+
+// What khal lists on each of the days, from one run over all of them.
+QMap<QDate, QStringList> khalDays(const PimPeers& peers, const QList<QDate>& days)
+{
+    const QDate first = *std::min_element(days.begin(), days.end());
+    const QDate last = *std::max_element(days.begin(), days.end());
+    const QString listed = peers.khal({"list", "--day-format", "{date}", "--format", "{start-time}-{end-time} {title}",
+                                       first.toString(Qt::ISODate), QString::number(first.daysTo(last) + 1) + "d"});
+    QMap<QDate, QStringList> found;
+    QDate day;
+    for (const QString& line : listed.split('\n', Qt::SkipEmptyParts)) {
+        const QDate heading = QDate::fromString(line, Qt::ISODate);
+        if (heading.isValid())
+            day = heading;
+        else
+            found[day] << line;
+    }
+    for (QStringList& entries : found)
+        entries.sort();
+    return found;
+}
+
+bool peerInstalled(const QString& peer)
+{
+    return !QStandardPaths::findExecutable(peer).isEmpty();
 }
 
 template <class Item> const Item* onlyItem(int folder, const QString& key, std::vector<ItemRef>& keep)
@@ -166,6 +245,13 @@ void TestExporterShapes::contacts()
     store.bridge.Get_ocon(QStringLiteral("01"), QString(), store.pagePath());
     QVERIFY_WELL_FORMED_DECK(store.page());
     QVERIFY2(!store.log.text().contains(QStringLiteral("unreadable")), qPrintable(store.log.text()));
+    if (expected.peer != QLatin1String("khard") || !peerInstalled(expected.peer))
+        return;
+    const PimPeers peers = store.peers(expected.zone);
+    const QStringList listed = peers.khard({"list", "--parsable"}).trimmed().split('\t');
+    QCOMPARE(listed.value(1), contact->FullName());
+    if (!contact->CompanyName().isEmpty())
+        QVERIFY(peers.khard({"show", listed.value(0)}).contains("Organisation: " + contact->CompanyName()));
 }
 
 void TestExporterShapes::calendar()
@@ -177,14 +263,25 @@ void TestExporterShapes::calendar()
     ShapeStore store(QStringLiteral("calendar"), fixture);
     QStringList shown;
     for (const QString& line : expected.lines) {
-        if (!line.startsWith(QLatin1String("day: ")))
+        const bool week = line.startsWith(QLatin1String("week: "));
+        if (!week && !line.startsWith(QLatin1String("day: ")))
             continue;
-        const QDate day = QDate::fromString(line.mid(5), Qt::ISODate);
-        shown << line << store.writtenLines([&](qint16 n) { WriteDaySchedule(day, n); });
-        store.bridge.Get_ocal(QStringLiteral("D"), day.toString(QStringLiteral("MM/dd/yyyy")), store.pagePath());
+        const QDate day = QDate::fromString(line.section(QStringLiteral(": "), 1), Qt::ISODate);
+        shown << line;
+        for (int i = 0; i < (week ? 7 : 1); ++i)
+            shown << store.writtenLines([&](qint16 n) { WriteDaySchedule(day.addDays(i), n); });
+        store.bridge.Get_ocal(week ? QStringLiteral("W") : QStringLiteral("D"),
+                              day.toString(QStringLiteral("MM/dd/yyyy")), store.pagePath());
         QVERIFY_WELL_FORMED_DECK(store.page());
     }
     QCOMPARE(shown, expected.lines);
+    QVERIFY2(!store.log.text().contains(QStringLiteral("unreadable")), qPrintable(store.log.text()));
+    if (expected.peer != QLatin1String("khal") || !peerInstalled(expected.peer))
+        return;
+    const QList<QDate> days = askedDays(expected);
+    const QMap<QDate, QStringList> khal = khalDays(store.peers(expected.zone), days);
+    for (const QDate& day : days)
+        QCOMPARE(storeDay(day), khal.value(day));
 }
 
 void TestExporterShapes::tasks()

@@ -107,6 +107,35 @@ private slots:
         QCOMPARE(subjects(walkFolder(olFolderTasks, "[Start]")), QStringList{"Water the plants"});
     }
 
+    // A folder of collections: new collections and files in any of them are
+    // seen at the next walk; hidden folders are no collections.
+    void collectionsFollowChanges()
+    {
+        TestEnvironment environment;
+        StoreFixture store(environment, false);
+        const QString books = environment.path("books");
+        for (const char* folder : {"books/work", "books/.git"})
+            QVERIFY(QDir().mkpath(environment.path(folder)));
+        environment.writeSettings("[Store]\r\nContacts=" + books.toUtf8() + "\r\n");
+        writeFile(books + "/work/a.vcf", card("a", "Adams"));
+        writeFile(books + "/.git/b.vcf", card("b", "Hidden"));
+        writeFile(books + "/top.vcf", card("t", "Top"));
+        QCOMPARE(contactNames(), (QStringList{"Top", "Adams"}));
+
+        QVERIFY(QDir().mkpath(books + "/private"));
+        writeFile(books + "/private/c.vcf", card("c", "Clark"));
+        QCOMPARE(contactNames(), (QStringList{"Top", "Clark", "Adams"}));
+        writeFile(books + "/work/d.vcf", card("d", "Dorn"));
+        QCOMPARE(contactNames(), (QStringList{"Top", "Clark", "Adams", "Dorn"}));
+        QVERIFY(QDir(books + "/private").removeRecursively());
+        QCOMPARE(contactNames(), (QStringList{"Top", "Adams", "Dorn"}));
+        std::unique_ptr<SavableItem> added = OutlookApplication().CreateItem(olContactItem);
+        added->as<ContactItem>()->setFullName("Eve Early");
+        added->Save();
+        QCOMPARE(QFileInfo(added->savedFile()).dir().path(), books + "/work");
+        QVERIFY(contactNames().contains("Early"));
+    }
+
     void creatingIntoAMissingFolderFails()
     {
         TestEnvironment environment;
@@ -137,7 +166,7 @@ private slots:
         QCOMPARE(contactNames().last(), QString("Renamed person"));
 
         QVERIFY(QFile::remove(contacts + "/b-mueller.vcf"));
-        QCOMPARE(contactNames(), (QStringList{"Smith", "", "", "Old", "Renamed person"}));
+        QCOMPARE(contactNames(), (QStringList{"Smith", "", "Support", "Old", "Renamed person"}));
 
         // A sync tool replaces files by renaming a new one over them.
         writeFile(contacts + "/.tmp-sync", card("contact-smith", "Smythe"));
@@ -146,9 +175,40 @@ private slots:
         QCOMPARE(contactNames().first(), QString("Smythe"));
     }
 
-    // An unchanged file is not read again: only its name, size and time are compared.
+    // An unchanged file is not read again: two walks of an unchanged folder
+    // give the very items of the first, and a broken file is logged once.
     void unchangedFilesAreNotParsedAgain()
     {
+        TestEnvironment environment;
+        StoreFixture store(environment);
+        const std::vector<ItemRef> first = walkFolder(olFolderContacts, "[Start]");
+        const std::vector<ItemRef> second = walkFolder(olFolderContacts, "[Start]");
+        QCOMPARE(second.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            QCOMPARE(second[i].get(), first[i].get());
+        QCOMPARE(store.linesNaming("f-broken.vcf"), 1);
+
+        // A file that changed is read again, the others are kept.
+        writeFile(store.folder("contacts") + "/b-mueller.vcf", card("contact-mueller", "Mueller"));
+        const std::vector<ItemRef> third = walkFolder(olFolderContacts, "[Start]");
+        QCOMPARE(third[0].get(), first[0].get());
+        QCOMPARE(third[1]->as<ContactItem>()->LastName(), QString("Mueller"));
+        QCOMPARE(store.linesNaming("f-broken.vcf"), 1);
+    }
+
+    // A file replaced by one of the same size and modification time, as cp -p,
+    // rsync -a and tar x replace it (a new file renamed over the old one), or
+    // rewritten in place with its times put back.
+    void sameSizeReplacementIsSeen_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("renamed over it") << true;
+        QTest::newRow("rewritten in place") << false;
+    }
+
+    void sameSizeReplacementIsSeen()
+    {
+        QFETCH(bool, renamed);
         TestEnvironment environment;
         StoreFixture store(environment);
         const QString path = store.folder("contacts") + "/b-mueller.vcf";
@@ -157,14 +217,17 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(path), &before), 0);
         const QByteArray same = card("contact-mueller", "Mxxller");
         QCOMPARE(qint64(same.size()), qint64(before.st_size));
-        writeFile(path, same);
+        const QString written = renamed ? store.folder("contacts") + "/.b-mueller.vcf.part" : path;
+        writeFile(written, same);
         const timespec times[2] = {before.st_atim, before.st_mtim};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path), times, 0), 0);
-        QCOMPARE(contactNames().at(1), QString("Müller"));
-        QCOMPARE(store.linesNaming("f-broken.vcf"), 1);
-
-        QVERIFY(QFile::remove(path));
-        writeFile(path, same + "\r\n");
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(written), times, 0), 0);
+        if (renamed)
+            QCOMPARE(::rename(QFile::encodeName(written), QFile::encodeName(path)), 0);
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(path), &after), 0);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         QCOMPARE(contactNames().at(1), QString("Mxxller"));
     }
 
@@ -183,6 +246,45 @@ private slots:
             "DTSTART:20270301T100000Z\r\nSUMMARY:Mended\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         QCOMPARE(walkFolder(olFolderCalendar, "[Start]", false).size(), size_t(13));
         QCOMPARE(store.linesNaming("k-broken.ics"), 1);
+    }
+
+    // A file that still cannot be read is logged once, with why.
+    void unreadableFileIsLoggedWithItsReason_data()
+    {
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no calendar") << int(olFolderCalendar) << "calendar/odd.ics" << QByteArray("just some text\r\n")
+                                     << "it holds no readable iCalendar data";
+        QTest::newRow("vCalendar 1.0")
+            << int(olFolderCalendar) << "calendar/old.ics"
+            << QByteArray("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20261217T100000\r\n"
+                          "SUMMARY:Old\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            << "it is a vCalendar 1.0 file";
+        QTest::newRow("a task file of another version")
+            << int(olFolderTasks) << "tasks/three.ics"
+            << QByteArray("BEGIN:VCALENDAR\r\nVERSION:3.0\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:T\r\n"
+                          "END:VTODO\r\nEND:VCALENDAR\r\n")
+            << "its calendar version is not 2.0";
+        QTest::newRow("no vCard") << int(olFolderContacts) << "contacts/odd.vcf" << QByteArray("BEGIN:NOTHING\r\n")
+                                  << "it holds no readable vCard";
+    }
+
+    void unreadableFileIsLoggedWithItsReason()
+    {
+        QFETCH(int, folder);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        TestEnvironment environment;
+        StoreFixture store(environment);
+        writeFile(store.root() + "/" + file, contents);
+        walkFolder(folder, "[Start]");
+        walkFolder(folder, "[Start]");
+        const QString line = "Store: skipped the unreadable file " + store.root() + "/" + file + ": " + reason;
+        QVERIFY2(store.log.text().contains(line), qPrintable(store.log.text()));
+        QCOMPARE(store.linesNaming(file), 1);
     }
 
     void mailsFollowTheirFlags()

@@ -217,6 +217,54 @@ private slots:
         QCOMPARE(qint64(paid.value("due").toDouble()), QDateTime(QDate(2026, 12, 1), QTime(12, 0)).toSecsSinceEpoch());
     }
 
+    // vdirsyncer's layout: one folder per calendar, events and to-dos side by
+    // side as CalDAV servers keep them, khal and todoman pointed at "cals/*".
+    void collectionsAsKhalAndTodomanReadThem()
+    {
+        for (const char* folder : {"cals/home", "cals/work"})
+            QVERIFY(QDir().mkpath(path(folder)));
+        const QByteArray folders = "[Store]\r\nCalendar=" + path("cals").toUtf8() +
+                                   "\r\nTasks=" + path("cals").toUtf8() + "\r\nNotes=" + path("cals").toUtf8() + "\r\n";
+        m_environment->writeSettings(folders);
+        PimPeers peers(path("collection-peers"), path("cals") + "/*", path("store/contacts"), path("cals") + "/*");
+        peers.khal({"new", "-a", "work", "2026-12-19", "11:00", "12:00", "Work event"});
+        peers.khal({"new", "-a", "home", "2026-12-19", "09:00", "10:00", "Home event"});
+        peers.todoman({"new", "-l", "work", "Work task"});
+        peers.todoman({"new", "-l", "home", "Home task"});
+        QFile journal(path("cals/work/journal.ics"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VJOURNAL\r\nUID:work-journal\r\n"
+                      "DTSTAMP:20261201T000000Z\r\nSUMMARY:Work journal\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n");
+        journal.close();
+
+        QCOMPARE(subjects(day(QDate(2026, 12, 19))), (QStringList{"Home event", "Work event"}));
+        QCOMPARE(subjects(walkFolder(olFolderTasks, "[Start]")), (QStringList{"Home task", "Work task"}));
+        QCOMPARE(subjects(walkFolder(olFolderNotes, "[Start]")), QStringList{"Work journal"});
+
+        // Added items go to the first collection in name order, or to the one the settings name.
+        const QString format = "{calendar}|{title}";
+        saveMeeting(QDateTime(QDate(2026, 12, 20), QTime(9, 0)), 30, "First collection", "", 0);
+        QCOMPARE(peers.khalDay("2026-12-20", format), QStringList{"home|First collection"});
+        m_environment->writeSettings(folders + "Calendar_Add=work\r\nTasks_Add=work\r\n");
+        saveMeeting(QDateTime(QDate(2026, 12, 21), QTime(9, 0)), 30, "Named collection", "", 0);
+        QCOMPARE(peers.khalDay("2026-12-21", format), QStringList{"work|Named collection"});
+        std::unique_ptr<SavableItem> task = OutlookApplication().CreateItem(olTaskItem);
+        task->as<TaskItem>()->setSubject("Phone task");
+        task->Save();
+        QCOMPARE(taskWithSummary(peers.todomanTasks(), "Phone task").value("list").toString(), QString("work"));
+        QCOMPARE(subjects(day(QDate(2026, 12, 21))), QStringList{"Named collection"});
+
+        m_environment->writeSettings(folders + "Notes_Add=../store\r\nContacts_Add=missing\r\n");
+        for (const int kind : {olNoteItem, olContactItem}) {
+            try {
+                OutlookApplication().CreateItem(kind);
+                QFAIL("an item was bound for a folder that is no collection");
+            } catch (const std::runtime_error& error) {
+                QVERIFY2(QString(error.what()).contains("names no collection"), error.what());
+            }
+        }
+    }
+
 private:
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<PimPeers> m_peers;

@@ -21,7 +21,7 @@ private slots:
         QStringList names;
         for (const ItemRef& item : walkFolder(olFolderContacts, "[Start]"))
             names << item->as<ContactItem>()->LastNameAndFirstName();
-        QCOMPARE(names, (QStringList{"Smith, John", "Müller", "Anna", "Acme Support", "Old, Olga"}));
+        QCOMPARE(names, (QStringList{"Smith, John", "Müller", "Anna", "Support, Acme", "Old, Olga"}));
         QCOMPARE(m_store->linesNaming("f-broken.vcf"), 1);
         QCOMPARE(m_store->linesNaming("readme.txt"), 0);
     }
