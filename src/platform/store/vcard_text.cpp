@@ -28,13 +28,18 @@ QByteArray withoutLineEnd(const QByteArray& line)
     return line.endsWith('\r') ? line.left(line.size() - 1) : line;
 }
 
+bool endsCard(const QByteArray& line)
+{
+    return withoutLineEnd(line).trimmed().toUpper() == "END:VCARD";
+}
+
 std::vector<Property> properties(const QByteArray& file)
 {
     std::vector<Property> found;
     for (const QByteArray& line : file.split('\n')) {
         const bool folded = line.startsWith(' ') || line.startsWith('\t');
         const bool softBreak = !found.empty() && isQuotedPrintable(found.back().first()) &&
-                               withoutLineEnd(found.back().last()).endsWith('=');
+                               withoutLineEnd(found.back().last()).endsWith('=') && !endsCard(line);
         if (!found.empty() && (folded || softBreak))
             found.back() << line;
         else
@@ -73,6 +78,20 @@ QByteArray valueBytes(const Property& property, int colon)
     return quotedPrintable ? KCodecs::quotedPrintableDecode(value) : value;
 }
 
+// A quoted-printable soft line break that the card's end follows (an export
+// cut short) continues nothing: it goes, since the vCard reader would take the
+// card's end into the value and never stop looking for it.
+void dropDanglingSoftBreak(Property& property)
+{
+    QByteArray& last = property.last();
+    const bool carriageReturn = last.endsWith('\r');
+    if (!isQuotedPrintable(property.first()) || !withoutLineEnd(last).endsWith('='))
+        return;
+    last.chop(carriageReturn ? 2 : 1);
+    if (carriageReturn)
+        last += '\r';
+}
+
 // A value in no character set that is not UTF-8 is named Windows-1252.
 void markWindows1252(Property& property)
 {
@@ -103,6 +122,7 @@ QByteArray readable(const QByteArray& file)
         named = named || name == "N";
         if (name == "END" && !named)
             lines << "X-" + markApp.toLatin1() + '-' + noNameMark.toLatin1() + ":1\r";
+        dropDanglingSoftBreak(property);
         markWindows1252(property);
         lines += property;
     }
