@@ -168,6 +168,10 @@ void PagingSettings::load()
     m_smtpUser = ReadSetting(SettingKeys::pagerSection, SettingKeys::smtpUser);
     m_smtpPass = ReadSetting(SettingKeys::pagerSection, SettingKeys::smtpPass);
     loadText(SettingKeys::checkInterval, m_checkInterval);
+    // The box shows the interval the timer uses: a stored text that is no
+    // number (from an older file) reads as the fallback; a missing one stays "blank".
+    if (m_checkInterval != blankValue)
+        mendCheckInterval();
     loadCheck(SettingKeys::screenSaverOnly, m_screenSaverOnly, false);
     loadCheck(SettingKeys::sendTask, m_sendTask, true);
     loadCheck(SettingKeys::sendSchedule, m_sendSchedule, true);

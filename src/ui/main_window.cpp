@@ -9,6 +9,7 @@
 #include "ui/event_log_box.h"
 #include "ui/trace_options_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,9 +56,7 @@ frmMain::frmMain(WapServer& server, QWidget* parent)
     : QMainWindow(parent), m_server(server), m_statePacer(stateRefreshIntervalMs, [this] { showServerState(); })
 {
     setObjectName(QStringLiteral("frmMain"));
-    auto* mnuTrace = menuBar()->addAction(QStringLiteral("Trace"));
-    mnuTrace->setObjectName(QStringLiteral("mnuTrace"));
-    connect(mnuTrace, &QAction::triggered, this, &frmMain::mnuTrace_Click);
+    buildMenus();
 
     setCentralWidget(new QWidget(this));
     buildSetupFrame();
@@ -86,6 +86,36 @@ frmMain::frmMain(WapServer& server, QWidget* parent)
     resize(sizeHint().expandedTo(minimumSize()));
     showServerState();
     showSetup();
+}
+
+// File, Trace and Help, as a desktop program has them; Trace opens its window at once.
+void frmMain::buildMenus()
+{
+    auto* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    auto* mnuQuit = mnuFile->addAction(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("&Quit"));
+    mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
+    // The desktop's own quit keys; Ctrl+Q where the platform names none.
+    const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    mnuQuit->setShortcuts(quitKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quitKeys);
+    mnuQuit->setMenuRole(QAction::QuitRole);
+    connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
+
+    auto* mnuTrace = menuBar()->addAction(QStringLiteral("&Trace"));
+    mnuTrace->setObjectName(QStringLiteral("mnuTrace"));
+    connect(mnuTrace, &QAction::triggered, this, &frmMain::mnuTrace_Click);
+
+    auto* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    auto* mnuAbout = mnuHelp->addAction(QIcon::fromTheme(QStringLiteral("help-about")),
+                                        QStringLiteral("&About Quillmoor WAP Server"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    mnuAbout->setMenuRole(QAction::AboutRole);
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::Command3_Click);
+    auto* mnuAboutQt = mnuHelp->addAction(QStringLiteral("About &Qt"));
+    mnuAboutQt->setObjectName(QStringLiteral("mnuAboutQt"));
+    mnuAboutQt->setMenuRole(QAction::AboutQtRole);
+    connect(mnuAboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
 }
 
 void frmMain::buildSetupFrame()

@@ -67,6 +67,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
     void buildSetupFrame();
     QWidget* buildSetupArea();
     void buildButtons();
