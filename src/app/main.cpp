@@ -10,7 +10,9 @@
 #include "ui/mailbox_accounts_window.h"
 #include "ui/main_window.h"
 #include "ui/paging_window.h"
+#include "ui/screen_fit.h"
 #include "ui/widget_message_boxes.h"
+#include "ui/window_geometry.h"
 #include "version.h"
 
 #include <QApplication>
@@ -100,7 +102,10 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
     server.setup().setRunAddress(options.address);
 
     LaunchCommands launchCommands;
+    ScreenFit screenFit;
+    app.installEventFilter(&screenFit);
     frmMain window(server);
+    window.keepGeometryIn(WindowGeometry::fileFor(settingsFilePath()));
     boxes.setMainWindow(&window);
     auto* launch = new frmlaunch(launchCommands, &window);
     window.setLaunchWindowOpener([launch] { launch->open(); });

@@ -8,6 +8,7 @@
 #include "ui/box_widths.h"
 #include "ui/event_log_box.h"
 #include "ui/trace_options_window.h"
+#include "ui/window_geometry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -346,10 +347,27 @@ void frmMain::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    storeGeometry();
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->isWindow())
             child->hide();
     }
+}
+
+void frmMain::keepGeometryIn(const QString& file)
+{
+    m_geometryFile = file;
+    WindowGeometry::restore(this, file);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (isVisible())
+            storeGeometry();
+    });
+}
+
+void frmMain::storeGeometry()
+{
+    if (!m_geometryFile.isEmpty())
+        WindowGeometry::save(this, m_geometryFile);
 }
 
 void frmMain::Command1_Click()

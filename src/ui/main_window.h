@@ -28,6 +28,9 @@ public:
     void setLaunchWindowOpener(std::function<void()> open) { m_openLaunch = std::move(open); }
     void setMailboxWindowOpener(std::function<void()> open) { m_openMailboxes = std::move(open); }
     void setPagingWindowOpener(std::function<void()> open) { m_openPaging = std::move(open); }
+    // Gives the window the size, place and state kept in the file, and keeps
+    // them there when it closes or the program ends with it open.
+    void keepGeometryIn(const QString& file);
 
     // The folder and picture choosers, replaceable so tests answer them.
     std::function<QString()> BrowseForFolder;
@@ -77,6 +80,7 @@ private:
     void serverStateChanged();
     void showServerState();
     void showSetup();
+    void storeGeometry();
     void mnuTrace_Click();
     void Command1_Click();
     void Command4_Click();
@@ -89,4 +93,5 @@ private:
     std::function<void()> m_openLaunch;
     std::function<void()> m_openMailboxes;
     std::function<void()> m_openPaging;
+    QString m_geometryFile;
 };

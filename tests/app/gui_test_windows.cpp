@@ -240,9 +240,11 @@ void WindowsTest::escapeClosesEverySecondaryWindow()
     QFETCH(QString, box);
     QFETCH(QString, key);
     m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     QPointer<QWidget> shown = window(name);
+    shown->activateWindow();
     QApplication::setActiveWindow(shown);
-    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QTRY_COMPARE(QApplication::activeWindow(), shown.data());
     QWidget* target = shown;
     if (!box.isEmpty()) {
         auto* edit = shown->findChild<QLineEdit*>(box);
