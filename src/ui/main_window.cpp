@@ -364,6 +364,14 @@ void frmMain::keepGeometryIn(const QString& file)
     });
 }
 
+void frmMain::showInFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void frmMain::storeGeometry()
 {
     if (!m_geometryFile.isEmpty())

@@ -31,6 +31,8 @@ public:
     // Gives the window the size, place and state kept in the file, and keeps
     // them there when it closes or the program ends with it open.
     void keepGeometryIn(const QString& file);
+    // Brings the window up in front of the others, out of its minimised state.
+    void showInFront();
 
     // The folder and picture choosers, replaceable so tests answer them.
     std::function<QString()> BrowseForFolder;

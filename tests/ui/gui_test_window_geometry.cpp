@@ -132,8 +132,8 @@ void WindowGeometryTest::aWindowBelowItsMinimumIsNeverMadeSmaller()
 void WindowGeometryTest::placedWindowsAreLeftWhereTheyFit()
 {
     QWidget window;
-    window.setGeometry(QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(40, 60),
-                             QSize(320, 240)));
+    window.setGeometry(
+        QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(40, 60), QSize(320, 240)));
     const QRect asked = window.geometry();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -176,7 +176,8 @@ void WindowGeometryTest::mainWindowKeepsItsMaximisedState()
     // Made normal again, it has the size it had before, which fits the area.
     second->showNormal();
     QTRY_VERIFY(!second->isMaximized());
-    QTRY_VERIFY(availableArea(*second).size().expandedTo(second->frameGeometry().size()) == availableArea(*second).size());
+    QTRY_VERIFY(availableArea(*second).size().expandedTo(second->frameGeometry().size()) ==
+                availableArea(*second).size());
 }
 
 // A geometry kept on a larger screen (or at a larger scale) comes back
@@ -186,8 +187,8 @@ void WindowGeometryTest::restoredGeometryIsClampedToTheScreen()
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     {
         frmMain large(*m_server);
-        large.setGeometry(QRect(area.topLeft() + QPoint(area.width() / 2, area.height() / 2),
-                                area.size() + QSize(700, 500)));
+        large.setGeometry(
+            QRect(area.topLeft() + QPoint(area.width() / 2, area.height() / 2), area.size() + QSize(700, 500)));
         QVERIFY(WindowGeometry::save(&large, geometryFile()));
     }
     std::unique_ptr<frmMain> window = openMain();
