@@ -155,6 +155,7 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
     frmMain window(server);
     window.keepGeometryIn(WindowGeometry::fileFor(settingsFilePath()));
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &frmMain::showInFront);
+    window.setQuitCheck([&core] { return core.mayQuit(); });
     boxes.setMainWindow(&window);
     auto* launch = new frmlaunch(launchCommands, &window);
     window.setLaunchWindowOpener([launch] { launch->open(); });

@@ -344,6 +344,11 @@ void frmMain::showServerState()
 // Closing the main window ends the program: every other window of it closes too.
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    const MessageOwnerScope owner(this);
+    if (m_mayQuit && !m_mayQuit()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;

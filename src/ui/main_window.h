@@ -28,6 +28,8 @@ public:
     void setLaunchWindowOpener(std::function<void()> open) { m_openLaunch = std::move(open); }
     void setMailboxWindowOpener(std::function<void()> open) { m_openMailboxes = std::move(open); }
     void setPagingWindowOpener(std::function<void()> open) { m_openPaging = std::move(open); }
+    // Asked when the window is to close (which ends the program); false keeps it open.
+    void setQuitCheck(std::function<bool()> mayQuit) { m_mayQuit = std::move(mayQuit); }
     // Gives the window the size, place and state kept in the file, and keeps
     // them there when it closes or the program ends with it open.
     void keepGeometryIn(const QString& file);
@@ -95,5 +97,6 @@ private:
     std::function<void()> m_openLaunch;
     std::function<void()> m_openMailboxes;
     std::function<void()> m_openPaging;
+    std::function<bool()> m_mayQuit;
     QString m_geometryFile;
 };

@@ -49,26 +49,25 @@ bool startWindowed(HeadlessProgram& program)
     program.env.writeSettings(program.env.settingsText() + "Auto_Start=1\r\n");
     program.process.start(HeadlessProgram::binary(), windowedArguments(program));
     return QTest::qWaitFor(
-        [&program] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(program.port));
-            return probe.waitForConnected(100) || program.process.state() == QProcess::NotRunning;
-        },
-        10000) &&
+               [&program] {
+                   QTcpSocket probe;
+                   probe.connectToHost(QHostAddress::LocalHost, quint16(program.port));
+                   return probe.waitForConnected(100) || program.process.state() == QProcess::NotRunning;
+               },
+               10000) &&
            program.process.state() == QProcess::Running;
 }
 
 CommandRun xdotool(const QStringList& arguments)
 {
-    return runCommand(QStringLiteral("xdotool"), arguments, QProcessEnvironment::systemEnvironment(), QString(),
-                      10000);
+    return runCommand(QStringLiteral("xdotool"), arguments, QProcessEnvironment::systemEnvironment(), QString(), 10000);
 }
 
 // The visible main window of the program with that process id, or empty.
 QString visibleMainWindow(qint64 pid)
 {
-    const CommandRun found = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name",
-                                      "^Quillmoor Wap Server 1.7 \\["});
+    const CommandRun found =
+        xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Quillmoor Wap Server 1.7 \\["});
     return QString::fromLatin1(found.output).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
@@ -104,8 +103,8 @@ void SingleInstanceTest::headlessSecondStartSaysSoAndEnds()
     if (!named.isEmpty())
         arguments[arguments.indexOf(first.env.settingsFile())] = first.env.path(named);
 
-    const CommandRun second = runCommand(HeadlessProgram::binary(), arguments, QProcessEnvironment::systemEnvironment(),
-                                         QString(), 10000);
+    const CommandRun second =
+        runCommand(HeadlessProgram::binary(), arguments, QProcessEnvironment::systemEnvironment(), QString(), 10000);
     QVERIFY2(second.finished, second.report.constData());
     QCOMPARE(second.exitCode, 4);
     QVERIFY2(second.errors.contains(runningLine), second.report.constData());
@@ -148,8 +147,8 @@ void SingleInstanceTest::windowedSecondStartShowsTheRunningWindow()
     QVERIFY(startWindowed(first));
     QString window;
     if (onXServer()) {
-        QVERIFY(QTest::qWaitFor([&] { return !(window = visibleMainWindow(first.process.processId())).isEmpty(); },
-                                10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return !(window = visibleMainWindow(first.process.processId())).isEmpty(); }, 10000));
         QVERIFY(xdotool({"windowminimize", window}).finished);
         QTRY_VERIFY_WITH_TIMEOUT(visibleMainWindow(first.process.processId()).isEmpty(), 10000);
     }
@@ -199,10 +198,10 @@ void SingleInstanceTest::windowedStartBesideAHeadlessOneSaysSo()
         QString box;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                box = QString::fromLatin1(xdotool({"search", "--onlyvisible", "--pid",
-                                                   QString::number(second.processId()), "--name",
-                                                   "^Quillmoor Wap Server 1.7$"})
-                                              .output)
+                box = QString::fromLatin1(
+                          xdotool({"search", "--onlyvisible", "--pid", QString::number(second.processId()), "--name",
+                                   "^Quillmoor Wap Server 1.7$"})
+                              .output)
                           .trimmed();
                 return !box.isEmpty();
             },
