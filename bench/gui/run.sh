@@ -49,7 +49,10 @@ wait_for test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-wait_for xprop -root _NET_SUPPORTING_WM_CHECK
+# The window manager is ready once it has published the work area (xprop
+# succeeds whether or not the property exists).
+wm_ready() { xprop -root _NET_WORKAREA | grep -q '='; }
+wait_for wm_ready
 
 mkdir -p "$work/windowed" "$work/headless"
 cp -r "$root/site" "$work/site"
@@ -122,12 +125,12 @@ done
 
 trace_window_closed() { ! xdotool search --onlyvisible --name '^Tracing Options$'; }
 
-# click_time: milliseconds from a click on the menu "Trace" until the trace
-# window shows; Escape closes it again.
+# click_time: milliseconds from a click on the menu "Trace" (the second in the
+# bar, after "File") until the trace window shows; Escape closes it again.
 click_time() {
     local start end
     start=$(date +%s%N)
-    xdotool mousemove --window "$main_window" 20 10 click --delay 0 1
+    xdotool mousemove --window "$main_window" 62 10 click --delay 0 1
     wait_for xdotool search --onlyvisible --name '^Tracing Options$'
     end=$(date +%s%N)
     xdotool key Escape
