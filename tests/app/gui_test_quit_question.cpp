@@ -86,15 +86,15 @@ void QuitQuestionTest::closingAsksWhilePhonesAreConnected_data()
     const int no = int(MsgAnswer::No);
     QTest::newRow("nothing running") << none << 0 << false << false << yes << false << false << true << QStringList()
                                      << "blank";
-    QTest::newRow("phones, answered No") << none << 2 << false << false << no << false << true << false
-                                         << QStringList() << "blank";
+    QTest::newRow("phones, answered No") << none << 2 << false << false << no << false << true << false << QStringList()
+                                         << "blank";
     QTest::newRow("phones, answered No with the box ticked")
         << none << 2 << false << true << no << true << true << false << QStringList() << "blank";
     QTest::newRow("phones, answered Yes") << none << 2 << false << false << yes << false << true << true
                                           << QStringList{"Quit: 2 phone connections dropped"} << "blank";
     QTest::newRow("one phone, Quit answered Yes, not to ask again")
-        << none << 1 << false << true << yes << true << true << true
-        << QStringList{"Quit: 1 phone connection dropped"} << "0";
+        << none << 1 << false << true << yes << true << true << true << QStringList{"Quit: 1 phone connection dropped"}
+        << "0";
     QTest::newRow("phones, told before not to ask")
         << QByteArray("Ask_Before_Quit=0\r\n") << 3 << false << true << no << false << false << true
         << QStringList{"Quit: 3 phone connections dropped"} << "0";
