@@ -12,6 +12,12 @@
 # QUILLMOOR_PROGRAM may name the program; by default build/bin/quillmoor_wap.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# The benchmark runs on a display of its own, which the wrapper starts and
+# ends; it names the X server's process for the processor times.
+if [ -z "${QUILLMOOR_X_SERVER_PID:-}" ]; then
+    exec "$root/tests/common/with_x_server.sh" 1280x1024 "$0" "$@"
+fi
+xvfb_pid="$QUILLMOOR_X_SERVER_PID"
 source "$root/bench/lib/servers.sh"
 prepare
 seconds="${1:-5}"
@@ -19,14 +25,10 @@ rounds="${2:-5}"
 clicks="${3:-10}"
 
 work="$(mktemp -d)"
-xvfb_pid=""
-wm_pid=""
 load_pid=""
 stop_all() {
     [ -n "$load_pid" ] && kill "$load_pid" 2>/dev/null && wait "$load_pid" 2>/dev/null
     [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     stop_servers
 }
 window_pid=""
@@ -41,18 +43,6 @@ wait_for() {
     echo "timed out waiting for: $*" >&2
     exit 1
 }
-
-# A display of our own: Xvfb picks a free number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# The window manager is ready once it has published the work area (xprop
-# succeeds whether or not the property exists).
-wm_ready() { xprop -root _NET_WORKAREA | grep -q '='; }
-wait_for wm_ready
 
 mkdir -p "$work/windowed" "$work/headless"
 cp -r "$root/site" "$work/site"

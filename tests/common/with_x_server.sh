@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a display of its own: Xvfb with a screen of the size
 # given and the openbox window manager, both ended with the command, whose
-# exit status it returns. Qt programs use the display (QT_QPA_PLATFORM=xcb).
+# exit status it returns. Qt programs use the display (QT_QPA_PLATFORM=xcb);
+# QUILLMOOR_X_SERVER_PID names the X server's process.
 #
 # Usage: with_x_server.sh WIDTHxHEIGHT COMMAND...
 set -euo pipefail
@@ -41,5 +42,5 @@ wm_ready() { xprop -root _NET_WORKAREA | grep -q '='; }
 wait_for wm_ready
 
 status=0
-QT_QPA_PLATFORM=xcb "$@" || status=$?
+QT_QPA_PLATFORM=xcb QUILLMOOR_X_SERVER_PID="$xvfb_pid" "$@" || status=$?
 exit "$status"
