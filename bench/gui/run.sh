@@ -19,6 +19,7 @@ if [ -z "${QUILLMOOR_X_SERVER_PID:-}" ]; then
 fi
 xvfb_pid="$QUILLMOOR_X_SERVER_PID"
 source "$root/bench/lib/servers.sh"
+source "$root/scripts/lib/wait_for.sh"
 prepare
 seconds="${1:-5}"
 rounds="${2:-5}"
@@ -33,16 +34,6 @@ stop_all() {
 }
 window_pid=""
 trap stop_all EXIT
-
-# wait_for TEST...: runs the test every 10 ms until it succeeds; fails after 10 seconds.
-wait_for() {
-    for _ in $(seq 1 1000); do
-        "$@" >/dev/null 2>&1 && return
-        sleep 0.01
-    done
-    echo "timed out waiting for: $*" >&2
-    exit 1
-}
 
 mkdir -p "$work/windowed" "$work/headless"
 cp -r "$root/site" "$work/site"

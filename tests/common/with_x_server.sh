@@ -6,6 +6,7 @@
 #
 # Usage: with_x_server.sh WIDTHxHEIGHT COMMAND...
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/wait_for.sh"
 size=$1
 shift
 work="$(mktemp -d)"
@@ -17,17 +18,6 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
-
-# wait_for TEST...: runs the test every 20 ms until it succeeds; fails after 10 seconds.
-wait_for() {
-    for _ in $(seq 1 500); do
-        "$@" >/dev/null 2>&1 && return
-        sleep 0.02
-    done
-    echo "with_x_server.sh: timed out waiting for: $*" >&2
-    cat "$work"/*.log >&2
-    exit 1
-}
 
 # Xvfb picks a free display number and writes it to the file.
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
