@@ -31,6 +31,10 @@ wm_pid=$!
 wm_ready() { xprop -root _NET_WORKAREA | grep -q '='; }
 wait_for wm_ready
 
+# The command gets a session bus of its own, so that nothing starts one
+# through the display, and no OpenGL: the windows need none, and Mesa's GLX
+# keeps allocations to the end that LeakSanitizer would report.
 status=0
-QT_QPA_PLATFORM=xcb QUILLMOOR_X_SERVER_PID="$xvfb_pid" "$@" || status=$?
+QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none QUILLMOOR_X_SERVER_PID="$xvfb_pid" dbus-run-session -- "$@" ||
+    status=$?
 exit "$status"
