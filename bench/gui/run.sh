@@ -12,44 +12,28 @@
 # QUILLMOOR_PROGRAM may name the program; by default build/bin/quillmoor_wap.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# The benchmark runs on a display of its own, which the wrapper starts and
+# ends; it names the X server's process for the processor times.
+if [ -z "${QUILLMOOR_X_SERVER_PID:-}" ]; then
+    exec "$root/tests/common/with_x_server.sh" 1280x1024 "$0" "$@"
+fi
+xvfb_pid="$QUILLMOOR_X_SERVER_PID"
 source "$root/bench/lib/servers.sh"
+source "$root/scripts/lib/wait_for.sh"
 prepare
 seconds="${1:-5}"
 rounds="${2:-5}"
 clicks="${3:-10}"
 
 work="$(mktemp -d)"
-xvfb_pid=""
-wm_pid=""
 load_pid=""
 stop_all() {
     [ -n "$load_pid" ] && kill "$load_pid" 2>/dev/null && wait "$load_pid" 2>/dev/null
     [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     stop_servers
 }
 window_pid=""
 trap stop_all EXIT
-
-# wait_for TEST...: runs the test every 10 ms until it succeeds; fails after 10 seconds.
-wait_for() {
-    for _ in $(seq 1 1000); do
-        "$@" >/dev/null 2>&1 && return
-        sleep 0.01
-    done
-    echo "timed out waiting for: $*" >&2
-    exit 1
-}
-
-# A display of our own: Xvfb picks a free number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for xprop -root _NET_SUPPORTING_WM_CHECK
 
 mkdir -p "$work/windowed" "$work/headless"
 cp -r "$root/site" "$work/site"
@@ -122,12 +106,12 @@ done
 
 trace_window_closed() { ! xdotool search --onlyvisible --name '^Tracing Options$'; }
 
-# click_time: milliseconds from a click on the menu "Trace" until the trace
-# window shows; Escape closes it again.
+# click_time: milliseconds from a click on the menu "Trace" (the second in the
+# bar, after "File") until the trace window shows; Escape closes it again.
 click_time() {
     local start end
     start=$(date +%s%N)
-    xdotool mousemove --window "$main_window" 20 10 click --delay 0 1
+    xdotool mousemove --window "$main_window" 62 10 click --delay 0 1
     wait_for xdotool search --onlyvisible --name '^Tracing Options$'
     end=$(date +%s%N)
     xdotool key Escape

@@ -1,9 +1,11 @@
 #include "app/program_core.h"
 #include "app/program_options.h"
+#include "base/app_identity.h"
 #include "base/settings.h"
 #include "launch/launch_commands.h"
 #include "platform/system/app_paths.h"
 #include "platform/system/console_message_boxes.h"
+#include "platform/system/single_instance.h"
 #include "platform/system/termination_signals.h"
 #include "ui/client_connection_window.h"
 #include "ui/launch_window.h"
@@ -11,7 +13,9 @@
 #include "ui/main_window.h"
 #include "ui/paging_window.h"
 #include "ui/program_icon.h"
+#include "ui/screen_fit.h"
 #include "ui/widget_message_boxes.h"
+#include "ui/window_geometry.h"
 #include "version.h"
 
 #include <QApplication>
@@ -72,8 +76,44 @@ bool displayAvailable()
     return false;
 }
 
+// The exit status of a start that finds the program running with its settings file.
+constexpr int alreadyRunningStatus = 4;
+
+QString alreadyRunningText()
+{
+    return QStringLiteral("Another copy of the program runs with the settings file %1.").arg(settingsFilePath());
+}
+
+void printProblem(const QString& text)
+{
+    std::fprintf(stderr, "quillmoor_wap: %s\n", text.toLocal8Bit().constData());
+}
+
+// Takes the lock of the settings file; false when another copy holds it. A
+// lock that cannot be made is said and the program runs without it.
+bool claimSettingsFile(SingleInstance& instance)
+{
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Taken:
+        return true;
+    case SingleInstance::Claim::HeldByAnother:
+        return false;
+    case SingleInstance::Claim::Unavailable:
+        printProblem(QStringLiteral("The lock file %1 cannot be made; a second copy with this settings file would "
+                                    "not be noticed.")
+                         .arg(instance.lockFile()));
+        return true;
+    }
+    return true;
+}
+
 int runHeadless(QCoreApplication& app, const ProgramOptions& options)
 {
+    SingleInstance instance(settingsFilePath());
+    if (!claimSettingsFile(instance)) {
+        printProblem(alreadyRunningText());
+        return alreadyRunningStatus;
+    }
     ProgramCore core;
     WapServer& server = core.server;
     setEventLog(&server.log());
@@ -104,16 +144,31 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
 {
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmoor_wap"));
+    WidgetMessageBoxes boxes;
+    // A second start shows the running window; one that runs headless has none to show.
+    SingleInstance instance(settingsFilePath());
+    if (!claimSettingsFile(instance)) {
+        if (instance.askToRaise())
+            return 0;
+        printProblem(alreadyRunningText());
+        boxes.show(applicationTitle, alreadyRunningText(), MsgIcon::Exclamation);
+        return alreadyRunningStatus;
+    }
+    instance.listen();
     ProgramCore core;
     WapServer& server = core.server;
     setEventLog(&server.log());
-    WidgetMessageBoxes boxes;
     setMessageBoxes(&boxes);
     server.setInitialMaxClients(options.maxClients);
     server.setup().setRunAddress(options.address);
 
     LaunchCommands launchCommands;
+    ScreenFit screenFit;
+    app.installEventFilter(&screenFit);
     frmMain window(server);
+    window.keepGeometryIn(WindowGeometry::fileFor(settingsFilePath()));
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &frmMain::showInFront);
+    window.setQuitCheck([&core] { return core.mayQuit(); });
     boxes.setMainWindow(&window);
     auto* launch = new frmlaunch(launchCommands, &window);
     window.setLaunchWindowOpener([launch] { launch->open(); });

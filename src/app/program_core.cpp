@@ -1,5 +1,9 @@
 #include "app/program_core.h"
 
+#include "base/app_identity.h"
+#include "base/setting_keys.h"
+#include "base/settings.h"
+#include "platform/system/message_boxes.h"
 #include "wml/not_supported_card.h"
 
 ProgramCore::ProgramCore()
@@ -16,4 +20,26 @@ void ProgramCore::startPagingHeadless()
 {
     paging.load();
     paging.Command2_Click();
+}
+
+bool ProgramCore::mayQuit()
+{
+    using namespace SettingKeys;
+    if (server.ActiveClients > 0 && ReadSetting(mainSection, askBeforeQuit) != QLatin1String("0")) {
+        bool dontAskAgain = false;
+        if (messageBoxes().askUnlessTold(applicationTitle, QStringLiteral("Phones are connected. Quit anyway?"),
+                                         dontAskAgain) != MsgAnswer::Yes)
+            return false;
+        if (dontAskAgain)
+            WriteSetting(mainSection, askBeforeQuit, QStringLiteral("0"));
+    }
+    // Phones were served while the question was up: the count is the one at the end.
+    const int phones = server.ActiveClients;
+    if (phones == 1)
+        server.log().LogEvent(QStringLiteral("Quit: 1 phone connection dropped"));
+    else if (phones > 1)
+        server.log().LogEvent(QStringLiteral("Quit: %1 phone connections dropped").arg(phones));
+    if (paging.isStarted())
+        server.log().LogEvent(QStringLiteral("Quit: the paging server stopped"));
+    return true;
 }

@@ -45,4 +45,8 @@ public:
 
     // The paging server's start with the program, without its window.
     void startPagingHeadless();
+    // Whether the program may end now that its window closes: while phones
+    // are connected it asks first (unless told not to ask again), then logs
+    // what the end drops.
+    bool mayQuit();
 };

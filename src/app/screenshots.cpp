@@ -1,5 +1,6 @@
-// Writes a PNG of every window, at its default and at its minimum size, into a
-// folder, for a person to look at. The windows show a neutral demo set-up (a
+// Writes a PNG of every window, at its default and at its minimum size, of the
+// main window's menus open and of its quit question, into a folder, for a
+// person to look at. The windows show a neutral demo set-up (a
 // page directory under /home/me, a fixed date), so that no machine's own
 // paths or times end up in a picture.
 #include "app/card_preview.h"
@@ -9,6 +10,7 @@
 #include "base/settings.h"
 #include "launch/launch_commands.h"
 #include "platform/net/host_address.h"
+#include "platform/system/message_boxes.h"
 #include "ui/about_window.h"
 #include "ui/client_connection_window.h"
 #include "ui/launch_window.h"
@@ -17,11 +19,17 @@
 #include "ui/paging_window.h"
 #include "ui/program_icon.h"
 #include "ui/trace_options_window.h"
+#include "ui/widget_message_boxes.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -65,6 +73,42 @@ void writeDemoSettings()
     WriteSetting(mainSection, pop3Server(0), QStringLiteral("pop.example.org"));
 }
 
+// The main window with one of its menus open, the menu painted where it pops up.
+bool saveMenu(frmMain& window, const char* menuName, const QString& file)
+{
+    auto* menu = window.menuBar()->findChild<QMenu*>(QLatin1String(menuName));
+    const QRect title = window.menuBar()->actionGeometry(menu->menuAction());
+    menu->popup(window.menuBar()->mapToGlobal(title.bottomLeft()));
+    QApplication::processEvents();
+    QPixmap shot = window.grab();
+    QPainter(&shot).drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    menu->hide();
+    const bool saved = shot.save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    return saved;
+}
+
+// The question that closing the main window asks while phones are
+// connected, as the desktop's message box shows it (answered No).
+bool saveQuitQuestion(ProgramCore& core, const QString& file)
+{
+    WidgetMessageBoxes boxes;
+    setMessageBoxes(&boxes);
+    bool saved = false;
+    QTimer::singleShot(0, qApp, [&saved, &file] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            saved = saveImage(*box, file);
+            box->reject();
+        }
+    });
+    const qint16 connected = core.server.ActiveClients;
+    core.server.ActiveClients = 2;
+    core.mayQuit();
+    core.server.ActiveClients = connected;
+    setMessageBoxes(nullptr);
+    return saved;
+}
+
 bool saveCard(const QString& folder)
 {
     QFile menu(QCoreApplication::applicationDirPath() + QStringLiteral("/site/index.wml"));
@@ -97,6 +141,10 @@ int main(int argc, char** argv)
     core.server.log().LogEvent(QStringLiteral("192.168.0.23 Connected on Index 1, Active Clients: 1"));
     core.server.log().LogEvent(QStringLiteral("Client 1 requested /index.wml"));
     bool ok = save(main, folder, QStringLiteral("frmMain"));
+    main.resize(main.sizeHint().expandedTo(main.minimumSize()));
+    ok = saveMenu(main, "mnuFile", folder + QStringLiteral("/frmMain_file_menu.png")) && ok;
+    ok = saveMenu(main, "mnuHelp", folder + QStringLiteral("/frmMain_help_menu.png")) && ok;
+    ok = saveQuitQuestion(core, folder + QStringLiteral("/quit_question.png")) && ok;
 
     frmTrace trace;
     ok = save(trace, folder, QStringLiteral("frmTrace")) && ok;

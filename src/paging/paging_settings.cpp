@@ -64,6 +64,11 @@ QString PagingSettings::shownSmtpPass() const
     return m_smtpPass == blankValue ? QString() : m_smtpPass;
 }
 
+bool PagingSettings::smtpPassUnreadable() const
+{
+    return isUnreadableSecret(SettingKeys::pagerSection, SettingKeys::smtpPass);
+}
+
 void PagingSettings::setSmtpUser(const QString& text)
 {
     storeText(SettingKeys::smtpUser, m_smtpUser, text);
@@ -168,6 +173,10 @@ void PagingSettings::load()
     m_smtpUser = ReadSetting(SettingKeys::pagerSection, SettingKeys::smtpUser);
     m_smtpPass = ReadSetting(SettingKeys::pagerSection, SettingKeys::smtpPass);
     loadText(SettingKeys::checkInterval, m_checkInterval);
+    // The box shows the interval the timer uses: a stored text that is no
+    // number (from an older file) reads as the fallback; a missing one stays "blank".
+    if (m_checkInterval != blankValue)
+        mendCheckInterval();
     loadCheck(SettingKeys::screenSaverOnly, m_screenSaverOnly, false);
     loadCheck(SettingKeys::sendTask, m_sendTask, true);
     loadCheck(SettingKeys::sendSchedule, m_sendSchedule, true);

@@ -28,6 +28,8 @@ public:
     // What the password box shows: a password never set shows as an empty
     // box, never masked as if one were set.
     QString shownSmtpPass() const;
+    // Whether the stored SMTP password was sealed with a key this PC lacks.
+    bool smtpPassUnreadable() const;
     QString from() const { return m_from; }
     QString to() const { return m_to; }
     QString subject() const { return m_subject; }

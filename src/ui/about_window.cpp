@@ -1,5 +1,6 @@
 #include "ui/about_window.h"
 
+#include "ui/close_on_escape.h"
 #include "version.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ frmabout::frmabout(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmabout"));
     setWindowTitle(QStringLiteral("About Quillmoor WAP Server"));
+    closeOnEscape(this);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48)

@@ -7,9 +7,12 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
-void acceptOnly(QLineEdit* box, const QString& characterClass, bool beep)
+void acceptOnly(QLineEdit* box, const QString& characterClass, bool beep, const QString& marker)
 {
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(characterClass + QLatin1Char('*')), box));
+    QString pattern = characterClass + QLatin1Char('*');
+    if (!marker.isEmpty())
+        pattern += QLatin1Char('|') + QRegularExpression::escape(marker);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
     // The box also refuses a stored text put into it; only the user's edits beep.
     if (beep)
         QObject::connect(box, &QLineEdit::inputRejected, box, [box] {

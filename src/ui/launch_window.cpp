@@ -2,6 +2,7 @@
 
 #include "launch/launch_commands.h"
 #include "platform/system/message_boxes.h"
+#include "ui/close_on_escape.h"
 #include "ui/focus_change.h"
 #include "ui/secret_hint.h"
 
@@ -37,6 +38,7 @@ frmlaunch::frmlaunch(LaunchCommands& commands, QWidget* parent) : QWidget(parent
     static_assert(LaunchCommands::rowCount == 8, "the window shows eight rows");
     setObjectName(QStringLiteral("frmlaunch"));
     setWindowTitle(QStringLiteral("Launch module..."));
+    closeOnEscape(this);
 
     frameCommands = new QGroupBox(QStringLiteral("Set-up commands to be displayed and lauched via WAP:"), this);
     frameCommands->setObjectName(QStringLiteral("frameCommands"));

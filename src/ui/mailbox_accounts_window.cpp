@@ -1,6 +1,7 @@
 #include "ui/mailbox_accounts_window.h"
 
 #include "platform/system/message_boxes.h"
+#include "ui/close_on_escape.h"
 #include "ui/secret_hint.h"
 
 #include <QComboBox>
@@ -35,6 +36,7 @@ frmpop3::frmpop3(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmpop3"));
     setWindowTitle(QStringLiteral("Remote mailboxes (POP3)"));
+    closeOnEscape(this);
 
     frame = new QGroupBox(QStringLiteral("Set-up your POP3 mailbox accounts that you want to check via WAP:"), this);
     auto* grid = new QGridLayout(frame);

@@ -9,7 +9,9 @@
 #include "ui/event_log_box.h"
 #include "ui/secret_hint.h"
 #include "ui/trace_options_window.h"
+#include "ui/window_geometry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,9 +58,7 @@ frmMain::frmMain(WapServer& server, QWidget* parent)
     : QMainWindow(parent), m_server(server), m_statePacer(stateRefreshIntervalMs, [this] { showServerState(); })
 {
     setObjectName(QStringLiteral("frmMain"));
-    auto* mnuTrace = menuBar()->addAction(QStringLiteral("Trace"));
-    mnuTrace->setObjectName(QStringLiteral("mnuTrace"));
-    connect(mnuTrace, &QAction::triggered, this, &frmMain::mnuTrace_Click);
+    buildMenus();
 
     setCentralWidget(new QWidget(this));
     buildSetupFrame();
@@ -87,6 +88,36 @@ frmMain::frmMain(WapServer& server, QWidget* parent)
     resize(sizeHint().expandedTo(minimumSize()));
     showServerState();
     showSetup();
+}
+
+// File, Trace and Help, as a desktop program has them; Trace opens its window at once.
+void frmMain::buildMenus()
+{
+    auto* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    auto* mnuQuit = mnuFile->addAction(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("&Quit"));
+    mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
+    // The desktop's own quit keys; Ctrl+Q where the platform names none.
+    const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    mnuQuit->setShortcuts(quitKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quitKeys);
+    mnuQuit->setMenuRole(QAction::QuitRole);
+    connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
+
+    auto* mnuTrace = menuBar()->addAction(QStringLiteral("&Trace"));
+    mnuTrace->setObjectName(QStringLiteral("mnuTrace"));
+    connect(mnuTrace, &QAction::triggered, this, &frmMain::mnuTrace_Click);
+
+    auto* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    auto* mnuAbout = mnuHelp->addAction(QIcon::fromTheme(QStringLiteral("help-about")),
+                                        QStringLiteral("&About Quillmoor WAP Server"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    mnuAbout->setMenuRole(QAction::AboutRole);
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::Command3_Click);
+    auto* mnuAboutQt = mnuHelp->addAction(QStringLiteral("About &Qt"));
+    mnuAboutQt->setObjectName(QStringLiteral("mnuAboutQt"));
+    mnuAboutQt->setMenuRole(QAction::AboutQtRole);
+    connect(mnuAboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
 }
 
 void frmMain::buildSetupFrame()
@@ -315,13 +346,43 @@ void frmMain::showServerState()
 // Closing the main window ends the program: every other window of it closes too.
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    const MessageOwnerScope owner(this);
+    if (m_mayQuit && !m_mayQuit()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    storeGeometry();
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->isWindow())
             child->hide();
     }
+}
+
+void frmMain::keepGeometryIn(const QString& file)
+{
+    m_geometryFile = file;
+    WindowGeometry::restore(this, file);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (isVisible())
+            storeGeometry();
+    });
+}
+
+void frmMain::showInFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmMain::storeGeometry()
+{
+    if (!m_geometryFile.isEmpty())
+        WindowGeometry::save(this, m_geometryFile);
 }
 
 void frmMain::Command1_Click()

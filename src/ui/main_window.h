@@ -28,6 +28,13 @@ public:
     void setLaunchWindowOpener(std::function<void()> open) { m_openLaunch = std::move(open); }
     void setMailboxWindowOpener(std::function<void()> open) { m_openMailboxes = std::move(open); }
     void setPagingWindowOpener(std::function<void()> open) { m_openPaging = std::move(open); }
+    // Asked when the window is to close (which ends the program); false keeps it open.
+    void setQuitCheck(std::function<bool()> mayQuit) { m_mayQuit = std::move(mayQuit); }
+    // Gives the window the size, place and state kept in the file, and keeps
+    // them there when it closes or the program ends with it open.
+    void keepGeometryIn(const QString& file);
+    // Brings the window up in front of the others, out of its minimised state.
+    void showInFront();
 
     // The folder and picture choosers, replaceable so tests answer them.
     std::function<QString()> BrowseForFolder;
@@ -67,6 +74,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
     void buildSetupFrame();
     QWidget* buildSetupArea();
     void buildButtons();
@@ -76,6 +84,7 @@ private:
     void serverStateChanged();
     void showServerState();
     void showSetup();
+    void storeGeometry();
     void mnuTrace_Click();
     void Command1_Click();
     void Command4_Click();
@@ -88,4 +97,6 @@ private:
     std::function<void()> m_openLaunch;
     std::function<void()> m_openMailboxes;
     std::function<void()> m_openPaging;
+    std::function<bool()> m_mayQuit;
+    QString m_geometryFile;
 };

@@ -3,8 +3,11 @@
 #include "base/settings.h"
 #include "paging/paging_server.h"
 #include "platform/system/message_boxes.h"
+#include "ui/box_filters.h"
 #include "ui/box_widths.h"
+#include "ui/close_on_escape.h"
 #include "ui/focus_change.h"
+#include "ui/secret_hint.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -50,10 +53,12 @@ Form2::Form2(PagingServer& server, QWidget* parent) : QWidget(parent, Qt::Window
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Paging server"));
     setAttribute(Qt::WA_DeleteOnClose);
+    closeOnEscape(this);
 
     list1 = named(new QComboBox(this), "list1");
     list1->setEditable(true);
     list1->addItems(PagingSettings::intervalEntries());
+    acceptOnly(list1->lineEdit(), QStringLiteral("[0-9]"), true, blankValue);
     // A missing setting shows as "blank", the longest text the box holds.
     fitToShow(list1, blankValue);
     auto* interval = new QHBoxLayout;
@@ -197,7 +202,10 @@ void Form2::bindToServer()
     connect(list1->lineEdit(), &QLineEdit::textEdited, &settings, &PagingSettings::setCheckInterval);
     connect(list1, QOverload<int>::of(&QComboBox::activated), &settings,
             [this](int index) { m_server.settings().setCheckInterval(list1->itemText(index)); });
-    connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, &Form2::storeDailyTime);
+    connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        m_dailyTimeChosen = true;
+        storeDailyTime();
+    });
     connect(Check1, &QCheckBox::clicked, &settings, &PagingSettings::setScreenSaverOnly);
     connect(Check2, &QCheckBox::clicked, &settings, &PagingSettings::setSendTask);
     connect(Check3, &QCheckBox::clicked, &settings, &PagingSettings::setSendSchedule);
@@ -237,14 +245,19 @@ Form2::~Form2()
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
+    // As in the other number boxes, taking the focus selects the whole text, so that typing replaces a "blank".
+    if (watched == list1 && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, list1->lineEdit(), &QLineEdit::selectAll);
     if (event->type() != QEvent::FocusOut || !leftByUser(static_cast<QFocusEvent*>(event)))
         return false;
     PagingSettings& settings = m_server.settings();
-    if (watched == list1)
+    if (watched == list1) {
+        // Left, the box shows the interval the timer will use.
         settings.setCheckInterval(list1->currentText());
-    else if (watched == Combo1)
+        settings.mendCheckInterval();
+    } else if (watched == Combo1 && m_dailyTimeChosen) {
         storeDailyTime();
-    else if (watched == Check1)
+    } else if (watched == Check1)
         settings.setScreenSaverOnly(Check1->isChecked());
     else if (watched == Check2)
         settings.setSendTask(Check2->isChecked());
@@ -275,6 +288,7 @@ void Form2::showSettings()
     showText(txtsmtpserver, settings.smtpServer());
     showText(txtsmtpuser, settings.smtpUser());
     showText(txtsmtppass, settings.shownSmtpPass());
+    showSecretHint(txtsmtppass, settings.smtpPassUnreadable(), QString());
     showText(txtfrom, settings.from());
     showText(txtto, settings.to());
     showText(txtsubject, settings.subject());

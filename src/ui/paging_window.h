@@ -68,4 +68,7 @@ private:
 
     PagingServer& m_server;
     bool m_checkingTime = false;
+    // Leaving the time box checks its text only once the user has chosen an
+    // entry; the untouched stored time (a "blank" at first) is not checked.
+    bool m_dailyTimeChosen = false;
 };

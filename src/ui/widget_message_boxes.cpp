@@ -1,5 +1,6 @@
 #include "ui/widget_message_boxes.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
 
 namespace {
@@ -46,4 +47,16 @@ void WidgetMessageBoxes::notify(const QString& title, const QString& text, MsgIc
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+MsgAnswer WidgetMessageBoxes::askUnlessTold(const QString& title, const QString& text, bool& dontAskAgain)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner());
+    box.setDefaultButton(QMessageBox::No);
+    auto* tick = new QCheckBox(QStringLiteral("&Don't ask again"), &box);
+    tick->setObjectName(QStringLiteral("dontAskAgain"));
+    box.setCheckBox(tick);
+    const int answer = box.exec();
+    dontAskAgain = tick->isChecked();
+    return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }

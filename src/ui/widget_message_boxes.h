@@ -14,6 +14,7 @@ public:
     void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
     MsgAnswer ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons) override;
     void notify(const QString& title, const QString& text, MsgIcon icon) override;
+    MsgAnswer askUnlessTold(const QString& title, const QString& text, bool& dontAskAgain) override;
 
 private:
     QWidget* owner() const;

@@ -1,4 +1,5 @@
 #include "app/program_core.h"
+#include "base/settings.h"
 #include "launch/launch_commands.h"
 #include "test_support.h"
 #include "ui/about_window.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -36,6 +38,8 @@ private slots:
     void everyBoxShowsItsValueWholeAtTheSmallestSize();
     void messagesBelongToTheWindowThatRaisedThem_data();
     void messagesBelongToTheWindowThatRaisedThem();
+    void escapeClosesEverySecondaryWindow_data();
+    void escapeClosesEverySecondaryWindow();
 
 private:
     QWidget* window(const QString& name);
@@ -191,9 +195,11 @@ void WindowsTest::messagesBelongToTheWindowThatRaisedThem()
         m_core->server.setup().setMaxClients("1000");
         m_main->cmdListen->click();
     } else if (name == "Form2") {
+        // The untouched "blank" is not checked; chosen again after another time, it is.
         auto* paging = static_cast<Form2*>(raising);
         paging->Combo1->setFocus();
-        QTest::mouseClick(paging->txtfrom, Qt::LeftButton);
+        QTest::keyClick(paging->Combo1, Qt::Key_Down);
+        QTest::keyClick(paging->Combo1, Qt::Key_Up);
     } else if (name == "frmpop3") {
         auto* mailboxes = static_cast<frmpop3*>(raising);
         mailboxes->buser[0]->setFocus();
@@ -205,6 +211,55 @@ void WindowsTest::messagesBelongToTheWindowThatRaisedThem()
     }
     QTRY_COMPARE(m_env->boxes.texts(), QStringList{message});
     QCOMPARE(m_env->boxes.shown.front().owner, raising);
+}
+
+void WindowsTest::escapeClosesEverySecondaryWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("launch window") << "frmlaunch"
+                                   << "btitle_0"
+                                   << "CMD_Title_0";
+    QTest::newRow("mailbox window") << "frmpop3"
+                                    << "btitle0"
+                                    << "POP3_Title_0";
+    QTest::newRow("paging window") << "Form2"
+                                   << "txtsubject"
+                                   << "Subject";
+    QTest::newRow("about window") << "frmabout" << QString() << QString();
+    QTest::newRow("trace window") << "frmTrace"
+                                  << "txtTraceFile" << QString();
+}
+
+// Escape closes the window, as its close box does, from any of its boxes;
+// what was typed is stored as it is without Escape.
+void WindowsTest::escapeClosesEverySecondaryWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, box);
+    QFETCH(QString, key);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QPointer<QWidget> shown = window(name);
+    shown->activateWindow();
+    QApplication::setActiveWindow(shown);
+    QTRY_COMPARE(QApplication::activeWindow(), shown.data());
+    QWidget* target = shown;
+    if (!box.isEmpty()) {
+        auto* edit = shown->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString("Radio"));
+        target = edit;
+    }
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTRY_VERIFY(!shown || !shown->isVisible());
+    QVERIFY(m_main->isVisible());
+    QVERIFY(m_env->boxes.shown.empty());
+    if (!key.isEmpty())
+        QCOMPARE(ReadSetting(name == "Form2" ? "Pager" : "Main", key), QString("Radio"));
 }
 
 QTEST_MAIN(WindowsTest)

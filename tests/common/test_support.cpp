@@ -44,6 +44,12 @@ void RecordingMessageBoxes::notify(const QString& title, const QString& text, Ms
     shown.push_back({title, text, icon, MsgButtons::Ok, MessageOwnerScope::current()});
 }
 
+MsgAnswer RecordingMessageBoxes::askUnlessTold(const QString& title, const QString& text, bool& dontAskAgain)
+{
+    dontAskAgain = tickDontAskAgain;
+    return ask(title, text, MsgIcon::Question, MsgButtons::YesNo);
+}
+
 QStringList RecordingMessageBoxes::texts() const
 {
     QStringList all;

@@ -56,10 +56,13 @@ public:
 
     MsgAnswer ask(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons) override;
     void notify(const QString& title, const QString& text, MsgIcon icon) override;
+    // Recorded as a question; the "Don't ask again" box reads as tickDontAskAgain.
+    MsgAnswer askUnlessTold(const QString& title, const QString& text, bool& dontAskAgain) override;
 
     QStringList texts() const;
     std::vector<Shown> shown;
     std::deque<MsgAnswer> answers;
+    bool tickDontAskAgain = false;
 };
 
 // A temporary folder holding this test's settings file and secret key; it

@@ -140,7 +140,7 @@ void PackageLintTest::userUnitIsSandboxed()
     REQUIRE_TOOL("systemd-analyze");
     const QString unit = shipped("/usr/lib/systemd/user/quillmoor_wap.service");
     QVERIFY(readFile(unit).contains("\nRestart=on-failure\n"));
-    QVERIFY(readFile(unit).contains("\nRestartPreventExitStatus=3\n"));
+    QVERIFY(readFile(unit).contains("\nRestartPreventExitStatus=3 4\n"));
     QTemporaryDir runtime;
     QProcessEnvironment environment = sessionWithoutDisplay(runtime.filePath("home"));
     environment.insert("XDG_RUNTIME_DIR", runtime.path());

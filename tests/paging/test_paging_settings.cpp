@@ -16,6 +16,8 @@ private slots:
     void lookAheadReplacesWhatIsNotANumber_data();
     void lookAheadReplacesWhatIsNotANumber();
     void listsHoldTheirEntries();
+    void loadingShowsTheIntervalInUse_data();
+    void loadingShowsTheIntervalInUse();
 };
 
 void PagingSettingsTest::storedValuesLoad_data()
@@ -124,6 +126,31 @@ void PagingSettingsTest::lookAheadReplacesWhatIsNotANumber()
     QCOMPARE(settings.lookAheadMinutes(), minutes);
     QCOMPARE(settings.checkInterval(), afterwards);
     QCOMPARE(ReadSetting("Pager", "Check_Interval"), afterwards);
+}
+
+void PagingSettingsTest::loadingShowsTheIntervalInUse_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a number") << QByteArray("[Pager]\r\nCheck_Interval=15\r\n") << "15";
+    QTest::newRow("a word of an older file") << QByteArray("[Pager]\r\nCheck_Interval=zehn\r\n") << "10";
+    QTest::newRow("zero") << QByteArray("[Pager]\r\nCheck_Interval=0\r\n") << "10";
+    QTest::newRow("empty") << QByteArray("[Pager]\r\nCheck_Interval=\r\n") << "10";
+    QTest::newRow("missing") << QByteArray("[Pager]\r\n") << "blank";
+}
+
+// A stored interval that is no number shows, and is stored, as the one the
+// timer uses; a missing one stays "blank".
+void PagingSettingsTest::loadingShowsTheIntervalInUse()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, shown);
+    TestEnvironment env;
+    env.writeSettings(settings);
+    PagingSettings loaded;
+    loaded.load();
+    QCOMPARE(loaded.checkInterval(), shown);
+    QCOMPARE(ReadSetting("Pager", "Check_Interval"), shown);
 }
 
 void PagingSettingsTest::listsHoldTheirEntries()

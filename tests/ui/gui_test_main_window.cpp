@@ -9,9 +9,12 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +45,12 @@ private slots:
     void boxesShowTheirWholeValuesAtTheSmallestSize();
     void traceCancelRestoresAndOkSendsToListener();
     void aboutShowsVersionLine();
+    void menusOfADesktopProgram();
+    void menuAccessKeysOpenTheirMenus_data();
+    void menuAccessKeysOpenTheirMenus();
+    void quitKeyClosesTheMainWindow();
+    void helpMenuOpensTheAboutWindows();
+    void escapeLeavesTheMainWindowOpen();
 };
 
 namespace {
@@ -60,6 +69,42 @@ struct Window
     WapServer server;
     frmMain window{server};
 };
+
+// Closes the next modal window that opens (a trace window, "About Qt") and
+// keeps its title; it looks every few milliseconds while it lives.
+class ModalCloser
+{
+public:
+    ModalCloser()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen = modal->windowTitle();
+                modal->reject();
+                m_timer.stop();
+            }
+        });
+        m_timer.start();
+    }
+    QString seen;
+
+private:
+    QTimer m_timer;
+};
+
+QMenu* menuNamed(frmMain& window, const char* name)
+{
+    return window.menuBar()->findChild<QMenu*>(QLatin1String(name));
+}
+
+QStringList actionTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* action : actions)
+        texts << action->text();
+    return texts;
+}
 
 } // namespace
 
@@ -477,6 +522,98 @@ void MainWindowTest::aboutShowsVersionLine()
     about.show();
     QCOMPARE(about.windowTitle(), QString("About Quillmoor WAP Server"));
     QCOMPARE(about.labelmain->text(), QString("QUILLMOOR WAP SERVER version 1.7.1"));
+}
+
+void MainWindowTest::menusOfADesktopProgram()
+{
+    TestEnvironment env;
+    Window w(env);
+    QCOMPARE(actionTexts(w.window.menuBar()->actions()), QStringList({"&File", "&Trace", "&Help"}));
+    QMenu* file = menuNamed(w.window, "mnuFile");
+    QVERIFY(file);
+    QCOMPARE(actionTexts(file->actions()), QStringList{"&Quit"});
+    QVERIFY(file->actions().front()->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    QMenu* help = menuNamed(w.window, "mnuHelp");
+    QVERIFY(help);
+    QCOMPARE(actionTexts(help->actions()), QStringList({"&About Quillmoor WAP Server", "About &Qt"}));
+}
+
+void MainWindowTest::menuAccessKeysOpenTheirMenus_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << "mnuFile";
+    QTest::newRow("Alt+H") << int(Qt::Key_H) << "mnuHelp";
+}
+
+void MainWindowTest::menuAccessKeysOpenTheirMenus()
+{
+    QFETCH(int, key);
+    QFETCH(QString, menu);
+    TestEnvironment env;
+    Window w(env);
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.window.editLocalPort->setFocus();
+    QTest::keyClick(&w.window, Qt::Key(key), Qt::AltModifier);
+    QMenu* opened = menuNamed(w.window, qPrintable(menu));
+    QTRY_VERIFY(opened->isVisible());
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QTRY_VERIFY(!opened->isVisible());
+}
+
+// Ctrl+Q and File > Quit close the main window, which ends the program; Alt+T opens the trace window.
+void MainWindowTest::quitKeyClosesTheMainWindow()
+{
+    TestEnvironment env;
+    Window w(env);
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    {
+        ModalCloser closer;
+        QTest::keyClick(&w.window, Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE(closer.seen, QString("Tracing Options"));
+    }
+    QVERIFY(w.window.isVisible());
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.window.editLocalPort->setFocus();
+    QTest::keyClick(w.window.editLocalPort, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!w.window.isVisible());
+
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    menuNamed(w.window, "mnuFile")->actions().front()->trigger();
+    QVERIFY(!w.window.isVisible());
+}
+
+void MainWindowTest::helpMenuOpensTheAboutWindows()
+{
+    TestEnvironment env;
+    Window w(env);
+    QMenu* help = menuNamed(w.window, "mnuHelp");
+    help->actions().at(0)->trigger();
+    auto* about = w.window.findChild<frmabout*>();
+    QVERIFY(about && about->isVisible());
+    QCOMPARE(about->labelmain->text(), frmabout::versionLine());
+    about->close();
+
+    ModalCloser closer;
+    help->actions().at(1)->trigger();
+    QCOMPARE(closer.seen, QString("About Qt"));
+}
+
+// The main window is the program: Escape in it closes nothing.
+void MainWindowTest::escapeLeavesTheMainWindowOpen()
+{
+    TestEnvironment env;
+    Window w(env);
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.window.editLocalPort->setFocus();
+    QTest::keyClick(w.window.editLocalPort, Qt::Key_Escape);
+    QApplication::processEvents();
+    QVERIFY(w.window.isVisible());
 }
 
 void MainWindowTest::boxesShowTheirWholeValuesAtTheSmallestSize_data()

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +25,13 @@ private slots:
     void storedTimeIsListedFirstAndInItsPlace();
     void editsAreWrittenAtOnce();
     void smtpLoginIsStoredAndThePasswordMasked();
+    void smtpPasswordOfAnotherKeyShowsAsNotReadable();
     void invalidTimeIsRefusedAndKeepsTheFocus();
+    void untouchedTimeLetsTheKeyboardPass_data();
+    void untouchedTimeLetsTheKeyboardPass();
+    void intervalBoxTakesDigitsAndShowsTheIntervalInUse_data();
+    void intervalBoxTakesDigitsAndShowsTheIntervalInUse();
+    void escapeClosesTheWindow();
     void openingTheTimeListIsNotLeavingTheBox();
     void intervalBoxShowsBlankWhole();
     void startDisablesTheSetUpAndStopEnablesIt();
@@ -144,6 +151,24 @@ void PagingWindowTest::smtpLoginIsStoredAndThePasswordMasked()
     QVERIFY(w.Frame1->isAncestorOf(w.txtsmtpuser) && w.Frame1->isAncestorOf(w.txtsmtppass));
 }
 
+// A password that another PC's key sealed: the box is empty, its hint says
+// why, and leaving the box keeps the stored text.
+void PagingWindowTest::smtpPasswordOfAnotherKeyShowsAsNotReadable()
+{
+    TestEnvironment sealing;
+    const QByteArray foreign = "SMTP_Pass=" + sealing.sealedElsewhere("pw-7531").toUtf8();
+    Fixture f("[Pager]\r\nSMTP_Server=mail.example.org:587\r\n" + foreign + "\r\n");
+    Form2& w = *f.window;
+    QCOMPARE(w.txtsmtppass->text(), QString());
+    QCOMPARE(w.txtsmtppass->placeholderText(), QString("not readable with this PC's key"));
+    w.txtsmtppass->setFocus();
+    w.txtsmtpuser->setFocus();
+    QVERIFY(f.env.settingsText().contains(foreign));
+    QTest::keyClicks(w.txtsmtppass, "new");
+    QCOMPARE(ReadSetting("Pager", "SMTP_Pass"), QString("new"));
+    QCOMPARE(w.txtsmtppass->placeholderText(), QString());
+}
+
 void PagingWindowTest::invalidTimeIsRefusedAndKeepsTheFocus()
 {
     Fixture f("[Pager]\r\nDaily_Mail_Time=25:99\r\n");
@@ -151,17 +176,55 @@ void PagingWindowTest::invalidTimeIsRefusedAndKeepsTheFocus()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.Combo1->setFocus();
     QTRY_VERIFY(w.Combo1->hasFocus());
-    QTest::mouseClick(w.txtfrom, Qt::LeftButton);
-    QCOMPARE(f.env.boxes.texts(), QStringList{"Invalid time format."});
-    QCOMPARE(f.env.boxes.shown.front().owner, &w);
-    QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), QString("25:99"));
-    QTRY_VERIFY(w.Combo1->hasFocus());
-
     // A time chosen from the list is stored at once.
     QTest::keyClick(w.Combo1, Qt::Key_Down);
     QCOMPARE(w.Combo1->currentText(), QString("00:00"));
     QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), QString("00:00"));
-    QCOMPARE(f.env.boxes.texts().size(), 1);
+    QVERIFY(f.env.boxes.shown.empty());
+
+    // The stored text chosen again is checked, refused and keeps the focus, also on leaving.
+    QTest::keyClick(w.Combo1, Qt::Key_Up);
+    QCOMPARE(w.Combo1->currentText(), QString("25:99"));
+    QCOMPARE(f.env.boxes.texts(), QStringList{"Invalid time format."});
+    QCOMPARE(f.env.boxes.shown.front().owner, &w);
+    QTest::mouseClick(w.txtfrom, Qt::LeftButton);
+    QCOMPARE(f.env.boxes.texts(), QStringList({"Invalid time format.", "Invalid time format."}));
+    QTRY_VERIFY(w.Combo1->hasFocus());
+    QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), QString("00:00"));
+}
+
+void PagingWindowTest::untouchedTimeLetsTheKeyboardPass_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("fresh window") << QByteArray() << "blank";
+    QTest::newRow("invalid stored time") << QByteArray("[Pager]\r\nDaily_Mail_Time=25:99\r\n") << "25:99";
+    QTest::newRow("valid stored time") << QByteArray("[Pager]\r\nDaily_Mail_Time=07:30\r\n") << "07:30";
+}
+
+// Tab walks from the time box to the buttons without a word, and back.
+void PagingWindowTest::untouchedTimeLetsTheKeyboardPass()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, stored);
+    Fixture f(settings);
+    Form2& w = *f.window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Combo1->setFocus();
+    QTRY_VERIFY(w.Combo1->hasFocus());
+    for (int presses = 0; presses < 20 && QApplication::focusWidget() != w.Command2; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    QCOMPARE(QApplication::focusWidget(), w.Command2);
+    for (int presses = 0; presses < 20 && QApplication::focusWidget() != w.Check3; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+    }
+    QCOMPARE(QApplication::focusWidget(), w.Check3);
+    QVERIFY(f.env.boxes.shown.empty());
+    QCOMPARE(w.Combo1->currentText(), stored);
+    QCOMPARE(ReadSetting("Pager", "Daily_Mail_Time"), stored);
 }
 
 void PagingWindowTest::openingTheTimeListIsNotLeavingTheBox()
@@ -194,6 +257,60 @@ void PagingWindowTest::intervalBoxShowsBlankWhole()
     QVERIFY(showsWholeText(f.window->list1->lineEdit()));
     for (QLineEdit* box : {f.window->txtsmtpserver, f.window->txtfrom, f.window->txtto, f.window->txtsubject})
         QVERIFY(showsWholeText(box));
+}
+
+void PagingWindowTest::intervalBoxTakesDigitsAndShowsTheIntervalInUse_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    const QByteArray fifteen = "[Pager]\r\nCheck_Interval=15\r\n";
+    QTest::newRow("a word over blank") << QByteArray() << "zehn" << QString() << "10";
+    QTest::newRow("a word over a number") << fifteen << "zehn" << QString() << "15";
+    QTest::newRow("digits among letters") << fifteen << "4x5" << QString() << "45";
+    QTest::newRow("a number over blank") << QByteArray() << "30" << QString() << "30";
+    QTest::newRow("zero") << fifteen << "0" << QString() << "10";
+    QTest::newRow("an emptied box") << fifteen << QString() << QString() << "10";
+    QTest::newRow("a pasted word") << fifteen << QString() << "zehn"
+                                   << "15";
+    QTest::newRow("pasted digits") << fifteen << QString() << "45"
+                                   << "45";
+    QTest::newRow("a word of an older file")
+        << QByteArray("[Pager]\r\nCheck_Interval=zehn\r\n") << "zehn" << QString() << "10";
+}
+
+// Whatever the user types or pastes, the box takes its digits only; left,
+// it shows the interval the timer then uses, which is also stored.
+void PagingWindowTest::intervalBoxTakesDigitsAndShowsTheIntervalInUse()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    Fixture f(settings);
+    Form2& w = *f.window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.list1->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(w.list1->hasFocus());
+    // Taking the focus selects the whole text, so typing replaces it.
+    QTRY_COMPARE(w.list1->lineEdit()->selectedText(), w.list1->currentText());
+    if (typed.isEmpty() && pasted.isEmpty())
+        QTest::keyClick(w.list1->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(w.list1->lineEdit(), typed);
+    if (!pasted.isEmpty()) {
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(w.list1->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    }
+    for (const QChar c : w.list1->currentText())
+        QVERIFY2(c.isDigit() || w.list1->currentText() == "blank", qPrintable(w.list1->currentText()));
+    QTest::keyClick(w.list1, Qt::Key_Tab);
+    QTRY_VERIFY(!w.list1->hasFocus());
+    QCOMPARE(w.list1->currentText(), shown);
+    QCOMPARE(ReadSetting("Pager", "Check_Interval"), shown);
+    w.Command2->click();
+    QCOMPARE(w.Labelstat->text(), QString("Waiting for next interval (in %1 minutes)").arg(shown));
+    QCOMPARE(f.server.settings().lookAheadMinutes(), shown.toInt());
 }
 
 void PagingWindowTest::startDisablesTheSetUpAndStopEnablesIt()
@@ -279,6 +396,30 @@ void PagingWindowTest::quitUnloadsAndCloseWhileRunningHides()
     QTRY_VERIFY(!f.window);
     QCOMPARE(f.server.status(), QString("Stopped"));
     QVERIFY(!f.server.timer().isActive());
+}
+
+// Escape closes the window as its close box does: a stopped server's window
+// unloads, a running one's hides and the paging goes on.
+void PagingWindowTest::escapeClosesTheWindow()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.window));
+    f.window->Command2->click();
+    f.window->txtto->setFocus();
+    QTest::keyClick(f.window->txtto, Qt::Key_Escape);
+    QVERIFY(f.window);
+    QVERIFY(f.window->isHidden());
+    QVERIFY(f.server.isStarted());
+
+    f.window->Command2->click();
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window));
+    f.window->txtto->setFocus();
+    f.window->txtto->selectAll();
+    QTest::keyClicks(f.window->txtto, "me@example.org");
+    QTest::keyClick(f.window->txtto, Qt::Key_Escape);
+    QTRY_VERIFY(!f.window);
+    QCOMPARE(ReadSetting("Pager", "To"), QString("me@example.org"));
 }
 
 QTEST_MAIN(PagingWindowTest)

@@ -36,6 +36,14 @@ public:
     // caller logs what it shows.
     virtual void notify(const QString& title, const QString& text, MsgIcon icon) = 0;
 
+    // A Yes/No question with a "Don't ask again" box; `dontAskAgain` tells
+    // whether the user ticked it. Without a person to tick it, a plain question.
+    virtual MsgAnswer askUnlessTold(const QString& title, const QString& text, bool& dontAskAgain)
+    {
+        dontAskAgain = false;
+        return ask(title, text, MsgIcon::Question, MsgButtons::YesNo);
+    }
+
     MsgAnswer show(const QString& title, const QString& text, MsgIcon icon = MsgIcon::None)
     {
         return ask(title, text, icon, MsgButtons::Ok);
