@@ -1,9 +1,8 @@
 // The client window as a desktop shows it: on a display with a window
-// manager (the offscreen platform activates every window it shows), a phone's
-// mail exchange opens the window without taking the focus from the window
-// the user types into.
+// manager, a phone's mail exchange opens the window without taking the focus
+// from the window the user types into. The offscreen platform activates every
+// window it shows, so there the test has nothing to tell.
 #include "mail_test_support.h"
-#include "virtual_desktop.h"
 
 #include "mail/client_connection.h"
 #include "test_support.h"
@@ -12,8 +11,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QtTest>
-
-#include <cstdio>
 
 class TestClientWindowFocus : public QObject
 {
@@ -24,6 +21,8 @@ private slots:
 
 void TestClientWindowFocus::exchangeLeavesTheFocusWhereItIs()
 {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("needs a window manager: runs as ui_gui_test_client_window_focus_x11");
     TestEnvironment env;
     ClientConnection client;
     formtelnet window(client);
@@ -50,33 +49,5 @@ void TestClientWindowFocus::exchangeLeavesTheFocusWhereItIs()
     client.endExchange();
 }
 
-// The test runs on a desktop of its own: the program starts one and runs
-// itself again there.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QUILLMOOR_ON_DESKTOP")) {
-        QCoreApplication launcher(argc, argv);
-        VirtualDesktop desktop;
-        const QString failure = desktop.start();
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "FAIL: %s\n", qPrintable(failure));
-            return 1;
-        }
-        ChildProcess test;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), desktop.display());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QUILLMOOR_ON_DESKTOP"), QStringLiteral("1"));
-        test.setProcessEnvironment(environment);
-        test.setProcessChannelMode(QProcess::ForwardedChannels);
-        test.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-        if (!test.waitForFinished(300000))
-            return 1;
-        return test.exitStatus() == QProcess::NormalExit ? test.exitCode() : 1;
-    }
-    QApplication app(argc, argv);
-    TestClientWindowFocus test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(TestClientWindowFocus)
 #include "gui_test_client_window_focus.moc"
