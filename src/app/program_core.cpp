@@ -1,6 +1,6 @@
 #include "app/program_core.h"
 
-#include "wml/not_supported_card.h"
+#include "wml/notice_card.h"
 
 ProgramCore::ProgramCore()
     : m_launch(server.setup(), pins, starter), m_pop3(client, server), m_bridge(server.setup(), pins),
@@ -9,7 +9,7 @@ ProgramCore::ProgramCore()
       m_smtpLink(client), m_smtp(m_smtpLink), paging(m_agenda, m_smtp, m_screenSaver)
 {
     server.setPageBuilders(&m_pages);
-    server.setNotSupportedCard(&Wml::writeNotSupportedCard);
+    server.setNoticeCard(&Wml::noticeCard);
 }
 
 void ProgramCore::startPagingHeadless()

@@ -35,6 +35,8 @@ inline const QString image = QStringLiteral("image");
 inline const QString pinCode = QStringLiteral("PIN_Code");
 inline const QString autoStart = QStringLiteral("Auto_Start");
 inline const QString autoStartPaging = QStringLiteral("Auto_Start_Paging");
+// The IPv4 addresses and networks that may connect; empty lets every address in.
+inline const QString allowedPeers = QStringLiteral("Allowed_Peers");
 // The extra certificate authority the mail client trusts for TLS.
 inline const QString tlsCaFile = QStringLiteral("TLS_CA_File");
 

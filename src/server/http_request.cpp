@@ -40,8 +40,7 @@ bool isScheme(const QByteArray& text)
     const auto schemeCharacter = [](char c) {
         return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-' || c == '.';
     };
-    return consistsOf(text, schemeCharacter) && !isDigit(text[0]) && text[0] != '+' && text[0] != '-' &&
-           text[0] != '.';
+    return consistsOf(text, schemeCharacter) && !isDigit(text[0]) && text[0] != '+' && text[0] != '-' && text[0] != '.';
 }
 
 // The target a proxy's client sends in absolute form (scheme "://" authority

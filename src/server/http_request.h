@@ -53,6 +53,8 @@ public:
 
     // The request as far as `bytes` give it; `bytes` begins with what the last call saw.
     const HttpRequest& read(const QByteArray& bytes);
+    // The request as the last read left it.
+    const HttpRequest& request() const { return m_request; }
     // The head is read (a POST may still wait for its body).
     bool headRead() const { return m_headEnd >= 0; }
 

@@ -86,8 +86,20 @@ void WapServer::cmdListen_Click()
             messageBoxes().show(applicationTitle, QStringLiteral("An unexpected error occurred (Error ") +
                                                       QString::number(error) + QLatin1Char(')'));
         }
+    } else {
+        logAllowedPeers();
     }
     RefreshServerControls();
+}
+
+// What of the allowed list cannot be used, said when listening starts.
+void WapServer::logAllowedPeers()
+{
+    for (const QString& entry : m_allowedPeers.invalidEntries())
+        m_log.LogEvent(QStringLiteral("Allowed_Peers: ") + entry +
+                       QStringLiteral(" is no IPv4 address or network and is left out"));
+    if (m_allowedPeers.allowsNone())
+        m_log.LogEvent(QStringLiteral("Allowed_Peers names no valid address: every connection is refused"));
 }
 
 QString WapServer::GetLocalAddress()

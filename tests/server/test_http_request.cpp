@@ -68,17 +68,18 @@ void HttpRequestTest::shapes_data()
 
     QTest::newRow("plain GET") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\nAccept: text/vnd.wap.wml\r\n\r\n") << limit
                                << complete(get, "/", "text/vnd.wap.wml");
-    QTest::newRow("pipelined second request") << QByteArray("GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n") << limit
-                                              << complete(get, "/a");
+    QTest::newRow("pipelined second request")
+        << QByteArray("GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n") << limit << complete(get, "/a");
     QTest::newRow("GET with a body") << QByteArray("GET /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello") << limit
                                      << complete(get, "/a");
-    QTest::newRow("GET with a bad length") << QByteArray("GET /a HTTP/1.1\r\nContent-Length: x\r\n\r\n") << limit
-                                           << complete(get, "/a");
+    QTest::newRow("GET with a bad length")
+        << QByteArray("GET /a HTTP/1.1\r\nContent-Length: x\r\n\r\n") << limit << complete(get, "/a");
     QTest::newRow("bare LF") << QByteArray("GET /a HTTP/1.1\nAccept: */*\n\n") << limit << complete(get, "/a", "*/*");
     QTest::newRow("bare LF, then CR LF") << QByteArray("GET /a HTTP/1.1\r\nAccept: */*\n\r\n") << limit
                                          << complete(get, "/a", "*/*");
     QTest::newRow("stray CR LF in front") << QByteArray("\r\nGET /a HTTP/1.1\r\n\r\n") << limit << complete(get, "/a");
-    QTest::newRow("stray lines in front") << QByteArray("\r\n\n\r\nGET /a HTTP/1.0\n\n") << limit << complete(get, "/a");
+    QTest::newRow("stray lines in front")
+        << QByteArray("\r\n\n\r\nGET /a HTTP/1.0\n\n") << limit << complete(get, "/a");
     QTest::newRow("HEAD") << QByteArray("HEAD /a.wml HTTP/1.1\r\n\r\n") << limit << complete(Method::Head, "/a.wml");
     QTest::newRow("unfinished head") << QByteArray("GET / HTTP/1.1\r\nAccept: */*\r\n") << limit << incomplete();
     QTest::newRow("unfinished request line") << QByteArray("GET / HTTP/1.1") << limit << incomplete();
@@ -100,54 +101,55 @@ void HttpRequestTest::shapes_data()
 
     QTest::newRow("absolute form") << QByteArray("GET http://127.0.0.1:81/ocal?dat=1 HTTP/1.1\r\nHost: x\r\n\r\n")
                                    << limit << complete(get, "/ocal?dat=1");
-    QTest::newRow("absolute form in capitals") << QByteArray("GET HTTP://HOST/x.wml HTTP/1.1\r\n\r\n") << limit
-                                               << complete(get, "/x.wml");
-    QTest::newRow("absolute form without a path") << QByteArray("GET http://host:81 HTTP/1.1\r\n\r\n") << limit
-                                                  << complete(get, "/");
-    QTest::newRow("absolute form with a query only") << QByteArray("GET http://host?a=1 HTTP/1.1\r\n\r\n") << limit
-                                                     << complete(get, "/?a=1");
+    QTest::newRow("absolute form in capitals")
+        << QByteArray("GET HTTP://HOST/x.wml HTTP/1.1\r\n\r\n") << limit << complete(get, "/x.wml");
+    QTest::newRow("absolute form without a path")
+        << QByteArray("GET http://host:81 HTTP/1.1\r\n\r\n") << limit << complete(get, "/");
+    QTest::newRow("absolute form with a query only")
+        << QByteArray("GET http://host?a=1 HTTP/1.1\r\n\r\n") << limit << complete(get, "/?a=1");
     QTest::newRow("address in a query") << QByteArray("GET /a?u=http://b/c HTTP/1.1\r\n\r\n") << limit
                                         << complete(get, "/a?u=http://b/c");
-    QTest::newRow("route without its slash") << QByteArray("GET ocon HTTP/1.1\r\n\r\n") << limit
-                                             << complete(get, "ocon");
+    QTest::newRow("route without its slash")
+        << QByteArray("GET ocon HTTP/1.1\r\n\r\n") << limit << complete(get, "ocon");
 
-    QTest::newRow("accept in lower case") << QByteArray("GET / HTTP/1.1\r\naccept: a/b\r\n\r\n") << limit
-                                          << complete(get, "/", "a/b");
-    QTest::newRow("ACCEPT without a blank") << QByteArray("GET / HTTP/1.1\r\nACCEPT:a/b\r\n\r\n") << limit
-                                            << complete(get, "/", "a/b");
-    QTest::newRow("blanks around the value") << QByteArray("GET / HTTP/1.1\r\nAccept: \t a/b  \r\n\r\n") << limit
-                                             << complete(get, "/", "a/b");
+    QTest::newRow("accept in lower case")
+        << QByteArray("GET / HTTP/1.1\r\naccept: a/b\r\n\r\n") << limit << complete(get, "/", "a/b");
+    QTest::newRow("ACCEPT without a blank")
+        << QByteArray("GET / HTTP/1.1\r\nACCEPT:a/b\r\n\r\n") << limit << complete(get, "/", "a/b");
+    QTest::newRow("blanks around the value")
+        << QByteArray("GET / HTTP/1.1\r\nAccept: \t a/b  \r\n\r\n") << limit << complete(get, "/", "a/b");
     QTest::newRow("two Accept lines") << QByteArray("GET / HTTP/1.1\r\nAccept: a/b\r\nHost: x\r\nAccept: c/d\r\n\r\n")
                                       << limit << complete(get, "/", "a/b, c/d");
-    QTest::newRow("an empty Accept line") << QByteArray("GET / HTTP/1.1\r\nAccept:\r\nAccept: c/d\r\n\r\n") << limit
-                                          << complete(get, "/", "c/d");
-    QTest::newRow("blank before the colon") << QByteArray("GET / HTTP/1.1\r\nAccept : a/b\r\n\r\n") << limit
-                                            << complete(get, "/");
-    QTest::newRow("line without a colon") << QByteArray("GET / HTTP/1.1\r\nAccept\r\n\r\n") << limit
-                                          << complete(get, "/");
+    QTest::newRow("an empty Accept line")
+        << QByteArray("GET / HTTP/1.1\r\nAccept:\r\nAccept: c/d\r\n\r\n") << limit << complete(get, "/", "c/d");
+    QTest::newRow("blank before the colon")
+        << QByteArray("GET / HTTP/1.1\r\nAccept : a/b\r\n\r\n") << limit << complete(get, "/");
+    QTest::newRow("line without a colon")
+        << QByteArray("GET / HTTP/1.1\r\nAccept\r\n\r\n") << limit << complete(get, "/");
 
-    QTest::newRow("POST with a length")
-        << QByteArray("POST /f HTTP/1.1\r\nAccept: */*\r\nContent-Length: 3\r\n\r\nabcdef") << limit
-        << complete(post, "/f", "*/*", "abc");
-    QTest::newRow("POST, length in lower case") << QByteArray("POST /f HTTP/1.1\ncontent-length:2\n\nab") << limit
-                                                << complete(post, "/f", {}, "ab");
-    QTest::newRow("POST waiting for its body") << QByteArray("POST /f HTTP/1.1\r\nContent-Length: 9\r\n\r\nabc")
-                                               << limit << incomplete();
-    QTest::newRow("POST without a length") << QByteArray("POST /f HTTP/1.1\r\n\r\ncaltp=x\r\nmore") << limit
-                                           << complete(post, "/f", {}, "caltp=x");
+    QTest::newRow("POST with a length") << QByteArray(
+                                               "POST /f HTTP/1.1\r\nAccept: */*\r\nContent-Length: 3\r\n\r\nabcdef")
+                                        << limit << complete(post, "/f", "*/*", "abc");
+    QTest::newRow("POST, length in lower case")
+        << QByteArray("POST /f HTTP/1.1\ncontent-length:2\n\nab") << limit << complete(post, "/f", {}, "ab");
+    QTest::newRow("POST waiting for its body")
+        << QByteArray("POST /f HTTP/1.1\r\nContent-Length: 9\r\n\r\nabc") << limit << incomplete();
+    QTest::newRow("POST without a length")
+        << QByteArray("POST /f HTTP/1.1\r\n\r\ncaltp=x\r\nmore") << limit << complete(post, "/f", {}, "caltp=x");
     QTest::newRow("POST, the same length twice")
         << QByteArray("POST /f HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nab") << limit
         << complete(post, "/f", {}, "ab");
-    QTest::newRow("POST, two lengths") << QByteArray("POST /f HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n")
+    QTest::newRow("POST, two lengths") << QByteArray(
+                                              "POST /f HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n")
                                        << limit << refused(400);
-    QTest::newRow("POST, length not a number") << QByteArray("POST /f HTTP/1.1\r\nContent-Length: +5\r\n\r\n")
-                                               << limit << refused(400);
+    QTest::newRow("POST, length not a number")
+        << QByteArray("POST /f HTTP/1.1\r\nContent-Length: +5\r\n\r\n") << limit << refused(400);
 
     const QByteArray chunkedHead = "POST /f HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
-    QTest::newRow("chunked") << chunkedHead + "9\r\ncaltp=abc\r\n3;name=x\r\n&a=\r\n0\r\n\r\n" << limit
-                             << complete(post, "/f", {}, "caltp=abc&a=");
-    QTest::newRow("chunked with a trailer") << chunkedHead + "2\r\nab\r\n0\r\nX-Sum: 1\r\n\r\n" << limit
-                                            << complete(post, "/f", {}, "ab");
+    QTest::newRow("chunked") << chunkedHead + "9\r\ncaltp=abc\r\n3;name=x\r\n&a=\r\n0\r\n\r\n"
+                             << limit << complete(post, "/f", {}, "caltp=abc&a=");
+    QTest::newRow("chunked with a trailer") << chunkedHead + "2\r\nab\r\n0\r\nX-Sum: 1\r\n\r\n"
+                                            << limit << complete(post, "/f", {}, "ab");
     QTest::newRow("chunked with bare LF")
         << QByteArray("POST /f HTTP/1.1\ntransfer-encoding: Chunked\n\nA\nabcdefghij\n0\n\n") << limit
         << complete(post, "/f", {}, "abcdefghij");
@@ -163,19 +165,19 @@ void HttpRequestTest::shapes_data()
     QTest::newRow("chunked not last") << QByteArray("POST /f HTTP/1.1\r\nTransfer-Encoding: chunked, gzip\r\n\r\n")
                                       << limit << refused(400);
 
-    QTest::newRow("request line beyond the limit") << "GET /" + QByteArray(smallLimit, 'a') << smallLimit
-                                                   << refused(414);
-    QTest::newRow("whole request line beyond the limit")
-        << "GET /" + QByteArray(smallLimit, 'a') + " HTTP/1.1\r\n\r\n" << smallLimit << refused(414);
+    QTest::newRow("request line beyond the limit")
+        << "GET /" + QByteArray(smallLimit, 'a') << smallLimit << refused(414);
+    QTest::newRow("whole request line beyond the limit") << "GET /" + QByteArray(smallLimit, 'a') + " HTTP/1.1\r\n\r\n"
+                                                         << smallLimit << refused(414);
     QTest::newRow("empty lines beyond the limit") << QByteArray(smallLimit + 2, '\n') << smallLimit << refused(414);
-    QTest::newRow("head beyond the limit") << "GET / HTTP/1.1\r\nX: " + QByteArray(smallLimit, 'a') << smallLimit
-                                           << refused(413);
-    QTest::newRow("length beyond the limit") << QByteArray("POST /f HTTP/1.1\r\nContent-Length: 60\r\n\r\n")
-                                             << smallLimit << refused(413);
+    QTest::newRow("head beyond the limit")
+        << "GET / HTTP/1.1\r\nX: " + QByteArray(smallLimit, 'a') << smallLimit << refused(413);
+    QTest::newRow("length beyond the limit")
+        << QByteArray("POST /f HTTP/1.1\r\nContent-Length: 60\r\n\r\n") << smallLimit << refused(413);
     QTest::newRow("huge length") << QByteArray("POST /f HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n")
                                  << smallLimit << refused(413);
-    QTest::newRow("chunks beyond the limit") << QByteArray("POST /f HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n20\r\n")
-                                             << smallLimit << refused(413);
+    QTest::newRow("chunks beyond the limit")
+        << QByteArray("POST /f HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n20\r\n") << smallLimit << refused(413);
     QTest::newRow("just within the limit") << "GET /" + QByteArray(smallLimit - 20, 'a') + " HTTP/1.1\r\n\r\n"
                                            << smallLimit << complete(get, "/" + QByteArray(smallLimit - 20, 'a'));
 }
