@@ -47,9 +47,9 @@ const Refusal& refusalOf(int status)
 void WapServer::refuseRequest(int index, const HttpRequest& request)
 {
     const Refusal& refusal = refusalOf(request.refusal);
-    const QByteArray card = m_noticeCard ? m_noticeCard(QString::fromLatin1(refusal.title),
-                                                        QString::fromLatin1(refusal.text))
-                                         : QByteArray();
+    const QByteArray card = m_noticeCard
+                                ? m_noticeCard(QString::fromLatin1(refusal.title), QString::fromLatin1(refusal.text))
+                                : QByteArray();
     ClientSlot& slot = ClientSlots[size_t(index)];
     slot.RequestText.clear();
     slot.HeadOnly = request.method == HttpRequest::Method::Head;

@@ -46,10 +46,13 @@ void DescriptorShortageTest::listenerRestsUntilDescriptorsAreFree()
     program.process.setStandardOutputFile(output);
     QVERIFY(program.start(QStringLiteral("prlimit"), {QStringLiteral("--nofile=30:30"), QStringLiteral("--")}));
 
+    // The early phone is taken once the program holds one descriptor more.
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(program.process.processId()));
+    const uint idle = descriptors.count();
     QTcpSocket early;
     early.connectToHost(QHostAddress::LocalHost, quint16(program.port));
     QVERIFY(early.waitForConnected(5000));
-    QVERIFY(QTest::qWaitFor([&] { return fileText(output).contains("Active Clients: 1"); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return QDir(descriptors.path()).count() > idle; }, 5000));
     std::vector<std::unique_ptr<QTcpSocket>> crowd;
     for (int i = 0; i < 40; ++i) {
         crowd.push_back(std::make_unique<QTcpSocket>());

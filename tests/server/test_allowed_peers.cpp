@@ -19,21 +19,36 @@ void AllowedPeersTest::allows_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("peer");
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("empty list") << "" << "203.0.113.9" << true;
-    QTest::newRow("blanks only") << "  " << "203.0.113.9" << true;
-    QTest::newRow("in the network") << "192.168.1.0/24 10.0.0.7" << "192.168.1.200" << true;
-    QTest::newRow("next network") << "192.168.1.0/24 10.0.0.7" << "192.168.2.1" << false;
-    QTest::newRow("the address") << "192.168.1.0/24 10.0.0.7" << "10.0.0.7" << true;
-    QTest::newRow("next address") << "192.168.1.0/24 10.0.0.7" << "10.0.0.8" << false;
-    QTest::newRow("host bits in the network") << "10.1.2.3/16" << "10.1.200.1" << true;
-    QTest::newRow("commas") << "10.0.0.1,10.0.0.2" << "10.0.0.2" << true;
-    QTest::newRow("every address") << "0.0.0.0/0" << "198.51.100.1" << true;
-    QTest::newRow("a /32") << "127.0.0.2/32" << "127.0.0.1" << false;
-    QTest::newRow("odd prefix") << "10.0.0.0/9" << "10.127.255.255" << true;
-    QTest::newRow("beyond an odd prefix") << "10.0.0.0/9" << "10.128.0.0" << false;
-    QTest::newRow("only invalid entries") << "office" << "10.0.0.1" << false;
-    QTest::newRow("an invalid entry beside") << "office 10.0.0.1" << "10.0.0.1" << true;
-    QTest::newRow("not an address") << "10.0.0.1" << "" << false;
+    QTest::newRow("empty list") << ""
+                                << "203.0.113.9" << true;
+    QTest::newRow("blanks only") << "  "
+                                 << "203.0.113.9" << true;
+    QTest::newRow("in the network") << "192.168.1.0/24 10.0.0.7"
+                                    << "192.168.1.200" << true;
+    QTest::newRow("next network") << "192.168.1.0/24 10.0.0.7"
+                                  << "192.168.2.1" << false;
+    QTest::newRow("the address") << "192.168.1.0/24 10.0.0.7"
+                                 << "10.0.0.7" << true;
+    QTest::newRow("next address") << "192.168.1.0/24 10.0.0.7"
+                                  << "10.0.0.8" << false;
+    QTest::newRow("host bits in the network") << "10.1.2.3/16"
+                                              << "10.1.200.1" << true;
+    QTest::newRow("commas") << "10.0.0.1,10.0.0.2"
+                            << "10.0.0.2" << true;
+    QTest::newRow("every address") << "0.0.0.0/0"
+                                   << "198.51.100.1" << true;
+    QTest::newRow("a /32") << "127.0.0.2/32"
+                           << "127.0.0.1" << false;
+    QTest::newRow("odd prefix") << "10.0.0.0/9"
+                                << "10.127.255.255" << true;
+    QTest::newRow("beyond an odd prefix") << "10.0.0.0/9"
+                                          << "10.128.0.0" << false;
+    QTest::newRow("only invalid entries") << "office"
+                                          << "10.0.0.1" << false;
+    QTest::newRow("an invalid entry beside") << "office 10.0.0.1"
+                                             << "10.0.0.1" << true;
+    QTest::newRow("not an address") << "10.0.0.1"
+                                    << "" << false;
 }
 
 void AllowedPeersTest::allows()
