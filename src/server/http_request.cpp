@@ -284,6 +284,10 @@ void HttpRequestReader::readBody(const QByteArray& bytes)
     } else {
         // Without a length, the first line behind the head (what some old clients send).
         const int lineFeed = bytes.indexOf('\n', m_headEnd);
+        if ((lineFeed < 0 ? bytes.size() : lineFeed) > m_limit) {
+            refuse(413);
+            return;
+        }
         m_request.body = lineFeed < 0 ? bytes.mid(m_headEnd) : lineAt(bytes, m_headEnd, lineFeed);
     }
     m_request.progress = HttpRequest::Progress::Complete;

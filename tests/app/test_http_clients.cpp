@@ -92,9 +92,9 @@ void HttpClientsTest::pythonHttpClient()
 {
     const QString script = qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/tests/app/http_clients.py");
     const QByteArray length = QByteArray::number(HeadlessProgram::deck.size());
-    QCOMPARE(run("python3", {script, QString::number(m_program.port)}),
-             "GET 200 close " + length + "\nGET 200 close " + length + "\nHEAD 200 " + length + " 0\nPOST 200 " +
-                 length + "\n");
+    QCOMPARE(run("python3", {script, QString::number(m_program.port)}), "GET 200 close " + length + "\nGET 200 close " +
+                                                                            length + "\nHEAD 200 " + length +
+                                                                            " 0\nPOST 200 " + length + "\n");
     QVERIFY(logs("Client 1 Post parameters: caltp=py"));
 }
 

@@ -176,6 +176,8 @@ void HttpRequestTest::shapes_data()
         << QByteArray("POST /f HTTP/1.1\r\nContent-Length: 60\r\n\r\n") << smallLimit << refused(413);
     QTest::newRow("huge length") << QByteArray("POST /f HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n")
                                  << smallLimit << refused(413);
+    QTest::newRow("POST without a length, beyond the limit")
+        << "POST /f HTTP/1.1\r\n\r\ncaltp=" + QByteArray(smallLimit, 'a') << smallLimit << refused(413);
     QTest::newRow("chunks beyond the limit")
         << QByteArray("POST /f HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n20\r\n") << smallLimit << refused(413);
     QTest::newRow("just within the limit") << "GET /" + QByteArray(smallLimit - 20, 'a') + " HTTP/1.1\r\n\r\n"
@@ -198,32 +200,40 @@ void HttpRequestTest::shapes()
     QCOMPARE(request.body, expected.body);
 }
 
-// However the bytes arrive, the reader finds what it finds in them whole,
-// and once it has found a whole or refused request it keeps to it.
+// However the bytes arrive, the reader finds what it finds in them whole;
+// once it has decided on the bytes at hand (a whole or a refused request) it
+// keeps to that. Only a POST without a length ends where the bytes at hand end.
 void HttpRequestTest::everySplitReadsAlike()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, limit);
-    if (QByteArray(QTest::currentDataTag()) == "POST without a length")
-        QSKIP("a POST without a length ends with the bytes at hand when its head is whole");
     const HttpRequest whole = parseHttpRequest(bytes, limit);
     for (int split = 0; split <= bytes.size(); ++split) {
         HttpRequestReader reader(limit);
         const HttpRequest first = reader.read(bytes.left(split));
         const HttpRequest& last = reader.read(bytes);
-        if (first.progress != Progress::Incomplete)
-            QCOMPARE(last.progress, first.progress);
-        QCOMPARE(last.progress, whole.progress);
-        QCOMPARE(last.refusal, whole.refusal);
-        QCOMPARE(last.path, whole.path);
-        QCOMPARE(last.accept, whole.accept);
-        QCOMPARE(last.body, whole.body);
+        const HttpRequest& expected = first.progress == Progress::Incomplete ? whole : first;
+        QCOMPARE(last.progress, expected.progress);
+        QCOMPARE(last.refusal, expected.refusal);
+        QCOMPARE(last.path, expected.path);
+        QCOMPARE(last.accept, expected.accept);
+        QCOMPARE(last.body, expected.body);
+        if (!QByteArray(QTest::currentDataTag()).startsWith("POST without a length"))
+            QCOMPARE(last.body, whole.body);
+    }
+    // A byte at a time, the reader decides on the shortest bytes that decide.
+    HttpRequest earliest = whole;
+    for (int size = 0; size <= bytes.size(); ++size) {
+        earliest = parseHttpRequest(bytes.left(size), limit);
+        if (earliest.progress != Progress::Incomplete)
+            break;
     }
     HttpRequestReader byteByByte(limit);
-    for (int size = 1; size <= bytes.size(); ++size)
+    for (int size = 0; size <= bytes.size(); ++size)
         byteByByte.read(bytes.left(size));
-    QCOMPARE(byteByByte.read(bytes).progress, whole.progress);
-    QCOMPARE(byteByByte.read(bytes).body, whole.body);
+    QCOMPARE(byteByByte.request().progress, earliest.progress);
+    QCOMPARE(byteByByte.request().refusal, earliest.refusal);
+    QCOMPARE(byteByByte.request().body, earliest.body);
 }
 
 void HttpRequestTest::expectContinue_data()
