@@ -13,9 +13,8 @@ constexpr int limit = 512;
 
 bool sameRequest(const HttpRequest& a, const HttpRequest& b)
 {
-    return a.progress == b.progress && a.refusal == b.refusal && a.method == b.method &&
-           a.methodName == b.methodName && a.path == b.path && a.accept == b.accept && a.body == b.body &&
-           a.expectsContinue == b.expectsContinue;
+    return a.progress == b.progress && a.refusal == b.refusal && a.method == b.method && a.methodName == b.methodName &&
+           a.path == b.path && a.accept == b.accept && a.body == b.body && a.expectsContinue == b.expectsContinue;
 }
 
 } // namespace

@@ -33,6 +33,8 @@ private slots:
     void initTestCase();
     void curl();
     void curlThroughTheProgramAsProxy();
+    void curlWithTooMuchText_data();
+    void curlWithTooMuchText();
     void wget();
     void pythonHttpClient();
 
@@ -78,6 +80,41 @@ void HttpClientsTest::curlThroughTheProgramAsProxy()
                           "http://wap.example/index.wml"}),
              HeadlessProgram::deck);
     QVERIFY(logs("Client 1 requested /index.wml"));
+}
+
+void HttpClientsTest::curlWithTooMuchText_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("formSize");
+    QTest::addColumn<QByteArray>("status");
+    const QByteArray tooLarge = "HTTP/1.1 413 Content Too Large\r\n";
+    QTest::newRow("a 100 kB title in a form") << QStringList{"/atsk"} << 100000 << tooLarge;
+    // Told not to ask leave first, curl sends all of it before it reads the answer.
+    QTest::newRow("8 MB sent without asking") << QStringList{"-H", "Expect:", "/atsk"} << (8 << 20) << tooLarge;
+    QTest::newRow("a 100 kB title in the address") << QStringList{"/atsk?caltp=" + QString(100000, QLatin1Char('a'))}
+                                                   << 0 << QByteArray("HTTP/1.1 414 URI Too Long\r\n");
+}
+
+// The phone learns why, however much of its text is still on the way.
+void HttpClientsTest::curlWithTooMuchText()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, formSize);
+    QFETCH(QByteArray, status);
+    arguments.last() = url(arguments.last());
+    if (formSize > 0) {
+        const QString form = m_program.env.path(QStringLiteral("form.txt"));
+        QFile file(form);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("caltp=" + QByteArray(formSize - 6, 'a'));
+        file.close();
+        arguments.prepend("@" + form);
+        arguments.prepend("--data-binary");
+    }
+    const QByteArray answer =
+        run("curl", QStringList{"--silent", "--show-error", "--include", "-H", "Accept: text/vnd.wap.wml"} + arguments);
+    QVERIFY2(answer.startsWith(status), answer.left(300).constData());
+    QVERIFY(answer.contains("<card id=\"ninput\""));
 }
 
 void HttpClientsTest::wget()
