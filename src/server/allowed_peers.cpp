@@ -31,9 +31,6 @@ bool parseMask(const QString& text, quint32& mask)
 
 void AllowedPeers::setList(const QString& text)
 {
-    if (text == m_text && !m_text.isNull())
-        return;
-    m_text = text;
     m_networks.clear();
     m_invalid.clear();
     static const QRegularExpression separators(QStringLiteral("[\\s,]+"));

@@ -12,7 +12,7 @@
 class AllowedPeers
 {
 public:
-    // Reads the list (again only when its text changed).
+    // Reads the list anew.
     void setList(const QString& text);
     // The entries that are no IPv4 address or network, left out of the list.
     const QStringList& invalidEntries() const { return m_invalid; }
@@ -34,7 +34,6 @@ private:
         quint32 mask;
     };
 
-    QString m_text;
     bool m_everyone = true;
     std::vector<Network> m_networks;
     QStringList m_invalid;
