@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "platform/net/socket_component.h"
 #include "platform/system/file_table.h"
+#include "server/http_request.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -147,22 +148,32 @@ bool receive(int fd, QByteArray& answer)
     }
 }
 
-void checkAnswer(const QByteArray& answer, bool pageError)
+// A 200 answer holds what its Content-Length names (nothing for a HEAD), a
+// refusal a well-formed card; nothing from outside the page directory.
+void checkAnswer(QByteArray answer, const QByteArray& request, bool pageError)
 {
-    if (!answer.startsWith("HTTP/1.1 200 OK\r\n"))
+    // A form sent after leave to send it: the answer follows the leave.
+    static const QByteArray leave = QByteArrayLiteral("HTTP/1.1 100 Continue\r\n\r\n");
+    if (answer.startsWith(leave))
+        answer.remove(0, leave.size());
+    const bool refusal = answer.startsWith("HTTP/1.1 400 ") || answer.startsWith("HTTP/1.1 413 ") ||
+                         answer.startsWith("HTTP/1.1 414 ") || answer.startsWith("HTTP/1.1 501 ");
+    if (!answer.startsWith("HTTP/1.1 200 OK\r\n") && !refusal)
         return;
     const int end = answer.indexOf("\r\n\r\n");
     requireThat(end > 0, "an answer without the end of its header block");
     const QByteArray headers = answer.left(end + 2);
     const QByteArray body = answer.mid(end + 4);
+    requireThat(headers.endsWith("\r\nConnection: close\r\n"), "an answer that does not say it closes");
     const int lengthAt = headers.indexOf("\r\nContent-Length: ");
-    requireThat(lengthAt > 0, "a 200 answer without Content-Length");
+    requireThat(lengthAt > 0, "an answer without Content-Length");
     const int lengthEnd = headers.indexOf("\r\n", lengthAt + 2);
     const int length = headers.mid(lengthAt + 18, lengthEnd - lengthAt - 18).toInt();
-    requireThat(body.size() == length, "the body length differs from Content-Length");
+    const bool head = parseHttpRequest(request).method == HttpRequest::Method::Head;
+    requireThat(body.size() == (head ? 0 : length), "the body length differs from Content-Length");
     requireThat(!body.contains(outsideMark) && !body.contains(settingsMark),
                 "a file outside the page directory was answered");
-    if (headers.contains("\r\nContent-Type: text/vnd.wap.wml\r\n") && !pageError)
+    if (!head && headers.contains("\r\nContent-Type: text/vnd.wap.wml") && !pageError)
         requireWellFormedDeck(body, "answer");
 }
 
@@ -223,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ::close(phone);
     requireThat(runUntil([&] { return !connectionOpen() && wap.ActiveClients == 0; }, 5000),
                 "the server kept a closed connection");
-    checkAnswer(answer, pageErrors != errorsBefore);
+    checkAnswer(answer, request, pageErrors != errorsBefore);
     requireThat(FileTable::openCount() == 0, "a file was left open");
     server.requireUntouchedFiles();
     server.restoreStore();

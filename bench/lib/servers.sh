@@ -7,16 +7,17 @@ status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 descriptors() { find "/proc/$1/fd" -mindepth 1 | wc -l; }
 
 # Starts nginx (one worker, no keep-alive, WML typed) serving SITE on PORT,
-# its files under WORK/nginx; sets nginx_pid.
+# its files under WORK/nginx, with CONNECTIONS worker connections (default
+# 4096); sets nginx_pid.
 start_nginx() {
-    local work=$1 site=$2 port=$3
+    local work=$1 site=$2 port=$3 connections=${4:-4096}
     mkdir -p "$work/nginx"
     cat >"$work/nginx/nginx.conf" <<CONF
 worker_processes 1;
 daemon off;
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log;
-events { worker_connections 4096; }
+events { worker_connections $connections; }
 http {
     access_log $work/nginx/access.log;
     keepalive_timeout 0;

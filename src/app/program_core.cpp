@@ -4,7 +4,7 @@
 #include "base/setting_keys.h"
 #include "base/settings.h"
 #include "platform/system/message_boxes.h"
-#include "wml/not_supported_card.h"
+#include "wml/notice_card.h"
 
 ProgramCore::ProgramCore()
     : m_launch(server.setup(), pins, starter), m_pop3(client, server), m_bridge(server.setup(), pins),
@@ -13,7 +13,7 @@ ProgramCore::ProgramCore()
       m_smtpLink(client), m_smtp(m_smtpLink), paging(m_agenda, m_smtp, m_screenSaver)
 {
     server.setPageBuilders(&m_pages);
-    server.setNotSupportedCard(&Wml::writeNotSupportedCard);
+    server.setNoticeCard(&Wml::noticeCard);
 }
 
 void ProgramCore::startPagingHeadless()
@@ -25,7 +25,7 @@ void ProgramCore::startPagingHeadless()
 bool ProgramCore::mayQuit()
 {
     using namespace SettingKeys;
-    if (server.ActiveClients > 0 && ReadSetting(mainSection, askBeforeQuit) != QLatin1String("0")) {
+    if (server.openConnections() > 0 && ReadSetting(mainSection, askBeforeQuit) != QLatin1String("0")) {
         bool dontAskAgain = false;
         if (messageBoxes().askUnlessTold(applicationTitle, QStringLiteral("Phones are connected. Quit anyway?"),
                                          dontAskAgain) != MsgAnswer::Yes)
@@ -34,7 +34,7 @@ bool ProgramCore::mayQuit()
             WriteSetting(mainSection, askBeforeQuit, QStringLiteral("0"));
     }
     // Phones were served while the question was up: the count is the one at the end.
-    const int phones = server.ActiveClients;
+    const int phones = server.openConnections();
     if (phones == 1)
         server.log().LogEvent(QStringLiteral("Quit: 1 phone connection dropped"));
     else if (phones > 1)

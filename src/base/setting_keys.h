@@ -37,6 +37,8 @@ inline const QString autoStart = QStringLiteral("Auto_Start");
 inline const QString autoStartPaging = QStringLiteral("Auto_Start_Paging");
 // "0" once the user told the quit question not to ask again.
 inline const QString askBeforeQuit = QStringLiteral("Ask_Before_Quit");
+// The IPv4 addresses and networks that may connect; empty lets every address in.
+inline const QString allowedPeers = QStringLiteral("Allowed_Peers");
 // The extra certificate authority the mail client trusts for TLS.
 inline const QString tlsCaFile = QStringLiteral("TLS_CA_File");
 

@@ -14,10 +14,15 @@ void ResetClientSlot(ClientSlotTable& slots, int index)
     slot.HeaderBlock.clear();
     slot.RequestPath.clear();
     slot.RequestText.clear();
+    slot.Reader = HttpRequestReader();
     slot.Receiving = false;
     slot.DisplayedImage = false;
     slot.PageFile.clear();
     slot.Dispatched = false;
+    slot.Counted = false;
+    slot.HeadOnly = false;
+    slot.ContinueSent = false;
+    slot.Draining = false;
     slot.WaitingSince.reset();
     slot.AnswerSince.reset();
     slot.AnswerSeconds = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/http_request.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -31,6 +33,8 @@ struct ClientSlot
     QString RequestPath;
     bool Receiving = false;
     QByteArray RequestText;
+    // What RequestText holds of the request so far, read as its bytes arrive.
+    HttpRequestReader Reader;
     QByteArray AcceptTypes;
     // Changes with every accepted connection and is 0 while the slot holds
     // none: a routine that let events run goes on with its slot only while
@@ -46,8 +50,19 @@ struct ClientSlot
     std::shared_ptr<AnswerFile> Answer;
     int AnswerError = 0;
     QString AnswerOpenedFor;
-    // The request was handed to the dispatcher: later data is read and dropped.
+    // The request was handed to the dispatcher (or refused): later data is read and dropped.
     bool Dispatched = false;
+    // The connection counts against the limit of phones (ActiveClients):
+    // from when its request is complete until it ends.
+    bool Counted = false;
+    // A HEAD request: its answer is the header block alone.
+    bool HeadOnly = false;
+    // "100 Continue" went out, so that the client sends its body.
+    bool ContinueSent = false;
+    // A refused request's answer is out and the sending side shut: what the
+    // phone still sends is read and dropped until it closes, so that the
+    // close does not destroy the answer on its way.
+    bool Draining = false;
     // Since when the connection waits for the phone (its request, or room to
     // write), in milliseconds since 1970 on the program's clock; empty while
     // the server itself works on the request. The request counts from the

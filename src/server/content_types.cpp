@@ -1,8 +1,10 @@
 // The content-type table and the phone's Accept check.
 #include "server/content_types.h"
 
+#include "server/answer_file.h"
 #include "server/wap_server.h"
 
+#include <cerrno>
 #include <iterator>
 #include <vector>
 
@@ -23,6 +25,8 @@ const ContentTypeEntry contentTypes[] = {
 };
 
 const QString notSupportedPath = QStringLiteral("/nosupport.wml");
+const QString notSupportedTitle = QStringLiteral("Not supported");
+const QString notSupportedText = QStringLiteral("That file type is not supported by your browser.");
 
 } // namespace
 
@@ -62,7 +66,29 @@ QString WapServer::ContentType(int index)
     discardPageFile(index);
     slot.RequestPath = notSupportedPath;
     slot.DisplayedImage = false;
-    if (m_notSupportedCard)
-        m_notSupportedCard(pageFilePath(notSupportedPath));
+    writeNotSupportedCard(index);
     return wmlContentType;
+}
+
+// The card is written as a regular file of its own beneath the page
+// directory's real path, never through a link, and answered with the bytes
+// written; when it cannot be written, the answer is 404.
+void WapServer::writeNotSupportedCard(int index)
+{
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    slot.AnswerOpenedFor = notSupportedPath;
+    slot.Answer.reset();
+    slot.AnswerError = ENOENT;
+    if (!m_noticeCard)
+        return;
+    const QByteArray card = m_noticeCard(notSupportedTitle, notSupportedText);
+    slot.AnswerError = m_pageDirectory.writeFile(pageDirectory(), notSupportedPath.mid(1).toLatin1(), card);
+    if (slot.AnswerError == ELOOP)
+        m_log.LogEvent(QStringLiteral("The not-supported card is not written: nosupport.wml in the page directory is "
+                                      "a symbolic link, which is not written through"));
+    else if (slot.AnswerError == EMLINK)
+        m_log.LogEvent(QStringLiteral("The not-supported card is not written: nosupport.wml in the page directory "
+                                      "has another name (a hard link), which is not written through"));
+    else if (slot.AnswerError == 0)
+        slot.Answer = AnswerFile::ofBytes(card);
 }

@@ -45,6 +45,10 @@ void WapServer::SendFileToClient(int index)
     ClientSlot& slot = ClientSlots[size_t(index)];
     switch (slot.RequestState) {
     case ClientSlot::HeaderReadyFile:
+        if (slot.HeadOnly) {
+            writeHeadersAlone(index);
+            break;
+        }
         slot.RequestState = ClientSlot::SendingFile;
         slot.Position = 1;
         m_log.LogEvent(QLatin1String("Sending ") %
@@ -55,12 +59,9 @@ void WapServer::SendFileToClient(int index)
     case ClientSlot::SendingFile:
         sendFile(index);
         break;
-    case ClientSlot::HeaderReadyNoFile: {
-        const QByteArray headers = slot.HeaderBlock;
-        if (writeText(index, headers, true) >= 0)
-            finishAnswer(index);
+    case ClientSlot::HeaderReadyNoFile:
+        writeHeadersAlone(index);
         break;
-    }
     case ClientSlot::ErrorText:
         if (writeText(index, pageNotAvailableText, true) >= 0)
             finishAnswer(index);
@@ -68,6 +69,15 @@ void WapServer::SendFileToClient(int index)
     default:
         break;
     }
+}
+
+// The header block without a file (a missing one, a refusal's card held in
+// it, or the answer to a HEAD).
+void WapServer::writeHeadersAlone(int index)
+{
+    const QByteArray headers = ClientSlots[size_t(index)].HeaderBlock;
+    if (writeText(index, headers, true) >= 0)
+        finishAnswer(index);
 }
 
 // The file opened for the header block, from Position on, the header block in
@@ -168,9 +178,19 @@ void WapServer::textWriteFailed(int index, qint64 answerSize)
 }
 
 // One answer per connection: unread input is taken first, so closing sends
-// no reset that could cut the answer short on the phone's side.
+// no reset that could cut the answer short on the phone's side. A refused
+// request's phone may still be sending it: the connection stops sending and
+// drains its input until the phone closes, for drainSeconds at most.
 void WapServer::finishAnswer(int index)
 {
+    ClientSlot& slot = ClientSlots[size_t(index)];
+    if (slot.Reader.request().progress == HttpRequest::Progress::Refused) {
+        slot.Draining = true;
+        slot.AnswerSince.reset();
+        socket(index).shutdownWrite();
+        waitForPhone(index);
+        return;
+    }
     socket(index).readAvailable();
     DropClient(index, QStringLiteral("Finished sending data"));
     RefreshServerControls();

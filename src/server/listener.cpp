@@ -92,6 +92,7 @@ void WapServer::cmdListen_Click()
     if (listener.listen() == 0) {
         m_listenFailure = ListenFailure::None;
         m_log.LogEvent(QStringLiteral("Listening on ") + address + QLatin1Char(':') + QString::number(port));
+        logAllowedPeers();
     } else {
         const int error = listener.lastError();
         // A port in use or an address not yet up may mend itself; the right to a low port does not.
@@ -120,6 +121,16 @@ void WapServer::stopListening()
     sockServer[0]->disconnect();
     m_log.LogEvent(QStringLiteral("Stopped listening"));
     RefreshServerControls();
+}
+
+// What of the allowed list cannot be used, said when listening starts.
+void WapServer::logAllowedPeers()
+{
+    for (const QString& entry : m_allowedPeers.invalidEntries())
+        m_log.LogEvent(QStringLiteral("Allowed_Peers: ") + entry +
+                       QStringLiteral(" is no IPv4 address or network and is left out"));
+    if (m_allowedPeers.allowsNone())
+        m_log.LogEvent(QStringLiteral("Allowed_Peers names no valid address: every connection is refused"));
 }
 
 QString WapServer::GetLocalAddress()

@@ -143,6 +143,36 @@ PageDirectory::Opened PageDirectory::open(const QString& directoryText, const QS
     return {nullptr, errno, false};
 }
 
+int PageDirectory::writeFile(const QString& directoryText, const QByteArray& name, const QByteArray& bytes)
+{
+    if (!refresh(directoryText))
+        return m_error;
+    const int descriptor = ::openat(m_descriptor, name.constData(),
+                                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return errno;
+    struct stat info
+    {
+    };
+    int error = ::fstat(descriptor, &info) != 0 ? errno
+                : !S_ISREG(info.st_mode)        ? notRegular(info)
+                : info.st_nlink > 1             ? EMLINK
+                                                : 0;
+    if (error == 0 && ::ftruncate(descriptor, 0) != 0)
+        error = errno;
+    for (qint64 written = 0; error == 0 && written < bytes.size();) {
+        const ssize_t count = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            error = count < 0 ? errno : EIO;
+        else
+            written += count;
+    }
+    ::close(descriptor);
+    return error;
+}
+
 PageDirectory::Opened PageDirectory::openResolved(const QString& path, const QString& traceFile)
 {
     char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);

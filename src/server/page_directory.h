@@ -40,6 +40,11 @@ public:
                 const QString& traceFile);
     // A full path (the displayed image, a path through a link).
     static Opened openResolved(const QString& path, const QString& traceFile);
+    // Writes the bytes as the file of that name (no folder) in the directory
+    // of that text, beneath its real path: a link of that name is not written
+    // through (ELOOP), nor a regular file with another name (EMLINK), nor
+    // anything but a regular file. 0, or the system's reason.
+    int writeFile(const QString& directoryText, const QByteArray& name, const QByteArray& bytes);
 
 private:
     bool refresh(const QString& directoryText);

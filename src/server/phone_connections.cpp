@@ -14,8 +14,19 @@
 #include <limits>
 #include <unistd.h>
 
+// A peer that the allowed list leaves out is refused here, before it takes
+// an element, and logged once per address and hour.
 void WapServer::onAcceptRequest(int, qintptr pending)
 {
+    if (!m_allowedPeers.allowsEveryone()) {
+        const QString peer = SocketComponent::pendingPeerAddress(pending);
+        if (!m_allowedPeers.allows(peer)) {
+            if (m_allowedPeers.reportRefusal(peer, appClock().nowMSecsSinceEpoch()))
+                m_log.LogEvent(QStringLiteral("Connection from ") + peer +
+                               QStringLiteral(" refused: not in Allowed_Peers"));
+            return;
+        }
+    }
     takeConnection(pending);
 }
 
@@ -54,24 +65,42 @@ void WapServer::onAcceptsResumed(int)
     m_log.LogEvent(QStringLiteral("Descriptors are free again: new connections are accepted"));
 }
 
+// A new connection is held apart from the phones until its request is
+// complete; the oldest incomplete ones make room for it.
 void WapServer::onConnected(int index)
 {
-    SocketComponent& element = *sockServer[size_t(index)];
+    const QString peer = socket(index).peerAddress();
+    const IncompleteRequests::Oldest oldest = m_incomplete.add(index, peer);
+    if (oldest.ofPeer != 0)
+        DropClient(oldest.ofPeer, QStringLiteral("Too many incomplete requests from ") + peer);
+    if (oldest.ofAll != 0)
+        DropClient(oldest.ofAll, QStringLiteral("Too many incomplete requests"));
+}
+
+// The connection's request is complete: from now on it counts against the
+// limit of phones, or it is refused over the limit.
+bool WapServer::countPhone(int index)
+{
+    m_incomplete.remove(index);
+    SocketComponent& element = socket(index);
     if (ActiveClients >= MaxClients) {
         m_log.LogEvent(QStringLiteral("Maximum number of clients exceeded, dropping #") + QString::number(index));
         element.disconnect();
         elementFreed(index);
-        return;
+        return false;
     }
     ++ActiveClients;
+    ClientSlots[size_t(index)].Counted = true;
     m_log.LogEvent(element.peerAddress() % QLatin1String(" Connected on Index ") % PlainText::Decimal(index).latin1() %
                    QLatin1String(", Active Clients: ") % PlainText::Decimal(ActiveClients).latin1());
     RefreshServerControls();
+    return true;
 }
 
 void WapServer::onClosedByPeer(int index)
 {
-    DropClient(index, QStringLiteral("Disconnect Event"));
+    const ClientSlot& slot = ClientSlots[size_t(index)];
+    DropClient(index, slot.Draining ? refusalReason(slot.Reader.request()) : QStringLiteral("Disconnect Event"));
     RefreshServerControls();
 }
 
@@ -94,12 +123,14 @@ void WapServer::DropClient(int index, const QString& reason, int errorNumber)
                             PlainText::Decimal(element.handle()).latin1() %
                             (connected ? QLatin1String(") disconnected") : QLatin1String(") previously disconnected")) %
                             (reason.isEmpty() ? QLatin1String() : QLatin1String(": ")) % reason;
+    ClientSlot& slot = ClientSlots[size_t(index)];
     if (connected) {
         element.disconnect();
         elementFreed(index);
-        --ActiveClients;
+        if (slot.Counted)
+            --ActiveClients;
     }
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    m_incomplete.remove(index);
     if (errorNumber != 0)
         m_log.LogSocketError(message, errorNumber, element.peerAddress(), slot.Position);
     else
@@ -156,6 +187,8 @@ void WapServer::waitForAnswerRoom(int index, qint64 answerSize)
 // Why a waiting connection is to be dropped now; empty while it may wait on.
 QString WapServer::idleReason(const ClientSlot& slot, qint64 now) const
 {
+    if (slot.Draining)
+        return now - *slot.WaitingSince >= drainSeconds * 1000 ? refusalReason(slot.Reader.request()) : QString();
     if (slot.AnswerSince && (now - *slot.AnswerSince) / 1000 >= slot.AnswerSeconds)
         return QStringLiteral("The phone did not take the answer within ") + QString::number(slot.AnswerSeconds) +
                QStringLiteral(" seconds");

@@ -2,29 +2,15 @@
 #include "server/content_types.h"
 #include "server/wap_server.h"
 
-#include "base/byte_text.h"
-#include "base/plain_text.h"
 #include "platform/net/socket_component.h"
 #include "platform/system/error_text.h"
 #include "server/answer_file.h"
+#include "server/header_block.h"
 
 namespace {
 
-// `utf8` names the charset of a deck built for the request.
-QByteArray headerBlock(bool available, const QString& type, bool utf8, qint64 length)
-{
-    QByteArray block;
-    block.reserve(160);
-    block += available ? "HTTP/1.1 200 OK\r\nContent-Type: " : "HTTP/1.1 404 Not found\r\nContent-Type: ";
-    ByteText::appendUtf8(block, type);
-    if (utf8)
-        block += "; charset=utf-8";
-    block += "\r\nCache-Control: no-cache, must-revalidate\r\nPragma: no-cache\r\nContent-Length: ";
-    const PlainText::Decimal digits(length);
-    block.append(digits.data(), digits.size());
-    block += "\r\n\r\n";
-    return block;
-}
+const char* const okStatus = "HTTP/1.1 200 OK";
+const char* const notFoundStatus = "HTTP/1.1 404 Not found";
 
 } // namespace
 
@@ -62,7 +48,8 @@ void WapServer::WriteResponseHeaders(int index)
         m_log.LogSocketError(QStringLiteral("File Availability Error: ") + errorText(slot.AnswerError) +
                                  QStringLiteral("  #"),
                              slot.AnswerError, socket(index).peerAddress(), 0);
-    slot.HeaderBlock = headerBlock(available, type, utf8, available ? slot.Answer->length() : 0);
+    slot.HeaderBlock =
+        headerBlock(available ? okStatus : notFoundStatus, type, utf8, available ? slot.Answer->length() : 0);
     slot.RequestState = available ? ClientSlot::HeaderReadyFile : ClientSlot::HeaderReadyNoFile;
     slot.Position = 0;
 }
@@ -72,7 +59,7 @@ void WapServer::WriteResponseHeaders(int index)
 void WapServer::writeNotFoundHeaders(int index)
 {
     ClientSlot& slot = ClientSlots[size_t(index)];
-    slot.HeaderBlock = headerBlock(false, wmlContentType, false, 0);
+    slot.HeaderBlock = headerBlock(notFoundStatus, wmlContentType, false, 0);
     slot.RequestState = ClientSlot::HeaderReadyNoFile;
     slot.Position = 0;
 }

@@ -107,6 +107,11 @@ void ServerSetup::setAutoStartPaging(bool on)
     emit changed();
 }
 
+void ServerSetup::setAllowedPeers(const QString& text)
+{
+    store(SettingKeys::allowedPeers, m_allowedPeers, text);
+}
+
 void ServerSetup::showDefaults(int maxClients)
 {
     m_localPort = QStringLiteral("81");
@@ -128,6 +133,7 @@ void ServerSetup::load()
     setLocalPort(valueOr(SettingKeys::localPort, QStringLiteral("81")));
     setLocalAddress(valueOr(SettingKeys::localAddress, QString()));
     setPinCode(valueOr(SettingKeys::pinCode, QString()));
+    setAllowedPeers(valueOr(SettingKeys::allowedPeers, QString()));
     setAutoStart(checkValue(ReadSetting(SettingKeys::mainSection, SettingKeys::autoStart)));
     setAutoStartPaging(checkValue(ReadSetting(SettingKeys::mainSection, SettingKeys::autoStartPaging)));
 }

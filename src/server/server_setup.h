@@ -23,6 +23,8 @@ public:
     bool pinCodeUnreadable() const;
     bool autoStart() const { return m_autoStart; }
     bool autoStartPaging() const { return m_autoStartPaging; }
+    // The addresses and networks that may connect ("192.168.1.0/24 10.0.0.7"); empty: every address.
+    QString allowedPeers() const { return m_allowedPeers; }
 
     // Shows the address and stores it, unless it is the address of this run.
     void setLocalAddress(const QString& text);
@@ -41,6 +43,7 @@ public:
     void setPinCode(const QString& text);
     void setAutoStart(bool on);
     void setAutoStartPaging(bool on);
+    void setAllowedPeers(const QString& text);
 
     // Step 1 of the start-up: the boxes show their defaults (nothing is stored yet).
     void showDefaults(int maxClients);
@@ -65,4 +68,5 @@ private:
     QString m_pinCode;
     bool m_autoStart = false;
     bool m_autoStartPaging = false;
+    QString m_allowedPeers;
 };

@@ -27,6 +27,7 @@ void WapServer::createClientTable()
     ClientSlots.assign(1, ClientSlot());
     LastSocketIndex = 0;
     m_freeFrom = 1;
+    m_incomplete.clear();
     sockServer.push_back(createElement(0));
 }
 
@@ -77,6 +78,7 @@ void WapServer::onSetupChanged()
 {
     m_setupComplete = hasText(m_setup.localAddress()) && hasText(m_setup.localPort()) &&
                       hasText(m_setup.maxClients()) && hasText(m_setup.pageDirectory());
+    m_allowedPeers.setList(m_setup.allowedPeers());
     RefreshServerControls();
 }
 

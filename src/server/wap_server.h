@@ -2,7 +2,9 @@
 
 #include "base/clock.h"
 #include "base/event_log.h"
+#include "server/allowed_peers.h"
 #include "server/client_slot.h"
+#include "server/incomplete_requests.h"
 #include "server/page_directory.h"
 #include "server/server_setup.h"
 
@@ -38,10 +40,13 @@ struct ServerControls
 //   listener.cpp           start and stop of listening (element 0), the PC's
 //                          address, the trace options
 //   phone_connections.cpp  taking, counting, watching and dropping the
-//                          phone connections; the idle and pace limits
+//                          phone connections; the allowed peers, the bounds
+//                          on incomplete requests, the idle and pace limits
 //   request_reader.cpp     collecting a request in its slot until complete
-//   request_parser.cpp     splitting a complete request into path, headers
-//                          and body; the GET and POST entries
+//                          (read by http_request.cpp)
+//   request_parser.cpp     the GET and POST entries: the read request logged
+//                          and handed to its route table
+//   refused_requests.cpp   the answers to requests that are not served
 //   request_dispatch.cpp   the route tables, the card builders and page
 //                          handlers run for a route, the page file paths
 //   response_headers.cpp   the answer's file, its status line and headers
@@ -60,6 +65,11 @@ public:
     // What the controls showed at the last RefreshServerControls.
     ServerControls controls() const;
     bool isListening() const;
+    // The connections still sending their request, held apart from the phones.
+    int incompleteRequests() const { return m_incomplete.count(); }
+    // Every phone connection open now: those whose request is complete and
+    // those still sending it.
+    int openConnections() const { return ActiveClients + incompleteRequests(); }
 
     // Fills the fields, detects the address, creates the client table and
     // performs the automatic starts.
@@ -97,12 +107,13 @@ public:
     // The card builders and page handlers of the dynamic routes; without
     // them a dynamic route makes no page file and is answered 404.
     void setPageBuilders(PageBuilders* builders) { m_builders = builders; }
-    // Writes the card that answers a phone whose Accept header does not take
-    // the file's type, at the page path given; without one, such a phone is
-    // answered 404.
-    void setNotSupportedCard(std::function<void(const QString& pagePath)> writer)
+    // Forms the deck of a short card with a title and one line of text: the
+    // not-supported card and the answers to refused requests. Without one, a
+    // phone whose Accept header does not take a file's type is answered 404,
+    // and a refused request gets its status without a card.
+    void setNoticeCard(std::function<QByteArray(const QString& title, const QString& text)> card)
     {
-        m_notSupportedCard = std::move(writer);
+        m_noticeCard = std::move(card);
     }
     // Whether the slot still carries the connection of that serial: a
     // routine that let events run goes on with its slot only while it does.
@@ -125,7 +136,13 @@ public:
     // The error text of a request whose earlier answer found no file.
     static inline const QByteArray pageNotAvailableText = QByteArrayLiteral("Error 404: The Page is not available.");
     // What one slot may collect of a request.
-    static constexpr int maxRequestSize = 64 * 1024;
+    static constexpr int maxRequestSize = HttpRequestReader::defaultLimit;
+    // How many connections may be incomplete (still sending their request)
+    // at once, from one peer address and from all.
+    static constexpr int maxIncompleteRequestsPerPeer = 256;
+    static constexpr int maxIncompleteRequests = 512;
+    // How long a refused request's connection drains what its phone still sends.
+    static constexpr int drainSeconds = 2;
     // How long a connection may wait for its phone.
     static constexpr int idleSeconds = 60;
     // The slowest pace at which a phone may take an answer that it cannot
@@ -151,6 +168,7 @@ private:
     void onSetupChanged();
     SocketComponent* createElement(int index);
     bool pageDirectoryUsable();
+    void logAllowedPeers();
     void onAcceptRequest(int index, qintptr pending);
     void onConnected(int index);
     void onClosedByPeer(int index);
@@ -164,11 +182,11 @@ private:
     void waitForAnswerRoom(int index, qint64 answerSize);
     void dropIdleClients();
     QString idleReason(const ClientSlot& slot, qint64 now) const;
-    // The Content-Length of a header block; -1 when it is missing or not a number.
-    static qint64 contentLength(const QByteArray& headers);
-    bool requestComplete(const QByteArray& text) const;
-    bool collectRequestStart(ClientSlot& slot, const QByteArray& data);
-    void parseFailed(int index);
+    void takeRequest(int index);
+    bool countPhone(int index);
+    void refuseRequest(int index, const HttpRequest& request);
+    static QString refusalReason(const HttpRequest& request);
+    void takeRequestPath(int index);
     void dispatchGet(int index);
     void dispatchPost(int index, const QByteArray& body);
     bool runBuilder(int index, const QString& pageFileName, bool query,
@@ -179,6 +197,8 @@ private:
     bool openAnswer(int index);
     void writeNotFoundHeaders(int index);
     void discardPageFile(int index);
+    void writeNotSupportedCard(int index);
+    void writeHeadersAlone(int index);
     void sendFile(int index);
     void fileFailed(int index, int errorNumber);
     qint64 writeText(int index, const QByteArray& text, bool final);
@@ -209,7 +229,9 @@ private:
     bool m_listenAtStart = false;
     ListenFailure m_listenFailure = ListenFailure::None;
     PageBuilders* m_builders = nullptr;
-    std::function<void(const QString& pagePath)> m_notSupportedCard;
+    std::function<QByteArray(const QString& title, const QString& text)> m_noticeCard;
+    IncompleteRequests m_incomplete{maxIncompleteRequests, maxIncompleteRequestsPerPeer};
+    AllowedPeers m_allowedPeers;
     QTimer* m_idleTimer = nullptr;
     QPointer<Clock> m_watchedClock;
     PageDirectory m_pageDirectory;

@@ -132,6 +132,8 @@ void frmMain::buildSetupFrame()
     Text1 = namedBox("Text1", frameSetup);
     Text1->setEchoMode(QLineEdit::Password);
     Text1->setMaxLength(8);
+    editAllowedPeers = namedBox("editAllowedPeers", frameSetup);
+    editAllowedPeers->setPlaceholderText(QStringLiteral("every address, or e.g. 192.168.1.0/24 10.0.0.7"));
     Command1 = namedButton("Command1", QStringLiteral("Choose..."), frameSetup);
     Command4 = namedButton("Command4", QStringLiteral("Choose..."), frameSetup);
     Check1 = new QCheckBox(QStringLiteral("Start WAP Server when Zorbel is launched:"), frameSetup);
@@ -144,6 +146,7 @@ void frmMain::buildSetupFrame()
     acceptOnly(editLocalPort, QStringLiteral("[0-9]"), true);
     acceptOnly(editMaxClients, QStringLiteral("[0-9]"), true);
     acceptOnly(Text1, QStringLiteral("[0-9]"), false);
+    acceptOnly(editAllowedPeers, QStringLiteral("[0-9./ ,]"), true);
     auto* selectAll = new SelectOnFocus(this);
     editMaxClients->installEventFilter(selectAll);
     editPageDirectory->installEventFilter(selectAll);
@@ -176,12 +179,14 @@ void frmMain::buildSetupFrame()
     pinRow->addWidget(Text1);
     pinRow->addStretch();
     grid->addLayout(pinRow, 3, 0, 1, 3);
-    grid->addWidget(Check1, 4, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(label(QStringLiteral("Allowed peers:"), editAllowedPeers), 4, 0);
+    grid->addWidget(editAllowedPeers, 4, 1, 1, 2);
+    grid->addWidget(Check1, 5, 0, 1, 2, Qt::AlignLeft);
     auto* modules = new QHBoxLayout;
     modules->addStretch();
     modules->addWidget(Command2);
     modules->addWidget(Command5);
-    grid->addLayout(modules, 5, 0, 1, 3);
+    grid->addLayout(modules, 6, 0, 1, 3);
 }
 
 void frmMain::buildButtons()
@@ -230,6 +235,7 @@ void frmMain::fitBoxes()
     fitToShow(editLocalAddress, QStringLiteral("255.255.255.255"));
     fitToShow(editLocalPort, QStringLiteral("65535"));
     fitToShow(editMaxClients, QStringLiteral("999"));
+    fitToShow(editAllowedPeers, QStringLiteral("192.168.100.0/24 10.0.0.7"));
     const QChar mask(Text1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, Text1));
     fitToShow(Text1, QString(Text1->maxLength(), mask));
 }
@@ -237,10 +243,10 @@ void frmMain::fitBoxes()
 // The keyboard walks the window row by row, as it reads.
 void frmMain::orderTabs()
 {
-    const QList<QWidget*> order = {
-        editLocalAddress, editLocalPort, editMaxClients, editPageDirectory, Command1, txtimage,
-        Command4,         Text1,         Check1,         Command2,          Command5, paging_check,
-        cmdListen,        cmdDisconnect, cmdClearLog,    Command3,          pager,    txtLogError};
+    const QList<QWidget*> order = {editLocalAddress, editLocalPort, editMaxClients, editPageDirectory, Command1,
+                                   txtimage,         Command4,      Text1,          editAllowedPeers,  Check1,
+                                   Command2,         Command5,      paging_check,   cmdListen,         cmdDisconnect,
+                                   cmdClearLog,      Command3,      pager,          txtLogError};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -254,6 +260,7 @@ void frmMain::bindToServer()
     connect(editPageDirectory, &QLineEdit::textEdited, &setup, &ServerSetup::setPageDirectory);
     connect(txtimage, &QLineEdit::textEdited, &setup, &ServerSetup::setImage);
     connect(Text1, &QLineEdit::textEdited, &setup, &ServerSetup::setPinCode);
+    connect(editAllowedPeers, &QLineEdit::textEdited, &setup, &ServerSetup::setAllowedPeers);
     connect(Check1, &QCheckBox::clicked, &setup, &ServerSetup::setAutoStart);
     connect(paging_check, &QCheckBox::clicked, &setup, &ServerSetup::setAutoStartPaging);
     connect(&setup, &ServerSetup::changed, this, &frmMain::showSetup);
@@ -314,6 +321,7 @@ void frmMain::showSetup()
     showText(txtimage, setup.image());
     showText(Text1, setup.pinCode());
     showSecretHint(Text1, setup.pinCodeUnreadable(), QString());
+    showText(editAllowedPeers, setup.allowedPeers());
     Check1->setChecked(setup.autoStart());
     paging_check->setChecked(setup.autoStartPaging());
 }

@@ -49,6 +49,7 @@ public:
     QLineEdit* txtimage;
     QPushButton* Command4;
     QLineEdit* Text1;
+    QLineEdit* editAllowedPeers;
     QCheckBox* Check1;
     QPushButton* Command2;
     QPushButton* Command5;

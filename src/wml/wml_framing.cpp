@@ -16,14 +16,27 @@ void writePlainBack(qint16 fileNumber)
     writeLines(fileNumber, {"<do type=\"prev\" label=\"Back\">", "<prev/>", "</do>"});
 }
 
+std::initializer_list<LineBytes> indentedBackLines()
+{
+    static const std::initializer_list<LineBytes> lines = {"<do type=\"prev\" label=\"Back\">", "          <prev/>",
+                                                           "       </do>"};
+    return lines;
+}
+
+std::initializer_list<LineBytes> prologueLines()
+{
+    static const std::initializer_list<LineBytes> lines = {prologueXml, prologueDoctype, "<wml>"};
+    return lines;
+}
+
 void writeIndentedBack(qint16 fileNumber)
 {
-    writeLines(fileNumber, {"<do type=\"prev\" label=\"Back\">", "          <prev/>", "       </do>"});
+    writeLines(fileNumber, indentedBackLines());
 }
 
 void writePrologue(qint16 fileNumber)
 {
-    writeLines(fileNumber, {prologueXml, prologueDoctype, "<wml>"});
+    writeLines(fileNumber, prologueLines());
 }
 
 void writeInputCardOpening(qint16 fileNumber, const QString& title, BackAction back)

@@ -54,6 +54,11 @@ private:
 // Writes fixed lines, each ended by CR LF.
 void writeLines(qint16 fileNumber, std::initializer_list<LineBytes> lines);
 
+// The lines of the prologue with "<wml>", and of the indented back action,
+// as writePrologue and writeIndentedBack write them.
+std::initializer_list<LineBytes> prologueLines();
+std::initializer_list<LineBytes> indentedBackLines();
+
 // A short answer in a template deck: the title, one paragraph line, the
 // links with the Back target.
 struct AnswerCard

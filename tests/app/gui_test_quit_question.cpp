@@ -47,7 +47,7 @@ struct Program
             phones.push_back(std::make_unique<QTcpSocket>());
             phones.back()->connectToHost(QHostAddress::LocalHost, quint16(port));
         }
-        return QTest::qWaitFor([this, count] { return core.server.ActiveClients == count; }, 10000);
+        return QTest::qWaitFor([this, count] { return core.server.openConnections() == count; }, 10000);
     }
     // The lines the quit added to the log.
     QStringList quitLines()
@@ -143,7 +143,7 @@ void QuitQuestionTest::closingAsksWhilePhonesAreConnected()
     QCOMPARE(ReadSetting("Main", "Ask_Before_Quit"), stored);
     // Kept open, the program goes on serving its phones.
     if (!closed)
-        QCOMPARE(int(program.core.server.ActiveClients), phones);
+        QCOMPARE(program.core.server.openConnections(), phones);
 }
 
 void QuitQuestionTest::theDesktopBoxOffersDontAskAgain_data()

@@ -87,7 +87,7 @@ public:
     {
         return "HTTP/1.1 200 OK\r\nContent-Type: text/vnd.wap.wml\r\nCache-Control: no-cache, must-revalidate\r\n"
                "Pragma: no-cache\r\nContent-Length: " +
-               QByteArray::number(deck.size()) + "\r\n\r\n" + deck;
+               QByteArray::number(deck.size()) + "\r\nConnection: close\r\n\r\n" + deck;
     }
 
     TestEnvironment env;

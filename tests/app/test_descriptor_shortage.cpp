@@ -4,7 +4,10 @@
 // are served again once descriptors are free.
 #include "headless_program.h"
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,6 +33,14 @@ qint64 cpuTicks(qint64 pid)
     return fields.value(11).toLongLong() + fields.value(12).toLongLong();
 }
 
+// The descriptors a process holds open (a socket's entry links to no file, which QDir leaves out).
+int openDescriptors(qint64 pid)
+{
+    std::error_code error;
+    const std::filesystem::directory_iterator entries("/proc/" + std::to_string(pid) + "/fd", error);
+    return error ? -1 : int(std::distance(begin(entries), end(entries)));
+}
+
 } // namespace
 
 class DescriptorShortageTest : public QObject
@@ -46,10 +57,12 @@ void DescriptorShortageTest::listenerRestsUntilDescriptorsAreFree()
     program.process.setStandardOutputFile(output);
     QVERIFY(program.start(QStringLiteral("prlimit"), {QStringLiteral("--nofile=30:30"), QStringLiteral("--")}));
 
+    // The early phone is taken once the program holds one descriptor more.
+    const int idle = openDescriptors(program.process.processId());
     QTcpSocket early;
     early.connectToHost(QHostAddress::LocalHost, quint16(program.port));
     QVERIFY(early.waitForConnected(5000));
-    QVERIFY(QTest::qWaitFor([&] { return fileText(output).contains("Active Clients: 1"); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return openDescriptors(program.process.processId()) > idle; }, 5000));
     std::vector<std::unique_ptr<QTcpSocket>> crowd;
     for (int i = 0; i < 40; ++i) {
         crowd.push_back(std::make_unique<QTcpSocket>());

@@ -45,7 +45,8 @@ void HeadlessTest::listensStoresValuesAndEndsOnSigterm()
             QTest::qWait(50);
     }
     QVERIFY(connected);
-    phone.disconnectFromHost();
+    phone.write("GET / HTTP/1.1\r\nAccept: */*\r\n\r\n");
+    QVERIFY(phone.waitForDisconnected(5000));
 
     const QByteArray settings = env.settingsText();
     // The address of the command line serves this run; the stored one stays.

@@ -4,12 +4,14 @@
 // directory of its own, driven by the test's event loop; real clients (curl,
 // raw sockets) talk to it.
 #include "base/event_log.h"
+#include "platform/net/socket_component.h"
 #include "server/wap_server.h"
 #include "test_support.h"
-#include "wml/not_supported_card.h"
+#include "wml/notice_card.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -30,7 +32,7 @@ public:
         setEventLog(&server.log());
         QObject::connect(&server.log(), &EventLog::lineAdded, &m_linesContext,
                          [this](const QString& line) { lines << line.mid(18); });
-        server.setNotSupportedCard(&Wml::writeNotSupportedCard);
+        server.setNoticeCard(&Wml::noticeCard);
         server.setInitialMaxClients(maxClients);
         server.LoadSettings();
         server.cmdListen_Click();
@@ -69,15 +71,24 @@ public:
     QByteArray get(const QString& path, const QStringList& extra = {}) { return curl(extra + QStringList{url(path)}); }
 
     // A raw client connected to the server, for requests that must be split or
-    // malformed; it sends each piece in a segment of its own.
-    std::unique_ptr<QTcpSocket> connectRaw()
+    // malformed; it sends each piece in a segment of its own. `from` is
+    // another loopback address to connect from (a phone of another address).
+    std::unique_ptr<QTcpSocket> connectRaw(const QString& from = QString())
     {
         auto client = std::make_unique<QTcpSocket>();
+        if (!from.isEmpty() && !client->bind(QHostAddress(from)))
+            qWarning("raw client could not bind its address");
         client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         client->connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
         if (!QTest::qWaitFor([&] { return client->state() == QAbstractSocket::ConnectedState; }, 5000))
             qWarning("raw client did not connect");
         return client;
+    }
+    // Waits until the server has taken a connection into that element.
+    bool waitForTaken(int index = 1)
+    {
+        return QTest::qWaitFor(
+            [&] { return size_t(index) < server.sockServer.size() && server.socket(index).isConnected(); }, 5000);
     }
     // Sends a piece and gives the server a moment to take it before the next one.
     static void sendPiece(QTcpSocket& client, const QByteArray& piece)
@@ -149,11 +160,12 @@ inline QByteArray okHeaders(const QByteArray& type, qint64 length)
 {
     return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
            "\r\nCache-Control: no-cache, must-revalidate\r\nPragma: no-cache\r\nContent-Length: " +
-           QByteArray::number(length) + "\r\n\r\n";
+           QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
 }
 
 inline QByteArray notFoundHeaders(const QByteArray& type = "text/vnd.wap.wml")
 {
     return "HTTP/1.1 404 Not found\r\nContent-Type: " + type +
-           "\r\nCache-Control: no-cache, must-revalidate\r\nPragma: no-cache\r\nContent-Length: 0\r\n\r\n";
+           "\r\nCache-Control: no-cache, must-revalidate\r\nPragma: no-cache\r\nContent-Length: 0\r\n"
+           "Connection: close\r\n\r\n";
 }

@@ -65,14 +65,15 @@ void TestPhoneFaults::unfinishedRequestsAreDroppedAfterSixtySeconds()
         idle.push_back(openPhone(program.port));
         idle.back()->write(incompleteRequest);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(int(program.server().ActiveClients), 10, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(program.server().incompleteRequests(), 10, 5000);
+    QCOMPARE(int(program.server().ActiveClients), 0);
     program.env.clock.advance(30);
     requireOthersServed(program);
     program.env.clock.advance(29);
-    QCOMPARE(int(program.server().ActiveClients), 10);
+    QCOMPARE(program.server().incompleteRequests(), 10);
     program.env.clock.advance(1);
     QCOMPARE(program.loggedCount(QStringLiteral("No complete request within 60 seconds")), 10);
-    QCOMPARE(int(program.server().ActiveClients), 0);
+    QCOMPARE(program.server().incompleteRequests(), 0);
     for (const auto& phone : idle) {
         QTRY_COMPARE_WITH_TIMEOUT(phone->state(), QAbstractSocket::UnconnectedState, 5000);
         QVERIFY(phone->readAll().isEmpty());

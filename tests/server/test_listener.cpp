@@ -185,9 +185,9 @@ void ListenerTest::listensAndStops()
     QTcpSocket phone;
     phone.connectToHost(QHostAddress::LocalHost, quint16(loaded.port));
     QVERIFY(phone.waitForConnected(2000));
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.server.ActiveClients, qint16(1), 2000);
+    phone.write("GET / HTTP/1.1\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.server.incompleteRequests(), 1, 2000);
     const QString log = loaded.server.log().text();
-    QVERIFY(log.contains("127.0.0.1 Connected on Index 1, Active Clients: 1"));
     QVERIFY(log.contains(" Listening on 127.0.0.1:" + QString::number(loaded.port) + "\r\n"));
     QCOMPARE(loaded.server.listenFailure(), WapServer::ListenFailure::None);
 
@@ -197,7 +197,12 @@ void ListenerTest::listensAndStops()
     QTcpSocket late;
     late.connectToHost(QHostAddress::LocalHost, quint16(loaded.port));
     QVERIFY(!late.waitForConnected(1000));
-    QCOMPARE(loaded.server.ActiveClients, qint16(1));
+    // The open connection is served to the end.
+    phone.write("Accept: */*\r\n\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.server.log().text().contains("127.0.0.1 Connected on Index 1, Active Clients: 1"),
+                             2000);
+    QVERIFY(phone.waitForDisconnected(2000) || phone.state() == QAbstractSocket::UnconnectedState);
+    QVERIFY(phone.readAll().startsWith("HTTP/1.1 "));
 }
 
 void ListenerTest::secondListenOnSamePortIsRefused()

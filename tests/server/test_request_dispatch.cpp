@@ -375,7 +375,7 @@ void RequestDispatchTest::pageFileCarriesTheSlotIndex()
 {
     DispatchHarness harness;
     std::unique_ptr<QTcpSocket> first = harness.connectRaw();
-    QVERIFY(harness.waitForLog("127.0.0.1 Connected on Index 1, Active Clients: 1"));
+    QVERIFY(harness.waitForTaken(1));
     QCOMPARE(harness.get("/otsk"), deckAnswer("Get_otsk_main"));
     QCOMPARE(harness.builders.calls.front().pageFile, QString("/otsk2.tmp"));
     QCOMPARE(harness.builders.calls.front().index, qint16(2));
@@ -422,8 +422,8 @@ void RequestDispatchTest::slotReusedDuringHandlerGetsNoStrangeAnswer()
         harness.env.boxes.answers.push_back(MsgAnswer::Yes);
         harness.server.cmdDisconnect_Click();
         second = harness.connectRaw();
-        if (!QTest::qWaitFor([&] { return harness.loggedCount("127.0.0.1 Connected on Index 1") == 2; }, 5000))
-            qWarning("the second phone was not counted");
+        if (!harness.waitForTaken(1))
+            qWarning("the second phone was not taken");
     };
     std::unique_ptr<QTcpSocket> first = harness.connectRaw();
     first->write("GET /pop3?caltp=1&pin=1 HTTP/1.1\r\nAccept: */*\r\n\r\n");

@@ -1,9 +1,13 @@
 // A phone's requests against the real listening server: curl as the phone,
 // raw sockets where a request must be split or malformed.
+#include "deck_check.h"
 #include "engine_harness.h"
+#include "slow_phone.h"
 
 #include "base/settings.h"
 #include "platform/net/socket_component.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -41,8 +45,15 @@ private slots:
     void staticAnswers_data();
     void staticAnswers();
     void noAcceptOnFreshSlotGetsCard();
-    void lowerCaseAcceptIsNotTaken();
     void notSupportedCardNeedsWritableDirectory();
+    void notSupportedCardIsNotWrittenThroughLinks_data();
+    void notSupportedCardIsNotWrittenThroughLinks();
+    void clientShapes_data();
+    void clientShapes();
+    void refusedRequests_data();
+    void refusedRequests();
+    void refusedConnectionDrainsForTwoSecondsAtMost();
+    void continueBeforeTheBody();
     void splitRequests_data();
     void splitRequests();
     void postBodyInLaterPiece();
@@ -53,8 +64,6 @@ private slots:
     void controlCharactersAreShownInTheLog_data();
     void controlCharactersAreShownInTheLog();
     void requestTextIsReadableInTheLog();
-    void malformedRequestLineDrops();
-    void oversizedRequestDrops();
     void unsafePathsAreRefused_data();
     void unsafePathsAreRefused();
     void staticTmpFileIsServedAndKept();
@@ -165,17 +174,6 @@ void RequestEngineTest::noAcceptOnFreshSlotGetsCard()
     QCOMPARE(harness.server.LastSocketIndex, qint16(1));
 }
 
-// Header names match with exact case: a lower-case Accept is not taken.
-void RequestEngineTest::lowerCaseAcceptIsNotTaken()
-{
-    EngineHarness harness;
-    harness.writeSiteFile("index.wml", "x");
-    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
-    client->write("GET /index.wml HTTP/1.1\r\naccept: text/vnd.wap.wml\r\n\r\n");
-    QCOMPARE(EngineHarness::readToClose(*client),
-             okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard);
-}
-
 // The card cannot be written (a folder holds its name): the answer is 404.
 void RequestEngineTest::notSupportedCardNeedsWritableDirectory()
 {
@@ -183,6 +181,233 @@ void RequestEngineTest::notSupportedCardNeedsWritableDirectory()
     harness.writeSiteFile("a.png", "PNG");
     QVERIFY(QDir().mkpath(harness.sitePath("nosupport.wml")));
     QCOMPARE(harness.get("/a.png", acceptArguments("text/vnd.wap.wml")), notFoundHeaders());
+}
+
+void RequestEngineTest::notSupportedCardIsNotWrittenThroughLinks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("symbolic link") << "symbolic"
+                                   << "The not-supported card is not written: nosupport.wml in the page directory is "
+                                      "a symbolic link, which is not written through";
+    QTest::newRow("hard link") << "hard"
+                               << "The not-supported card is not written: nosupport.wml in the page directory has "
+                                  "another name (a hard link), which is not written through";
+}
+
+// A link in the card's place never makes a request overwrite its target: the
+// card is not written, the answer is 404, and the log says why.
+void RequestEngineTest::notSupportedCardIsNotWrittenThroughLinks()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, logged);
+    EngineHarness harness;
+    harness.writeSiteFile("a.png", "PNG");
+    const QString notes = harness.env.path("notes.txt");
+    QFile file(notes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("my notes");
+    file.close();
+    if (kind == "symbolic")
+        QVERIFY(QFile::link(notes, harness.sitePath("nosupport.wml")));
+    else
+        QCOMPARE(::link(QFile::encodeName(notes).constData(),
+                        QFile::encodeName(harness.sitePath("nosupport.wml")).constData()),
+                 0);
+    QCOMPARE(harness.get("/a.png", acceptArguments("text/vnd.wap.wml")), notFoundHeaders());
+    QVERIFY(harness.logged(logged));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("my notes"));
+    // A card of its own in that place is written over as before.
+    QVERIFY(QFile::remove(harness.sitePath("nosupport.wml")));
+    harness.writeSiteFile("nosupport.wml", "an old card");
+    QCOMPARE(harness.get("/a.png", acceptArguments("text/vnd.wap.wml")),
+             okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard);
+    QFile card(harness.sitePath("nosupport.wml"));
+    QVERIFY(card.open(QIODevice::ReadOnly));
+    QCOMPARE(card.readAll(), notSupportedCard);
+}
+
+void RequestEngineTest::clientShapes_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("posted");
+    const QByteArray deck = okHeaders("text/vnd.wap.wml", 4) + "deck";
+    const QByteArray card = okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard;
+    QTest::newRow("pipelined second request")
+        << QByteArray("GET /index.wml HTTP/1.1\r\nAccept: */*\r\n\r\nGET /other.wml HTTP/1.1\r\n\r\n") << deck
+        << QString();
+    QTest::newRow("body behind a GET") << QByteArray("GET /index.wml HTTP/1.1\r\nAccept: */*\r\n\r\nhello") << deck
+                                       << QString();
+    QTest::newRow("bare LF") << QByteArray("GET /index.wml HTTP/1.1\nAccept: */*\n\n") << deck << QString();
+    QTest::newRow("stray CR LF in front")
+        << QByteArray("\r\nGET /index.wml HTTP/1.1\r\nAccept: */*\r\n\r\n") << deck << QString();
+    QTest::newRow("absolute form of a proxy's client")
+        << QByteArray("GET http://192.0.2.1:81/index.wml HTTP/1.1\r\nHost: 192.0.2.1:81\r\nAccept: */*\r\n\r\n") << deck
+        << QString();
+    QTest::newRow("absolute form of the root")
+        << QByteArray("GET http://wap.example HTTP/1.1\r\nHost: wap.example\r\nAccept: */*\r\n\r\n") << deck
+        << QString();
+    QTest::newRow("accept in lower case")
+        << QByteArray("GET / HTTP/1.1\r\naccept: text/vnd.wap.wml\r\n\r\n") << deck << QString();
+    QTest::newRow("ACCEPT without a blank")
+        << QByteArray("GET / HTTP/1.1\r\nACCEPT:text/vnd.wap.wml\r\n\r\n") << deck << QString();
+    QTest::newRow("Accept over two lines")
+        << QByteArray("GET / HTTP/1.1\r\nAccept: image/png\r\nHost: x\r\nAccept: text/vnd.wap.wml\r\n\r\n") << deck
+        << QString();
+    QTest::newRow("no Accept line") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << card << QString();
+    QTest::newRow("POST, names in lower case")
+        << QByteArray("POST /index.wml HTTP/1.1\r\naccept: text/vnd.wap.wml\r\ncontent-length: 7\r\n\r\ncaltp=x")
+        << deck << "caltp=x";
+    QTest::newRow("chunked POST") << QByteArray(
+                                         "POST /index.wml HTTP/1.1\r\nAccept: */*\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                         "9\r\ncaltp=abc\r\n4\r\n&b=1\r\n0\r\n\r\n")
+                                  << deck << "caltp=abc&b=1";
+    QTest::newRow("HEAD") << QByteArray("HEAD /index.wml HTTP/1.1\r\nAccept: */*\r\n\r\n")
+                          << okHeaders("text/vnd.wap.wml", 4) << QString();
+    QTest::newRow("HEAD of a missing file")
+        << QByteArray("HEAD /gone.wml HTTP/1.1\r\nAccept: */*\r\n\r\n") << notFoundHeaders() << QString();
+    QTest::newRow("HEAD without Accept") << QByteArray("HEAD /index.wml HTTP/1.1\r\n\r\n")
+                                         << okHeaders("text/vnd.wap.wml", notSupportedCard.size()) << QString();
+}
+
+// What real clients and proxies send, through the running engine.
+void RequestEngineTest::clientShapes()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, posted);
+    EngineHarness harness;
+    harness.writeSiteFile("index.wml", "deck");
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write(request);
+    QCOMPARE(EngineHarness::readToClose(*client), answer);
+    QCOMPARE(harness.loggedCount("Client 1 requested"), 1);
+    if (!posted.isEmpty())
+        QVERIFY(harness.logged("Client 1 Post parameters: " + posted));
+    if (request.startsWith("HEAD"))
+        QCOMPARE(harness.loggedCount("Sending"), 0);
+}
+
+void RequestEngineTest::refusedRequests_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QString>("reason");
+    const QByteArray tls = QByteArray::fromHex("160301020001000001fc0303") + QByteArray(32, '\x5a');
+    QTest::newRow("OPTIONS") << QByteArray("OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("501 Not Implemented")
+                             << "501 Not Implemented: the method OPTIONS";
+    QTest::newRow("PUT with a body") << QByteArray("PUT /index.wml HTTP/1.1\r\nContent-Length: 4\r\n\r\nnew!")
+                                     << QByteArray("501 Not Implemented") << "501 Not Implemented: the method PUT";
+    QTest::newRow("method in lower case") << QByteArray("get / HTTP/1.1\r\n\r\n") << QByteArray("501 Not Implemented")
+                                          << "501 Not Implemented: the method get";
+    QTest::newRow("a method cut short, then one")
+        << QByteArray("GEGET /index.wml HTTP/1.1\r\n\r\n") << QByteArray("501 Not Implemented")
+        << "501 Not Implemented: the method GEGET";
+    QTest::newRow("TLS handshake on the plain port")
+        << tls << QByteArray("400 Bad Request") << "400 Bad Request: the request is not HTTP";
+    QTest::newRow("a line that is no request, then one")
+        << QByteArray("XYZ\r\nGET / HTTP/1.1\r\n\r\n") << QByteArray("400 Bad Request")
+        << "400 Bad Request: the request is not HTTP";
+    QTest::newRow("no version") << QByteArray("GET /index.wml\r\n\r\n") << QByteArray("400 Bad Request")
+                                << "400 Bad Request: the request is not HTTP";
+    QTest::newRow("length not a number") << QByteArray("POST /atsk HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n")
+                                         << QByteArray("400 Bad Request") << "400 Bad Request: the request is not HTTP";
+    QTest::newRow("coding other than chunked")
+        << QByteArray("POST /atsk HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n")
+        << QByteArray("501 Not Implemented") << "501 Not Implemented: a transfer coding other than chunked";
+    QTest::newRow("request line of 70000 bytes")
+        << "GET /atsk?caltp=" + QByteArray(70000, 'a') + " HTTP/1.1\r\n\r\n"
+        << QByteArray("414 URI Too Long") << "414 URI Too Long: the request line is longer than 64 KiB";
+    QTest::newRow("head of 70000 bytes") << "GET / HTTP/1.1\r\nX-Pad: " + QByteArray(70000, 'a') + "\r\n\r\n"
+                                         << QByteArray("413 Content Too Large")
+                                         << "413 Content Too Large: the request is larger than 64 KiB";
+    QTest::newRow("form of 100 kB") << "POST /atsk HTTP/1.1\r\nContent-Length: 100006\r\n\r\ncaltp=" +
+                                           QByteArray(100000, 'a')
+                                    << QByteArray("413 Content Too Large")
+                                    << "413 Content Too Large: the request is larger than 64 KiB";
+    QTest::newRow("HEAD beyond the limit")
+        << "HEAD / HTTP/1.1\r\nX-Pad: " + QByteArray(70000, 'a') + "\r\n\r\n"
+        << QByteArray("413 Content Too Large") << "413 Content Too Large: the request is larger than 64 KiB";
+}
+
+// A request that is not served is answered at once with its status and a
+// short card (a HEAD with the header block alone), never counts as a phone,
+// and leaves one line in the log: why its connection ended.
+void RequestEngineTest::refusedRequests()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, status);
+    QFETCH(QString, reason);
+    EngineHarness harness;
+    harness.writeSiteFile("index.wml", "deck");
+    const int before = harness.lines.size();
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write(request);
+    const QByteArray answer = EngineHarness::readToClose(*client);
+    QVERIFY2(answer.startsWith("HTTP/1.1 " + status + "\r\nContent-Type: text/vnd.wap.wml; charset=utf-8\r\n"),
+             answer.left(200).constData());
+    const QByteArray headers = headersOf(answer);
+    QVERIFY(headers.endsWith("\r\nConnection: close\r\n\r\n"));
+    if (request.startsWith("HEAD")) {
+        QCOMPARE(bodyOf(answer), QByteArray());
+    } else {
+        QVERIFY(headers.contains("\r\nContent-Length: " + QByteArray::number(bodyOf(answer).size()) + "\r\n"));
+        QVERIFY_WELL_FORMED_DECK(bodyOf(answer));
+    }
+    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
+                               ") disconnected: " + reason));
+    QCOMPARE(harness.lines.size(), before + 1);
+    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.server.incompleteRequests(), 0);
+}
+
+// A phone that keeps its connection open after the refusal is dropped two
+// seconds on: the answer had its time to arrive.
+void RequestEngineTest::refusedConnectionDrainsForTwoSecondsAtMost()
+{
+    EngineHarness harness;
+    SlowPhone phone(harness.port);
+    phone.send("OPTIONS * HTTP/1.1\r\n\r\n");
+    QByteArray received;
+    QVERIFY(phone.readUntil([&] { return received.contains("</wml>"); }, received));
+    QVERIFY(received.startsWith("HTTP/1.1 501 Not Implemented\r\n"));
+    phone.send("more of what it sends");
+    QTest::qWait(50);
+    harness.env.clock.advance(1);
+    QTest::qWait(50);
+    QVERIFY(harness.server.socket(1).isConnected());
+    harness.env.clock.advance(1);
+    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
+                               ") disconnected: 501 Not Implemented: the method OPTIONS"));
+}
+
+// A client that asks leave to send its form gets "100 Continue" as soon as
+// the head is read, then the answer once the form has come.
+void RequestEngineTest::continueBeforeTheBody()
+{
+    EngineHarness harness;
+    harness.writeSiteFile("form.wml", "ok");
+    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
+    client->write("POST /form.wml HTTP/1.1\r\nAccept: */*\r\nContent-Length: 7\r\nExpect: 100-continue\r\n\r\n");
+    QByteArray received;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received += client->readAll();
+            return received.size() >= 25;
+        },
+        5000));
+    QCOMPARE(received, QByteArray("HTTP/1.1 100 Continue\r\n\r\n"));
+    QCOMPARE(harness.loggedCount("Client 1 requested"), 0);
+    client->write("caltp=x");
+    QCOMPARE(EngineHarness::readToClose(*client), okHeaders("text/vnd.wap.wml", 2) + "ok");
+    QVERIFY(harness.logged("Client 1 Post parameters: caltp=x"));
+    // curl asks so for a larger form, and waits for the answer before it sends it.
+    const QByteArray form = "caltp=" + QByteArray(2000, 'a');
+    const QByteArray answer = harness.curl({"-H", "Accept: */*", "-H", "Expect: 100-continue", "--expect100-timeout",
+                                            "10", "--data", form, harness.url("/form.wml")});
+    QCOMPARE(answer, "HTTP/1.1 100 Continue\r\n\r\n" + okHeaders("text/vnd.wap.wml", 2) + "ok");
 }
 
 void RequestEngineTest::splitRequests_data()
@@ -201,8 +426,10 @@ void RequestEngineTest::splitRequests_data()
     const QByteArray post = "POST /index.wml HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\nContent-Length: 0\r\n\r\n";
     QTest::newRow("POST split after 4 bytes") << QList<QByteArray>{post.left(4), post.mid(4)} << 1;
     QTest::newRow("method a byte at a time") << QList<QByteArray>{"P", "O", "S", "T", post.mid(4)} << 1;
-    QTest::newRow("after a piece that begins no request") << QList<QByteArray>{"XYZ\r\n", get} << 1;
-    QTest::newRow("after a method cut short") << QList<QByteArray>{"GE", get} << 1;
+    QTest::newRow("stray CR LF in a piece of its own") << QList<QByteArray>{"\r\n", get} << 1;
+    QTest::newRow("bare LF lines") << QList<QByteArray>{"GET /index.wml HTTP/1.1\nAccept: */*\n", "\n"} << 1;
+    const QByteArray chunked = "POST /index.wml HTTP/1.1\r\nAccept: */*\r\nTransfer-Encoding: chunked\r\n\r\n";
+    QTest::newRow("chunks in pieces") << QList<QByteArray>{chunked + "3\r\na=1", "\r\n0\r\n", "\r\n"} << 1;
 }
 
 void RequestEngineTest::splitRequests()
@@ -324,28 +551,6 @@ void RequestEngineTest::requestTextIsReadableInTheLog()
     poster->write("POST /anot HTTP/1.1\r\nAccept: */*\r\nContent-Length: 16\r\n\r\ncaltp=\xE5\xB1\xB1&pin=12");
     EngineHarness::readToClose(*poster);
     QVERIFY(harness.waitForLog("Client 1 Post parameters: caltp=山&pin=**"));
-}
-
-void RequestEngineTest::malformedRequestLineDrops()
-{
-    EngineHarness harness;
-    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
-    client->write("GET /index.wml\r\n\r\n");
-    QCOMPARE(EngineHarness::readToClose(*client), QByteArray());
-    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
-                               ") disconnected: Error occurred while parsing the GET command"));
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
-}
-
-void RequestEngineTest::oversizedRequestDrops()
-{
-    EngineHarness harness;
-    std::unique_ptr<QTcpSocket> client = harness.connectRaw();
-    client->write("GET /" + QByteArray(70000, 'a'));
-    QCOMPARE(EngineHarness::readToClose(*client), QByteArray());
-    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
-                               ") disconnected: Request larger than 64 KiB"));
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
 }
 
 void RequestEngineTest::unsafePathsAreRefused_data()

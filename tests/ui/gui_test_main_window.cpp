@@ -28,6 +28,7 @@ private slots:
     void keyFiltersRefuseWhatBoxesDoNotTake();
     void pinBoxIsMaskedAndStored();
     void pinCodeOfAnotherKeyShowsAsNotReadable();
+    void allowedPeersBoxIsStoredAndShown();
     void pageDirectoryGetsTrailingSlashOnLeaving_data();
     void pageDirectoryGetsTrailingSlashOnLeaving();
     void choosersKeepTextOnCancel();
@@ -128,6 +129,9 @@ void MainWindowTest::keyFiltersRefuseWhatBoxesDoNotTake_data()
     QTest::newRow("PIN at most 8") << "Text1"
                                    << "1234567890"
                                    << "12345678";
+    QTest::newRow("allowed peers take addresses and networks") << "editAllowedPeers"
+                                                               << "192.168.1.0/24 x10.0.0.7,127.0.0.2"
+                                                               << "192.168.1.0/24 10.0.0.7,127.0.0.2";
 }
 
 void MainWindowTest::keyFiltersRefuseWhatBoxesDoNotTake()
@@ -185,6 +189,21 @@ void MainWindowTest::pinCodeOfAnotherKeyShowsAsNotReadable()
     QTest::keyClicks(window.Text1, "12");
     QCOMPARE(ReadSetting("Main", "PIN_Code"), QString("12"));
     QCOMPARE(window.Text1->placeholderText(), QString());
+}
+
+// The box shows the list the settings hold and stores what is typed at once;
+// the server takes it when listening starts.
+void MainWindowTest::allowedPeersBoxIsStoredAndShown()
+{
+    TestEnvironment env;
+    Window w(env);
+    QCOMPARE(w.window.editAllowedPeers->text(), QString());
+    w.window.editAllowedPeers->setFocus();
+    QTest::keyClicks(w.window.editAllowedPeers, "192.168.1.0/24 10.0.0.7");
+    QCOMPARE(w.server.setup().allowedPeers(), QString("192.168.1.0/24 10.0.0.7"));
+    QCOMPARE(ReadSetting("Main", "Allowed_Peers"), QString("192.168.1.0/24 10.0.0.7"));
+    w.server.setup().setAllowedPeers("127.0.0.2");
+    QCOMPARE(w.window.editAllowedPeers->text(), QString("127.0.0.2"));
 }
 
 void MainWindowTest::pageDirectoryGetsTrailingSlashOnLeaving_data()
@@ -287,7 +306,8 @@ const FilteredBox filteredBoxes[] = {
     {"editLocalAddress", &ServerSetup::setLocalAddress, "10.0.0.7", "editLocalPort", "txtLogError", ".1", false},
     {"editLocalPort", &ServerSetup::setLocalPort, "81", "editMaxClients", "editLocalAddress", "80", false},
     {"editMaxClients", &ServerSetup::setMaxClients, "10", "editPageDirectory", "editLocalPort", "5", false},
-    {"Text1", &ServerSetup::setPinCode, "1234", "Check1", "Command4", "56", true},
+    {"Text1", &ServerSetup::setPinCode, "1234", "editAllowedPeers", "Command4", "56", true},
+    {"editAllowedPeers", &ServerSetup::setAllowedPeers, "10.0.0.7", "Check1", "Text1", " 10.1.0.0/16", false},
 };
 
 const char* const editingActions[] = {"Tab",
@@ -388,14 +408,15 @@ void MainWindowTest::tabOrderFollowsTheRows()
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.window.editLocalAddress->setFocus();
     QStringList visited{focusName()};
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 17; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << focusName();
     }
     // Disconnect is skipped while no client is connected.
-    QCOMPARE(visited, QStringList({"editLocalAddress", "editLocalPort", "editMaxClients", "editPageDirectory",
-                                   "Command1", "txtimage", "Command4", "Text1", "Check1", "Command2", "Command5",
-                                   "paging_check", "cmdListen", "cmdClearLog", "Command3", "pager", "txtLogError"}));
+    QCOMPARE(visited,
+             QStringList({"editLocalAddress", "editLocalPort", "editMaxClients", "editPageDirectory", "Command1",
+                          "txtimage", "Command4", "Text1", "editAllowedPeers", "Check1", "Command2", "Command5",
+                          "paging_check", "cmdListen", "cmdClearLog", "Command3", "pager", "txtLogError"}));
 }
 
 void MainWindowTest::accessKeysPressTheirOwnButtons_data()
@@ -630,6 +651,8 @@ void MainWindowTest::boxesShowTheirWholeValuesAtTheSmallestSize_data()
                                       << "999";
     QTest::newRow("a PIN of eight digits") << "Text1"
                                            << "12345678";
+    QTest::newRow("a network and an address") << "editAllowedPeers"
+                                              << "192.168.100.0/24 10.0.0.7";
     QTest::newRow("an installed page directory") << "editPageDirectory"
                                                  << "/home/me/.local/share/quillmoor_wap/site/";
 }

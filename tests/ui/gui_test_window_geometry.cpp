@@ -149,8 +149,13 @@ void WindowGeometryTest::mainWindowKeepsItsGeometryBetweenRuns()
     {
         std::unique_ptr<frmMain> first = openMain();
         QVERIFY(first);
-        first->setGeometry(QRect(area.topLeft() + QPoint(30, 40), first->minimumSize() + QSize(20, 30)));
-        QTRY_COMPARE(first->size(), first->minimumSize() + QSize(20, 30));
+        const QSize wanted = first->minimumSize() + QSize(20, 30);
+        // A place where the window fits with its frame, which at 2x leaves little room.
+        const int frameTop = first->geometry().top() - first->frameGeometry().top();
+        const int frameBottom = first->frameGeometry().bottom() - first->geometry().bottom();
+        const int top = qBound(frameTop, 40, area.height() - wanted.height() - frameBottom - 1);
+        first->setGeometry(QRect(area.topLeft() + QPoint(30, top), wanted));
+        QTRY_COMPARE(first->size(), wanted);
         kept = first->geometry();
         QVERIFY(first->close());
         QVERIFY(QFile::exists(geometryFile()));

@@ -261,6 +261,17 @@ qint64 SocketComponent::write(const char* data, qint64 length, bool more)
     return count;
 }
 
+int SocketComponent::shutdownWrite()
+{
+    if (m_descriptor < 0 || !m_connected)
+        return fail(SocketErrors::notConnected, QStringLiteral("shutdown"));
+    if (::shutdown(m_descriptor, SHUT_WR) != 0)
+        return fail(SocketErrors::fromErrno(errno), QStringLiteral("shutdown"));
+    if (m_trace->wants(SocketTrace::Call))
+        traceCall(QStringLiteral("shutdown sending"));
+    return 0;
+}
+
 int SocketComponent::disconnect()
 {
     if (m_descriptor < 0)

@@ -48,6 +48,8 @@ public:
 
     // Takes a pending connection reported by acceptRequest of a listener.
     int accept(qintptr pending);
+    // The peer address of a pending connection (dotted decimal), before any element takes it.
+    static QString pendingPeerAddress(qintptr pending);
 
     // Client connections.
     void setRemoteHost(const QString& host) { m_remoteHost = host; }
@@ -69,6 +71,9 @@ public:
     qint64 write(const QByteArray& data) { return write(data.constData(), data.size()); }
     // Closes the connection or stops listening; 0 on success.
     int disconnect();
+    // Ends the sending side of a connection (what was written still goes out,
+    // then the end of the data); reading goes on. 0 on success.
+    int shutdownWrite();
     // Closes at once the connections that the running pass of events has ended
     // (they are closed together when it ends): for work that may take long.
     static void closeEndedConnections() { SocketPoller::instance().closePending(); }

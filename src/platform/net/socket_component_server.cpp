@@ -163,6 +163,11 @@ void SocketComponent::takePending(int pending, const QString& peer)
     connection.taker->beginConnection();
 }
 
+QString SocketComponent::pendingPeerAddress(qintptr pending)
+{
+    return reported && reported->descriptor == int(pending) ? reported->peer : peerOf(int(pending));
+}
+
 int SocketComponent::accept(qintptr pending)
 {
     closeDescriptor();
