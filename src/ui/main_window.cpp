@@ -141,7 +141,13 @@ void frmMain::buildSetupFrame()
     Check1->setLayoutDirection(Qt::RightToLeft);
     Command2 = namedButton("Command2", QStringLiteral("&Launch module..."), frameSetup);
     Command5 = namedButton("Command5", QStringLiteral("&POP3 module..."), frameSetup);
+    filterSetupBoxes();
+    layOutSetupFrame();
+}
 
+// What each set-up box takes, and the boxes whose focus the window watches.
+void frmMain::filterSetupBoxes()
+{
     acceptOnly(editLocalAddress, QStringLiteral("[0-9.]"), true);
     acceptOnly(editLocalPort, QStringLiteral("[0-9]"), true);
     acceptOnly(editMaxClients, QStringLiteral("[0-9]"), true);
@@ -152,7 +158,10 @@ void frmMain::buildSetupFrame()
     editPageDirectory->installEventFilter(selectAll);
     for (QLineEdit* box : {editLocalAddress, editLocalPort, editPageDirectory, Text1})
         box->installEventFilter(this);
+}
 
+void frmMain::layOutSetupFrame()
+{
     auto* grid = new QGridLayout(frameSetup);
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* shown = new QLabel(text, frameSetup);

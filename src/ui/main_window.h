@@ -77,6 +77,8 @@ protected:
 private:
     void buildMenus();
     void buildSetupFrame();
+    void filterSetupBoxes();
+    void layOutSetupFrame();
     QWidget* buildSetupArea();
     void buildButtons();
     void fitBoxes();
