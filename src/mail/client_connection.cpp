@@ -405,7 +405,8 @@ bool ClientConnection::startTls()
 void ClientConnection::beginTls()
 {
     m_tls = std::make_unique<TlsChannel>();
-    const QString authority = ReadSetting(SettingKeys::mainSection, SettingKeys::tlsCaFile).trimmed();
+    // A key that is missing, "blank" or empty names no authority: the default.
+    const QString authority = ReadSetting(SettingKeys::tlsCaFile).trimmed();
     const bool none = authority.isEmpty() || authority == blankValue;
     if (!m_tls->start(m_host, none ? QString() : authority)) {
         failTls();
