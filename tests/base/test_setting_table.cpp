@@ -150,21 +150,36 @@ void SettingTableTest::secretKeysAreTheSecretRows_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("secret");
 
-    QTest::newRow("PIN_Code") << "Main" << "PIN_Code" << true;
-    QTest::newRow("in any case") << "main" << "pin_code" << true;
-    QTest::newRow("PIN_Code of Pager") << "Pager" << "PIN_Code" << false;
-    QTest::newRow("SMTP_Pass") << "Pager" << "SMTP_Pass" << true;
-    QTest::newRow("SMTP_User") << "Pager" << "SMTP_User" << false;
-    QTest::newRow("CMD_PIN_0") << "Main" << "CMD_PIN_0" << true;
-    QTest::newRow("CMD_PIN_7") << "Main" << "CMD_PIN_7" << true;
-    QTest::newRow("CMD_PIN_8") << "Main" << "CMD_PIN_8" << false;
-    QTest::newRow("CMD_PIN_07") << "Main" << "CMD_PIN_07" << false;
-    QTest::newRow("CMD_PIN_") << "Main" << "CMD_PIN_" << false;
-    QTest::newRow("POP3_Pass_3") << "Main" << "POP3_Pass_3" << true;
-    QTest::newRow("POP3_PIN_7") << "Main" << "POP3_PIN_7" << true;
-    QTest::newRow("POP3_User_3") << "Main" << "POP3_User_3" << false;
-    QTest::newRow("CMD_Title_0") << "Main" << "CMD_Title_0" << false;
-    QTest::newRow("no such key") << "Main" << "Secret" << false;
+    QTest::newRow("PIN_Code") << "Main"
+                              << "PIN_Code" << true;
+    QTest::newRow("in any case") << "main"
+                                 << "pin_code" << true;
+    QTest::newRow("PIN_Code of Pager") << "Pager"
+                                       << "PIN_Code" << false;
+    QTest::newRow("SMTP_Pass") << "Pager"
+                               << "SMTP_Pass" << true;
+    QTest::newRow("SMTP_User") << "Pager"
+                               << "SMTP_User" << false;
+    QTest::newRow("CMD_PIN_0") << "Main"
+                               << "CMD_PIN_0" << true;
+    QTest::newRow("CMD_PIN_7") << "Main"
+                               << "CMD_PIN_7" << true;
+    QTest::newRow("CMD_PIN_8") << "Main"
+                               << "CMD_PIN_8" << false;
+    QTest::newRow("CMD_PIN_07") << "Main"
+                                << "CMD_PIN_07" << false;
+    QTest::newRow("CMD_PIN_") << "Main"
+                              << "CMD_PIN_" << false;
+    QTest::newRow("POP3_Pass_3") << "Main"
+                                 << "POP3_Pass_3" << true;
+    QTest::newRow("POP3_PIN_7") << "Main"
+                                << "POP3_PIN_7" << true;
+    QTest::newRow("POP3_User_3") << "Main"
+                                 << "POP3_User_3" << false;
+    QTest::newRow("CMD_Title_0") << "Main"
+                                 << "CMD_Title_0" << false;
+    QTest::newRow("no such key") << "Main"
+                                 << "Secret" << false;
 }
 
 void SettingTableTest::secretKeysAreTheSecretRows()
@@ -187,18 +202,42 @@ void SettingTableTest::missingKeyReadsItsDefault_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("port") << QByteArray() << "Main" << "Local_Port" << "81";
-    QTest::newRow("stored port") << QByteArray("[Main]\nLocal_Port=8081\n") << "Main" << "Local_Port" << "8081";
-    QTest::newRow("empty port stays empty") << QByteArray("[Main]\nLocal_Port=\n") << "Main" << "Local_Port" << "";
-    QTest::newRow("image") << QByteArray() << "Main" << "image" << "";
-    QTest::newRow("quit question") << QByteArray() << "Main" << "Ask_Before_Quit" << "1";
-    QTest::newRow("security") << QByteArray() << "Main" << "POP3_Security_4" << "auto";
-    QTest::newRow("blank title") << QByteArray() << "Main" << "CMD_Title_2" << "blank";
-    QTest::newRow("derived directory") << QByteArray() << "Main" << "WAP_Directory" << "blank";
-    QTest::newRow("task list") << QByteArray() << "Pager" << "Send_Task" << "1";
-    QTest::newRow("screen saver") << QByteArray() << "Pager" << "Screen_Saver_Only" << "0";
-    QTest::newRow("mail format") << QByteArray() << "Pager" << "Email_Format" << "1";
-    QTest::newRow("sender") << QByteArray() << "Pager" << "From" << "blank";
+    QTest::newRow("port") << QByteArray() << "Main"
+                          << "Local_Port"
+                          << "81";
+    QTest::newRow("stored port") << QByteArray("[Main]\nLocal_Port=8081\n") << "Main"
+                                 << "Local_Port"
+                                 << "8081";
+    QTest::newRow("empty port stays empty") << QByteArray("[Main]\nLocal_Port=\n") << "Main"
+                                            << "Local_Port"
+                                            << "";
+    QTest::newRow("image") << QByteArray() << "Main"
+                           << "image"
+                           << "";
+    QTest::newRow("quit question") << QByteArray() << "Main"
+                                   << "Ask_Before_Quit"
+                                   << "1";
+    QTest::newRow("security") << QByteArray() << "Main"
+                              << "POP3_Security_4"
+                              << "auto";
+    QTest::newRow("blank title") << QByteArray() << "Main"
+                                 << "CMD_Title_2"
+                                 << "blank";
+    QTest::newRow("derived directory") << QByteArray() << "Main"
+                                       << "WAP_Directory"
+                                       << "blank";
+    QTest::newRow("task list") << QByteArray() << "Pager"
+                               << "Send_Task"
+                               << "1";
+    QTest::newRow("screen saver") << QByteArray() << "Pager"
+                                  << "Screen_Saver_Only"
+                                  << "0";
+    QTest::newRow("mail format") << QByteArray() << "Pager"
+                                 << "Email_Format"
+                                 << "1";
+    QTest::newRow("sender") << QByteArray() << "Pager"
+                            << "From"
+                            << "blank";
 }
 
 void SettingTableTest::missingKeyReadsItsDefault()
