@@ -19,7 +19,7 @@ ProgramCore::ProgramCore()
 void ProgramCore::startPagingHeadless()
 {
     paging.load();
-    paging.Command2_Click();
+    paging.startStop();
 }
 
 bool ProgramCore::mayQuit()

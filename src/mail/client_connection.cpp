@@ -92,7 +92,7 @@ void ClientConnection::load()
     }
     emit showRequested();
     refreshMenu();
-    menuConnect_Click();
+    startConnecting();
 }
 
 void ClientConnection::unload()
@@ -127,7 +127,7 @@ bool ClientConnection::validTarget() const
            getservbyname(ClientPort.toLatin1().constData(), "tcp") != nullptr;
 }
 
-void ClientConnection::menuConnect_Click()
+void ClientConnection::startConnecting()
 {
     sockTelnet.setBlocking(false);
     if (!validTarget()) {
@@ -156,7 +156,7 @@ void ClientConnection::menuConnect_Click()
     setStatus(QStringLiteral("Connecting to ") + m_host + QStringLiteral("..."));
 }
 
-void ClientConnection::menuDisconnect_Click()
+void ClientConnection::closeConnection()
 {
     const int result = sockTelnet.disconnect();
     stopConnectWatch();
