@@ -4,12 +4,12 @@
 
 #include <QFile>
 
-ReaderHarness::ReaderHarness(int guardMs)
+ReaderHarness::ReaderHarness(int guardMs, const RequestContext& phone) : request(phone)
 {
     setEventLog(&log);
     setMessageBoxes(&boxes);
-    server.ClientSlots.resize(2);
-    server.ClientSlots[1].Serial = request.serial;
+    server.ClientSlots.resize(request.index + 1);
+    server.ClientSlots[request.index].Serial = request.serial;
     if (guardMs > 0)
         m_guard = std::make_unique<ClockDriver>(env.clock, 1, guardMs);
 }
@@ -21,10 +21,16 @@ ReaderHarness::~ReaderHarness()
     setEventLog(nullptr);
 }
 
-void ReaderHarness::list(const QString& mailServer, const QString& user, const QString& password)
+QString ReaderHarness::pagePath() const
+{
+    return env.path(QStringLiteral("site/pop3%1.tmp").arg(request.index));
+}
+
+void ReaderHarness::list(const QString& mailServer, const QString& user, const QString& password,
+                         const QString& account)
 {
     QFile::remove(pagePath());
-    reader.get_pop3(request, mailServer, user, password, pagePath(), QStringLiteral("1"));
+    reader.get_pop3(request, mailServer, user, password, pagePath(), account);
 }
 
 void ReaderHarness::mail(const QString& mailServer, const QString& user, const QString& password,
@@ -41,7 +47,7 @@ QString ReaderHarness::page() const
     return QString::fromUtf8(file.readAll());
 }
 
-QStringList ReaderHarness::deckBody() const
+QStringList ReaderHarness::deckBody(const QString& title) const
 {
     QFile file(pagePath());
     if (!file.open(QIODevice::ReadOnly))
@@ -54,7 +60,12 @@ QStringList ReaderHarness::deckBody() const
     const QStringList errors = wmlCompilerErrors(pagePath());
     if (!errors.isEmpty())
         return errors;
+    if (!bytes.endsWith("\r\n"))
+        return {QStringLiteral("no line end at the end")};
     QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
     lines.removeLast();
+    const QString cardLine = QStringLiteral("<card id=\"s1b1\" title = \"") + title + QStringLiteral("\" > ");
+    if (!title.isEmpty() && lines.value(10) != cardLine)
+        return {QStringLiteral("card line: ") + lines.value(10)};
     return lines.mid(11);
 }

@@ -1,14 +1,8 @@
-#include "deck_check.h"
 #include "dovecot_server.h"
 #include "mail_shapes.h"
-#include "mail_test_support.h"
+#include "reader_harness.h"
 #include "wire_recorder.h"
 
-#include "base/event_log.h"
-#include "mail/client_connection.h"
-#include "mail/pop3_reader.h"
-#include "server/wap_server.h"
-#include "test_support.h"
 #include "wml/wml_framing.h"
 
 #include <QDir>
@@ -120,19 +114,11 @@ private slots:
     void wrongPasswordIsRefused();
 
 private:
-    QString pagePath() const { return m_env->path(QStringLiteral("site/pop31.tmp")); }
-    // The lines of the deck after its opening; empty with a failure noted when it is not sound.
-    QStringList deckBody();
+    // The lines of the deck after its opening; the failure when it is not sound.
+    QStringList deckBody() const { return m_harness->deckBody(); }
 
     DovecotServer m_dovecot{password};
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<EventLog> m_log;
-    std::unique_ptr<CountingBoxes> m_boxes;
-    std::unique_ptr<WapServer> m_server;
-    std::unique_ptr<ClientConnection> m_client;
-    std::unique_ptr<Pop3Reader> m_reader;
-    std::unique_ptr<ClockDriver> m_guard;
-    RequestContext m_request{1, 3, QStringLiteral("127.0.0.1")};
+    std::unique_ptr<ReaderHarness> m_harness;
 };
 
 void TestPop3Dovecot::initTestCase()
@@ -169,51 +155,15 @@ void TestPop3Dovecot::cleanupTestCase()
 
 void TestPop3Dovecot::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(QDir().mkpath(m_env->path(QStringLiteral("site"))));
-    m_log = std::make_unique<EventLog>();
-    setEventLog(m_log.get());
-    m_boxes = std::make_unique<CountingBoxes>();
-    setMessageBoxes(m_boxes.get());
-    m_server = std::make_unique<WapServer>();
-    m_server->ClientSlots.resize(2);
-    m_server->ClientSlots[1].Serial = m_request.serial;
-    m_client = std::make_unique<ClientConnection>();
-    m_reader = std::make_unique<Pop3Reader>(*m_client, *m_server);
     // Dovecot answers in real time; should an answer never come, a wait still ends.
-    m_guard = std::make_unique<ClockDriver>(m_env->clock, 1, 250);
+    m_harness = std::make_unique<ReaderHarness>(250);
 }
 
 void TestPop3Dovecot::cleanup()
 {
-    QVERIFY(m_boxes->shown.empty());
-    QVERIFY(!m_client->isLoaded());
-    m_guard.reset();
-    m_reader.reset();
-    m_client.reset();
-    m_server.reset();
-    setMessageBoxes(nullptr);
-    m_boxes.reset();
-    setEventLog(nullptr);
-    m_log.reset();
-    m_env.reset();
-}
-
-QStringList TestPop3Dovecot::deckBody()
-{
-    QFile file(pagePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("no page file")};
-    const QByteArray bytes = file.readAll();
-    const QString problem = deckProblem(bytes);
-    if (!problem.isEmpty())
-        return {problem};
-    const QStringList errors = wmlCompilerErrors(pagePath());
-    if (!errors.isEmpty())
-        return errors;
-    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines.mid(11);
+    QVERIFY(m_harness->boxes.shown.empty());
+    QVERIFY(!m_harness->client.isLoaded());
+    m_harness.reset();
 }
 
 namespace {
@@ -247,8 +197,7 @@ void TestPop3Dovecot::mailShapeShowsItsSenderSubjectAndText()
 {
     QFETCH(int, position);
     const MailShape& shape = mailShapes()[position - 1];
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("shapes"), password, pagePath(),
-                            QStringLiteral("1"), QString::number(position));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("shapes"), password, QString::number(position));
     QCOMPARE(deckBody(), mailDeck(QString::number(position),
                                   {QStringLiteral(" From: ") + WmlEscape(shape.sender) + QStringLiteral("<br/>  Sjt:") +
                                    WmlEscape(shape.subject) + QStringLiteral("<br/>") +
@@ -258,8 +207,7 @@ void TestPop3Dovecot::mailShapeShowsItsSenderSubjectAndText()
 
 void TestPop3Dovecot::mailShapesAreListed()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("shapes"), password, pagePath(),
-                       QStringLiteral("1"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("shapes"), password);
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QString::number(mailShapes().size()) + QStringLiteral(" e-mail(s):<br/>"));
     for (int entry = 0; entry < int(mailShapes().size()); ++entry) {
@@ -272,15 +220,13 @@ void TestPop3Dovecot::mailShapesAreListed()
 
 void TestPop3Dovecot::emptyMailbox()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("empty"), password, pagePath(),
-                       QStringLiteral("0"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("empty"), password, QStringLiteral("0"));
     QCOMPARE(deckBody(), listDeck({QStringLiteral("0 e-mail(s):<br/>")}));
 }
 
 void TestPop3Dovecot::seventyThreeMailsListTheFirstFifty()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("many"), password, pagePath(),
-                       QStringLiteral("2"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("many"), password, QStringLiteral("2"));
     QStringList entries{QStringLiteral("73 e-mail(s):<br/>")};
     for (int i = 1; i <= 50; ++i) {
         entries << QStringLiteral("<a href=\"/pop3?caltp=2&amp;pin=&amp;poppos=%1\">#%1</a>").arg(i)
@@ -291,8 +237,7 @@ void TestPop3Dovecot::seventyThreeMailsListTheFirstFifty()
 
 void TestPop3Dovecot::listEscapesSendersAndSubjects()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                       QStringLiteral("1"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("ann"), password);
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
     QCOMPARE(body.value(15), QStringLiteral(" From: Tom &lt;tom&amp;jerry&lt;x@example.org&gt;<br/>"));
@@ -327,15 +272,13 @@ void TestPop3Dovecot::singleMail()
 {
     QFETCH(QString, position);
     QFETCH(QString, line);
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                            QStringLiteral("1"), position);
+    m_harness->mail(m_dovecot.address(), QStringLiteral("ann"), password, position);
     QCOMPARE(deckBody(), mailDeck(position, {line}));
 }
 
 void TestPop3Dovecot::longTextIsCutAtTheLimit()
 {
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                            QStringLiteral("1"), QStringLiteral("4"));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("ann"), password, QStringLiteral("4"));
     const QString line = deckBody().value(1);
     QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
     const int shown = line.size() - QStringLiteral(" ...<br/>").size();
@@ -345,16 +288,14 @@ void TestPop3Dovecot::longTextIsCutAtTheLimit()
 
 void TestPop3Dovecot::positionBeyondTheCount()
 {
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                            QStringLiteral("1"), QStringLiteral("9"));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("ann"), password, QStringLiteral("9"));
     QCOMPARE(deckBody(), mailDeck(QStringLiteral("9"), {}));
 }
 
 void TestPop3Dovecot::positionThatIsNotANumber()
 {
     // What "1%0D%0ADELE%201" becomes once the request is decoded.
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                            QStringLiteral("1"), QStringLiteral("1\r\nDELE 1"));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("ann"), password, QStringLiteral("1\r\nDELE 1"));
     QCOMPARE(deckBody().value(0), QStringLiteral("<p><i>E-mail #1"));
     QCOMPARE(m_dovecot.storedMails(QStringLiteral("ann")), annsMails.size());
 }
@@ -388,15 +329,13 @@ void TestPop3Dovecot::realisticMailShowsSenderSubjectAndText()
 {
     QFETCH(QString, position);
     QFETCH(QString, line);
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
-                            QStringLiteral("1"), position);
+    m_harness->mail(m_dovecot.address(), QStringLiteral("real"), password, position);
     QCOMPARE(deckBody(), mailDeck(position, {line}));
 }
 
 void TestPop3Dovecot::realisticMailsAreListedBySenderAndSubject()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
-                       QStringLiteral("1"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("real"), password);
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
     QStringList senders;
@@ -421,8 +360,7 @@ void TestPop3Dovecot::realisticMailsAreListedBySenderAndSubject()
 
 void TestPop3Dovecot::htmlOnlyMailShowsItsText()
 {
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
-                            QStringLiteral("1"), QStringLiteral("4"));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("real"), password, QStringLiteral("4"));
     const QString line = deckBody().value(1);
     QVERIFY2(line.startsWith(
                  QStringLiteral(" From: orders@shop.example<br/>  Sjt:Ihre Bestellung \u00fcber 12 \u20ac<br/>")),
@@ -450,8 +388,7 @@ void TestPop3Dovecot::longTextsAreCutByCharactersAndMarked()
     QFETCH(QChar, letter);
     QFETCH(int, fewest);
     QFETCH(int, most);
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
-                            QStringLiteral("1"), position);
+    m_harness->mail(m_dovecot.address(), QStringLiteral("real"), password, position);
     const QString line = deckBody().value(1);
     QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
     QVERIFY2(line.size() - QStringLiteral(" ...<br/>").size() <= ShownMail::textLimit,
@@ -463,8 +400,8 @@ void TestPop3Dovecot::longTextsAreCutByCharactersAndMarked()
 void TestPop3Dovecot::dialogueIsEightBitClean()
 {
     WireRecorder wire(quint16(m_dovecot.port));
-    m_reader->get_pop3(m_request, QStringLiteral("127.0.0.1:") + QString::number(wire.port()), QStringLiteral("telnet"),
-                       password, pagePath(), QStringLiteral("1"));
+    m_harness->list(QStringLiteral("127.0.0.1:") + QString::number(wire.port()), QStringLiteral("telnet"), password,
+                    QStringLiteral("1"));
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("60 e-mail(s):<br/>"));
     QCOMPARE(body.value(2 + 3 * 49), QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=&amp;poppos=50\">#50</a>"));
@@ -478,10 +415,9 @@ void TestPop3Dovecot::dialogueIsEightBitClean()
 
 void TestPop3Dovecot::wrongPasswordIsRefused()
 {
-    const QDateTime start = m_env->clock.now();
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), QStringLiteral("wrong"), pagePath(),
-                       QStringLiteral("1"));
-    QVERIFY(start.secsTo(m_env->clock.now()) < 20);
+    const QDateTime start = m_harness->env.clock.now();
+    m_harness->list(m_dovecot.address(), QStringLiteral("ann"), QStringLiteral("wrong"));
+    QVERIFY(start.secsTo(m_harness->env.clock.now()) < 20);
     QCOMPARE(deckBody(),
              listDeck({QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>")}));
 }
