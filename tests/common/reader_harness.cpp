@@ -2,7 +2,27 @@
 
 #include "deck_check.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
+
+QStringList deckClosing()
+{
+    return {QStringLiteral("<a href=\"/oabt\">About</a><br/>"), QStringLiteral(" </p>"), QStringLiteral("</card>"),
+            QStringLiteral("</wml>")};
+}
+
+QStringList listDeck(const QStringList& lines)
+{
+    return QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>")}
+           << lines << QStringLiteral(" <a href=\"/\">Main</a> ") << deckClosing();
+}
+
+QStringList mailDeck(const QString& position, const QStringList& lines)
+{
+    return QStringList{QStringLiteral("<p><i>E-mail #") + position + QStringLiteral(":</i><br/>")}
+           << lines << QStringLiteral("<a href=\"/\">Main</a> ") << deckClosing();
+}
 
 ReaderHarness::ReaderHarness(int guardMs, const RequestContext& phone) : request(phone)
 {
@@ -68,4 +88,36 @@ QStringList ReaderHarness::deckBody(const QString& title) const
     if (!title.isEmpty() && lines.value(10) != cardLine)
         return {QStringLiteral("card line: ") + lines.value(10)};
     return lines.mid(11);
+}
+
+qint64 ReaderHarness::secondsTaken(const std::function<void()>& read, int msPerSecond)
+{
+    const QDateTime start = env.clock.now();
+    ClockDriver driver(env.clock, 1, msPerSecond);
+    read();
+    return start.secsTo(env.clock.now());
+}
+
+ReaderHarness::ProgramEnd ReaderHarness::endProgramDuring(const std::function<void()>& read,
+                                                          const std::function<bool()>& waiting)
+{
+    ProgramEnd end;
+    QTimer::singleShot(0, &server, [&read, &end] {
+        read();
+        end.answered = true;
+    });
+    QTimer quitWhenWaiting;
+    QObject::connect(&quitWhenWaiting, &QTimer::timeout, &server, [&waiting, &quitWhenWaiting] {
+        if (waiting()) {
+            quitWhenWaiting.stop();
+            QCoreApplication::quit();
+        }
+    });
+    quitWhenWaiting.start(20);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &server, [] { QCoreApplication::exit(1); });
+    limit.start(10000);
+    end.exitCode = QCoreApplication::exec();
+    return end;
 }

@@ -11,7 +11,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+// The lines of a mailbox deck after its opening: the heading of the list (or
+// of the mail at a position), the given lines, the Main link and the closing
+// lines from the About link on.
+QStringList listDeck(const QStringList& lines);
+QStringList mailDeck(const QString& position, const QStringList& lines);
+QStringList deckClosing();
 
 // The mailbox reader as a test drives it, for one phone (by default the one
 // in slot 1): a test environment of its own, the event log, message boxes
@@ -39,6 +47,20 @@ public:
     // ended by a line end and taken by Kannel's WML compiler, and (when a
     // title is given) its card has that title; else what is wrong with it.
     QStringList deckBody(const QString& title = QString()) const;
+
+    // The seconds of the fake clock that `read` took, the clock moved on by a
+    // second every `msPerSecond` real milliseconds meanwhile.
+    qint64 secondsTaken(const std::function<void()>& read, int msPerSecond);
+    // The program's end (the main window closes, SIGTERM) during a read: the
+    // event loop runs `read` and is ended from outside once `waiting` holds;
+    // how the loop ended (0 when ended so, 1 after 10 seconds) and whether
+    // `read` came back.
+    struct ProgramEnd
+    {
+        int exitCode = -1;
+        bool answered = false;
+    };
+    ProgramEnd endProgramDuring(const std::function<void()>& read, const std::function<bool()>& waiting);
 
     TestEnvironment env;
     EventLog log;

@@ -1,6 +1,5 @@
-#include "dovecot_server.h"
+#include "dovecot_reader_test.h"
 #include "mail_shapes.h"
-#include "reader_harness.h"
 #include "wire_recorder.h"
 
 #include "wml/wml_framing.h"
@@ -82,15 +81,14 @@ QByteArray longMail()
 
 // The reader against a real Dovecot: each deck is compared and compiled by
 // Kannel's WML compiler, and nothing is deleted on the server.
-class TestPop3Dovecot : public QObject
+class TestPop3Dovecot : public DovecotReaderTest
 {
     Q_OBJECT
+public:
+    TestPop3Dovecot() : DovecotReaderTest(password) {}
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void emptyMailbox();
     void seventyThreeMailsListTheFirstFifty();
@@ -116,74 +114,25 @@ private slots:
 private:
     // The lines of the deck after its opening; the failure when it is not sound.
     QStringList deckBody() const { return m_harness->deckBody(); }
-
-    DovecotServer m_dovecot{password};
-    std::unique_ptr<ReaderHarness> m_harness;
 };
 
 void TestPop3Dovecot::initTestCase()
 {
     QList<QByteArray> ann = annsMails;
     ann[3] = longMail();
-    QList<QByteArray> many;
-    for (int i = 1; i <= 73; ++i)
-        many << "From: Sender " + QByteArray::number(i) + " <s" + QByteArray::number(i) +
-                    "@example.org>\nSubject: Mail " + QByteArray::number(i) + "\n\nText\n";
     QList<QByteArray> real;
     for (const QString& name : realFixtures)
         real << fixture(name);
     real << longUtf8Mail() << longQuotedPrintableMail();
-    QList<QByteArray> shapes;
-    for (const MailShape& shape : mailShapes())
-        shapes << mailShapeBytes(shape.file);
     m_dovecot.mailboxes = {{QStringLiteral("empty"), {}},
-                           {QStringLiteral("many"), many},
+                           {QStringLiteral("many"), numberedMails(73)},
                            {QStringLiteral("ann"), ann},
                            {QStringLiteral("real"), real},
                            {QStringLiteral("telnet"), telnetLikeMails()},
-                           {QStringLiteral("shapes"), shapes}};
+                           {QStringLiteral("shapes"), writtenShapes()}};
     const QString failure = m_dovecot.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
-
-void TestPop3Dovecot::cleanupTestCase()
-{
-    m_dovecot.stop();
-    for (const QString& user : m_dovecot.mailboxes.keys())
-        QCOMPARE(m_dovecot.storedMails(user), m_dovecot.mailboxes.value(user).size());
-}
-
-void TestPop3Dovecot::init()
-{
-    // Dovecot answers in real time; should an answer never come, a wait still ends.
-    m_harness = std::make_unique<ReaderHarness>(250);
-}
-
-void TestPop3Dovecot::cleanup()
-{
-    QVERIFY(m_harness->boxes.shown.empty());
-    QVERIFY(!m_harness->client.isLoaded());
-    m_harness.reset();
-}
-
-namespace {
-
-QStringList listDeck(const QStringList& entries)
-{
-    return QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>")}
-           << entries << QStringLiteral(" <a href=\"/\">Main</a> ")
-           << QStringLiteral("<a href=\"/oabt\">About</a><br/>") << QStringLiteral(" </p>") << QStringLiteral("</card>")
-           << QStringLiteral("</wml>");
-}
-
-QStringList mailDeck(const QString& position, const QStringList& lines)
-{
-    return QStringList{QStringLiteral("<p><i>E-mail #") + position + QStringLiteral(":</i><br/>")}
-           << lines << QStringLiteral("<a href=\"/\">Main</a> ") << QStringLiteral("<a href=\"/oabt\">About</a><br/>")
-           << QStringLiteral(" </p>") << QStringLiteral("</card>") << QStringLiteral("</wml>");
-}
-
-} // namespace
 
 void TestPop3Dovecot::mailShapeShowsItsSenderSubjectAndText_data()
 {

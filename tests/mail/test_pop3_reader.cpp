@@ -65,9 +65,6 @@ private:
 
 namespace {
 
-const QStringList closing = {QStringLiteral("<a href=\"/oabt\">About</a><br/>"), QStringLiteral(" </p>"),
-                             QStringLiteral("</card>"), QStringLiteral("</wml>")};
-
 const QList<QByteArray> threeMails = {
     "From: Ann <ann@example.org>\r\nSubject: First & <best>\r\n\r\nBody one\r\n",
     "From: \"Bo\" <bo@example.org>\r\nSubject: Second\r\n\r\nBody two\r\n",
@@ -157,11 +154,7 @@ void TestPop3Reader::positionThatIsNotANumberReachesNoServer()
     mail(pop3.address(), position);
     QTest::qWait(20);
     QVERIFY(pop3.peer.socket == nullptr);
-    const QString page = QString::fromUtf8([this] {
-        QFile file(pagePath());
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }());
+    const QString page = m_harness->page();
     QVERIFY(page.contains(QStringLiteral("<p><i>E-mail #") + heading +
                           QStringLiteral(":</i><br/>\r\n"
                                          "<a href=\"/\">Main</a> \r\n")));
@@ -204,15 +197,10 @@ void TestPop3Reader::failedConnectionEndsTheWaitsAndTheCardSaysWhy()
                          : server == QLatin1String("hangs up") ? hangsUp.port()
                                                                : QString::number(freeLocalPort());
     const QString address = server.contains(QLatin1Char(':')) ? server : QStringLiteral("127.0.0.1:") + port;
-    const QDateTime start = m_harness->env.clock.now();
-    ClockDriver driver(m_harness->env.clock, 1, 20);
-    list(address);
-    const qint64 waited = start.secsTo(m_harness->env.clock.now());
+    const qint64 waited = m_harness->secondsTaken([&] { list(address); }, 20);
     QVERIFY2(waited >= fromSeconds && waited <= toSeconds, qPrintable(QString::number(waited)));
-    QCOMPARE(deckBody(),
-             QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>")}
-                 << QStringLiteral("The mail server ") + address + QLatin1Char(' ') + why + QStringLiteral(".<br/>")
-                 << QStringLiteral(" <a href=\"/\">Main</a> ") << closing);
+    QCOMPARE(deckBody(), listDeck({QStringLiteral("The mail server ") + address + QLatin1Char(' ') + why +
+                                   QStringLiteral(".<br/>")}));
     QCOMPARE(m_harness->boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
@@ -245,22 +233,18 @@ void TestPop3Reader::silenceEndsTheDialogueWhereItFalls()
     QFETCH(QStringList, before);
     ScriptedPop3 pop3(threeMails);
     pop3.silentFrom = silentFrom;
-    const QDateTime start = m_harness->env.clock.now();
-    ClockDriver driver(m_harness->env.clock, 1, 5);
-    if (single)
-        mail(pop3.address(), QStringLiteral("2"));
-    else
-        list(pop3.address());
-    const qint64 waited = start.secsTo(m_harness->env.clock.now());
+    const qint64 waited = m_harness->secondsTaken(
+        [&] {
+            if (single)
+                mail(pop3.address(), QStringLiteral("2"));
+            else
+                list(pop3.address());
+        },
+        5);
     QVERIFY2(waited >= 60 && waited <= 70, qPrintable(QString::number(waited)));
-    const QString heading =
-        single ? QStringLiteral("<p><i>E-mail #2:</i><br/>") : QStringLiteral("<p><i>Remote mailboxes</i><br/>");
-    const QString main =
-        single ? QStringLiteral("<a href=\"/\">Main</a> ") : QStringLiteral(" <a href=\"/\">Main</a> ");
-    QCOMPARE(deckBody(), QStringList{heading} << before
-                                              << QStringLiteral("The mail server ") + pop3.address() +
-                                                     QStringLiteral(" did not answer within 60 seconds.<br/>")
-                                              << main << closing);
+    const QStringList lines = before + QStringList{QStringLiteral("The mail server ") + pop3.address() +
+                                                   QStringLiteral(" did not answer within 60 seconds.<br/>")};
+    QCOMPARE(deckBody(), single ? mailDeck(QStringLiteral("2"), lines) : listDeck(lines));
     QTRY_VERIFY(pop3.peer.socket && pop3.peer.socket->state() == QAbstractSocket::UnconnectedState);
     QCOMPARE(pop3.commands, commands);
     QVERIFY(m_harness->boxes.shown.empty());
@@ -283,26 +267,10 @@ void TestPop3Reader::programEndDuringAWaitSendsNothingMore()
     QFETCH(QList<QByteArray>, commands);
     ScriptedPop3 pop3(threeMails);
     pop3.silentFrom = silentFrom;
-    bool answered = false;
-    QTimer::singleShot(0, &m_harness->server, [this, &pop3, &answered] {
-        list(pop3.address());
-        answered = true;
-    });
-    QTimer quitWhenSilent;
-    connect(&quitWhenSilent, &QTimer::timeout, &m_harness->server, [&pop3, &commands, &quitWhenSilent] {
-        if (pop3.peer.socket && pop3.commands.size() == commands.size()) {
-            quitWhenSilent.stop();
-            QCoreApplication::quit();
-        }
-    });
-    quitWhenSilent.start(20);
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &m_harness->server, [] { QCoreApplication::exit(1); });
-    limit.start(10000);
-    QCOMPARE(QCoreApplication::exec(), 0);
-    limit.stop();
-    QVERIFY(answered);
+    const ReaderHarness::ProgramEnd end = m_harness->endProgramDuring(
+        [&] { list(pop3.address()); }, [&] { return pop3.peer.socket && pop3.commands.size() == commands.size(); });
+    QCOMPARE(end.exitCode, 0);
+    QVERIFY(end.answered);
     QVERIFY(m_harness->client.programEnding());
     QTest::qWait(100);
     QCOMPARE(pop3.commands, commands);
@@ -331,13 +299,10 @@ void TestPop3Reader::listDoesNotDependOnHowAnswersArrive()
     list(pop3.address());
     const QString link = QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=4711&amp;poppos=%1\">#%1</a>");
     QCOMPARE(deckBody(),
-             (QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>"), QStringLiteral("3 e-mail(s):<br/>"),
-                          link.arg(1), QStringLiteral(" From: ann@example.org<br/>"),
-                          QStringLiteral("  Sjt:First &amp; &lt;best&gt;<br/>"), link.arg(2),
-                          QStringLiteral(" From: bo@example.org<br/>"), QStringLiteral("  Sjt:Second<br/>"),
-                          link.arg(3), QStringLiteral(" From: carl@example.org<br/>"), QStringLiteral("  Sjt:<br/>"),
-                          QStringLiteral(" <a href=\"/\">Main</a> ")}
-              << closing));
+             listDeck({QStringLiteral("3 e-mail(s):<br/>"), link.arg(1), QStringLiteral(" From: ann@example.org<br/>"),
+                       QStringLiteral("  Sjt:First &amp; &lt;best&gt;<br/>"), link.arg(2),
+                       QStringLiteral(" From: bo@example.org<br/>"), QStringLiteral("  Sjt:Second<br/>"), link.arg(3),
+                       QStringLiteral(" From: carl@example.org<br/>"), QStringLiteral("  Sjt:<br/>")}));
     QCOMPARE(pop3.commands,
              (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "TOP 1 1", "TOP 2 1", "TOP 3 1", "QUIT"}));
     QVERIFY(m_harness->boxes.shown.empty());
@@ -368,26 +333,18 @@ void TestPop3Reader::mailDoesNotDependOnHowTheAnswerArrives()
     pop3.pieceSize = pieceSize;
     ClockDriver guard(m_harness->env.clock, 1, 200);
     mail(pop3.address(), QStringLiteral("2"));
-    QCOMPARE(deckBody(), (QStringList{QStringLiteral("<p><i>E-mail #2:</i><br/>"),
-                                      QStringLiteral(" From: bob@example.org<br/>  Sjt:Caf\u00e9<br/>"
-                                                     "a=b and joined<br/>.hidden dot<br/>end<br/>"),
-                                      QStringLiteral("<a href=\"/\">Main</a> ")}
-                          << closing));
+    QCOMPARE(deckBody(),
+             mailDeck(QStringLiteral("2"), {QStringLiteral(" From: bob@example.org<br/>  Sjt:Caf\u00e9<br/>"
+                                                           "a=b and joined<br/>.hidden dot<br/>end<br/>")}));
     QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "TOP 2 150", "QUIT"}));
 }
 
 void TestPop3Reader::wrongPasswordIsRefusedAtOnce()
 {
     ScriptedPop3 pop3(threeMails);
-    const QDateTime start = m_harness->env.clock.now();
-    ClockDriver guard(m_harness->env.clock, 1, 100);
-    list(pop3.address(), QStringLiteral("wrong"));
-    QVERIFY(start.secsTo(m_harness->env.clock.now()) < 5);
+    QVERIFY(m_harness->secondsTaken([&] { list(pop3.address(), QStringLiteral("wrong")); }, 100) < 5);
     QCOMPARE(deckBody(),
-             (QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>"),
-                          QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>"),
-                          QStringLiteral(" <a href=\"/\">Main</a> ")}
-              << closing));
+             listDeck({QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>")}));
     QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS wrong", "QUIT"}));
 }
 
@@ -395,11 +352,8 @@ void TestPop3Reader::rejectedQuitEndsItsWaitAtOnce()
 {
     ScriptedPop3 pop3(threeMails);
     pop3.quitAnswer = "-ERR Not now.\r\n";
-    const QDateTime start = m_harness->env.clock.now();
-    ClockDriver guard(m_harness->env.clock, 1, 20);
-    list(pop3.address());
-    QVERIFY2(start.secsTo(m_harness->env.clock.now()) < 10,
-             qPrintable(QString::number(start.secsTo(m_harness->env.clock.now()))));
+    const qint64 waited = m_harness->secondsTaken([&] { list(pop3.address()); }, 20);
+    QVERIFY2(waited < 10, qPrintable(QString::number(waited)));
     QCOMPARE(pop3.commands.last(), QByteArray("QUIT"));
     QCOMPARE(deckBody().value(1), QStringLiteral("3 e-mail(s):<br/>"));
 }
@@ -423,8 +377,7 @@ void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
     ScriptedPop3 pop3(threeMails);
     ClockDriver guard(m_harness->env.clock, 1, 200);
     mail(pop3.address(), QStringLiteral("4"));
-    QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>E-mail #4:</i><br/>")}
-                             << QStringLiteral("<a href=\"/\">Main</a> ") << closing);
+    QCOMPARE(deckBody(), mailDeck(QStringLiteral("4"), {}));
     QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "QUIT"}));
 }
 
