@@ -197,56 +197,38 @@ void SettingTableTest::secretKeysAreTheSecretRows()
 
 void SettingTableTest::missingKeyReadsItsDefault_data()
 {
-    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
+    // What the file holds for the key; a null text: the key is missing.
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
-
-    QTest::newRow("port") << QByteArray() << "Main"
-                          << "Local_Port"
-                          << "81";
-    QTest::newRow("stored port") << QByteArray("[Main]\nLocal_Port=8081\n") << "Main"
-                                 << "Local_Port"
-                                 << "8081";
-    QTest::newRow("empty port stays empty") << QByteArray("[Main]\nLocal_Port=\n") << "Main"
-                                            << "Local_Port"
-                                            << "";
-    QTest::newRow("image") << QByteArray() << "Main"
-                           << "image"
-                           << "";
-    QTest::newRow("quit question") << QByteArray() << "Main"
-                                   << "Ask_Before_Quit"
-                                   << "1";
-    QTest::newRow("security") << QByteArray() << "Main"
-                              << "POP3_Security_4"
-                              << "auto";
-    QTest::newRow("blank title") << QByteArray() << "Main"
-                                 << "CMD_Title_2"
-                                 << "blank";
-    QTest::newRow("derived directory") << QByteArray() << "Main"
-                                       << "WAP_Directory"
-                                       << "blank";
-    QTest::newRow("task list") << QByteArray() << "Pager"
-                               << "Send_Task"
-                               << "1";
-    QTest::newRow("screen saver") << QByteArray() << "Pager"
-                                  << "Screen_Saver_Only"
-                                  << "0";
-    QTest::newRow("mail format") << QByteArray() << "Pager"
-                                 << "Email_Format"
-                                 << "1";
-    QTest::newRow("sender") << QByteArray() << "Pager"
-                            << "From"
-                            << "blank";
+    using namespace SettingKeys;
+    const auto row = [](const char* name, const FileKey& key, const QString& stored, const char* expected) {
+        QTest::newRow(name) << key.section() << key.name << stored << QString::fromUtf8(expected);
+    };
+    row("port", localPort, QString(), "81");
+    row("stored port", localPort, QStringLiteral("8081"), "8081");
+    row("empty port stays empty", localPort, QLatin1String(""), "");
+    row("image", image, QString(), "");
+    row("quit question", askBeforeQuit, QString(), "1");
+    row("security", pop3Security(4), QString(), "auto");
+    row("blank title", launchTitle(2), QString(), "blank");
+    row("derived directory", pageDirectory, QString(), "blank");
+    row("task list", sendTask, QString(), "1");
+    row("screen saver", screenSaverOnly, QString(), "0");
+    row("mail format", emailFormat, QString(), "1");
+    row("sender", pagerFrom, QString(), "blank");
 }
 
 void SettingTableTest::missingKeyReadsItsDefault()
 {
-    QFETCH(QByteArray, file);
     QFETCH(QString, section);
     QFETCH(QString, key);
+    QFETCH(QString, stored);
     QFETCH(QString, expected);
     TestEnvironment env;
+    const QByteArray file =
+        stored.isNull() ? QByteArray() : ('[' + section + "]\n" + key + '=' + stored + '\n').toUtf8();
     env.writeSettings(file);
     const SettingKeys::Row* row = SettingKeys::rowOfKey(section, key);
     QVERIFY(row);
