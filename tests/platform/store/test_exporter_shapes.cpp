@@ -143,6 +143,31 @@ QList<std::pair<QString, QString>> shapeFixtures(const QString& kind)
     return found;
 }
 
+// The fixture of the current row in a store of its own, read in the zone its
+// card file names, and what that card file expects.
+struct ShapeCase
+{
+    static QString rowFixture()
+    {
+        QFETCH(QString, fixture);
+        return fixture;
+    }
+    static QString rowCardFile()
+    {
+        QFETCH(QString, cardFile);
+        return cardFile;
+    }
+
+    explicit ShapeCase(const QString& kind)
+        : expected(readExpected(rowCardFile())), zone(expected.zone.toUtf8()), store(kind, rowFixture())
+    {
+    }
+
+    const Expected expected;
+    ZoneScope zone;
+    ShapeStore store;
+};
+
 // One row for each fixture of a kind that has its card file.
 void addShapeRows(const QString& kind)
 {
@@ -286,11 +311,9 @@ private slots:
 
 void TestExporterShapes::contacts()
 {
-    QFETCH(QString, fixture);
-    QFETCH(QString, cardFile);
-    const Expected expected = readExpected(cardFile);
-    ZoneScope zone(expected.zone.toUtf8());
-    ShapeStore store(QStringLiteral("contacts"), fixture);
+    ShapeCase shape(QStringLiteral("contacts"));
+    const Expected& expected = shape.expected;
+    ShapeStore& store = shape.store;
     std::vector<ItemRef> items;
     const auto* contact = onlyItem<ContactItem>(olFolderContacts, QStringLiteral("[Start]"), items);
     QVERIFY(contact);
@@ -312,11 +335,9 @@ void TestExporterShapes::contacts()
 
 void TestExporterShapes::calendar()
 {
-    QFETCH(QString, fixture);
-    QFETCH(QString, cardFile);
-    const Expected expected = readExpected(cardFile);
-    ZoneScope zone(expected.zone.toUtf8());
-    ShapeStore store(QStringLiteral("calendar"), fixture);
+    ShapeCase shape(QStringLiteral("calendar"));
+    const Expected& expected = shape.expected;
+    ShapeStore& store = shape.store;
     QStringList shown;
     for (const QString& line : expected.lines) {
         const bool week = line.startsWith(QLatin1String("week: "));
@@ -354,12 +375,10 @@ void TestExporterShapes::singleItems_data()
 void TestExporterShapes::singleItems()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, fixture);
-    QFETCH(QString, cardFile);
     const SingleItemKind& shape = singleItemKinds()[kind];
-    const Expected expected = readExpected(cardFile);
-    ZoneScope zone(expected.zone.toUtf8());
-    ShapeStore store(shape.folder, fixture);
+    ShapeCase fixture(shape.folder);
+    const Expected& expected = fixture.expected;
+    ShapeStore& store = fixture.store;
     std::vector<ItemRef> items;
     const auto* item = onlyItem<OutlookItem>(shape.outlookFolder, shape.sortKey, items);
     QVERIFY(item);
