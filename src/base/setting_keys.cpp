@@ -5,7 +5,8 @@ namespace SettingKeys {
 const Row* rowOfKey(const QString& section, const QString& key)
 {
     for (const Row* row : table) {
-        if (row->section->compare(section, Qt::CaseInsensitive) != 0)
+        if (row->section->compare(section, Qt::CaseInsensitive) != 0 ||
+            !key.startsWith(QLatin1String(row->key), Qt::CaseInsensitive))
             continue;
         for (int number = 0; number < row->count; ++number) {
             if (row->keyName(number).compare(key, Qt::CaseInsensitive) == 0)
