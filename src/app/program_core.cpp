@@ -19,19 +19,19 @@ ProgramCore::ProgramCore()
 void ProgramCore::startPagingHeadless()
 {
     paging.load();
-    paging.Command2_Click();
+    paging.startStop();
 }
 
 bool ProgramCore::mayQuit()
 {
     using namespace SettingKeys;
-    if (server.openConnections() > 0 && ReadSetting(mainSection, askBeforeQuit) != QLatin1String("0")) {
+    if (server.openConnections() > 0 && settingOrDefault(askBeforeQuit) != QLatin1String("0")) {
         bool dontAskAgain = false;
         if (messageBoxes().askUnlessTold(applicationTitle, QStringLiteral("Phones are connected. Quit anyway?"),
                                          dontAskAgain) != MsgAnswer::Yes)
             return false;
         if (dontAskAgain)
-            WriteSetting(mainSection, askBeforeQuit, QStringLiteral("0"));
+            WriteSetting(askBeforeQuit, QStringLiteral("0"));
     }
     // Phones were served while the question was up: the count is the one at the end.
     const int phones = server.openConnections();

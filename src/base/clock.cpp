@@ -1,9 +1,11 @@
 #include "base/clock.h"
 
+#include "base/installed_object.h"
+
 #include <limits>
 
 namespace {
-Clock* installed = nullptr;
+InstalledObject<Clock, SystemClock> installed;
 }
 
 // A local time costs two conversions by the C library, far more than reading
@@ -28,11 +30,10 @@ qint64 SystemClock::nowMSecsSinceEpoch() const
 
 Clock& appClock()
 {
-    static SystemClock system;
-    return installed ? *installed : system;
+    return installed.get();
 }
 
 void setClock(Clock* replacement)
 {
-    installed = replacement;
+    installed.install(replacement);
 }

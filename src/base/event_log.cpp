@@ -3,6 +3,7 @@
 #include "base/app_identity.h"
 #include "base/clock.h"
 #include "base/console_echo.h"
+#include "base/installed_object.h"
 
 #include <QFile>
 #include <QMetaMethod>
@@ -13,18 +14,17 @@
 #include <unistd.h>
 
 namespace {
-EventLog* installed = nullptr;
+InstalledObject<EventLog> installed;
 }
 
 EventLog& eventLog()
 {
-    static EventLog fallback;
-    return installed ? *installed : fallback;
+    return installed.get();
 }
 
 void setEventLog(EventLog* log)
 {
-    installed = log;
+    installed.install(log);
 }
 
 EventLog::EventLog(QObject* parent) : QObject(parent)

@@ -6,9 +6,6 @@
 #include "base/secret_protection.h"
 #include "base/setting_keys.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 QString& currentPath()
@@ -22,25 +19,9 @@ quint64 generation = 0;
 // A value comes back through a buffer of 255 characters.
 constexpr int maxValueLength = 254;
 
-struct SecretKey
+const QList<SettingKeys::FileKey>& allSecretKeys()
 {
-    QString section;
-    QString key;
-};
-
-// PIN_Code, CMD_PIN_n, POP3_Pass_n and POP3_PIN_n (n from 0 to 7) of the
-// section "Main", and SMTP_Pass of the section "Pager".
-const std::vector<SecretKey>& secretKeys()
-{
-    static const std::vector<SecretKey> keys = [] {
-        using namespace SettingKeys;
-        std::vector<SecretKey> all{{mainSection, pinCode}, {pagerSection, smtpPass}};
-        for (int n = 0; n < numberedRows; ++n) {
-            for (const NumberedKey& key : {launchPin, pop3Pass, pop3Pin})
-                all.push_back({mainSection, key(n)});
-        }
-        return all;
-    }();
+    static const QList<SettingKeys::FileKey> keys = SettingKeys::secretKeys();
     return keys;
 }
 
@@ -54,13 +35,13 @@ bool needsSealing(const QString& stored)
 // soon as the program writes the file, so none stays readable in it.
 void protectPlainSecrets(const QString& file)
 {
-    for (const auto& [section, key] : secretKeys()) {
-        const QString stored = ProfileStore::read(file, section, key, blankValue);
+    for (const SettingKeys::FileKey& key : allSecretKeys()) {
+        const QString stored = ProfileStore::read(file, key.section(), key.name, blankValue);
         if (!needsSealing(stored))
             continue;
         const QString protectedText = SecretProtection::protect(stored);
         if (!protectedText.isEmpty())
-            ProfileStore::write(file, section, key, protectedText);
+            ProfileStore::write(file, key.section(), key.name, protectedText);
     }
 }
 
@@ -109,10 +90,8 @@ quint64 settingsGeneration()
 
 bool isSecretKey(const QString& section, const QString& key)
 {
-    return std::any_of(secretKeys().begin(), secretKeys().end(), [&](const SecretKey& secret) {
-        return secret.section.compare(section, Qt::CaseInsensitive) == 0 &&
-               secret.key.compare(key, Qt::CaseInsensitive) == 0;
-    });
+    const SettingKeys::Row* row = SettingKeys::rowOfKey(section, key);
+    return row && row->isSecret();
 }
 
 QString ReadSetting(const QString& section, const QString& key)
@@ -121,6 +100,20 @@ QString ReadSetting(const QString& section, const QString& key)
     if (isSecretKey(section, key))
         return SecretProtection::open(stored).plain.left(maxValueLength);
     return stored.left(maxValueLength);
+}
+
+QString ReadSetting(const SettingKeys::FileKey& key)
+{
+    return ReadSetting(key.section(), key.name);
+}
+
+QString settingOrDefault(const SettingKeys::FileKey& key)
+{
+    const QString stored = ReadSetting(key);
+    const SettingKeys::Default& fallback = key.row->fallback;
+    if (stored != blankValue || fallback.kind != SettingKeys::Default::Value)
+        return stored;
+    return QLatin1String(fallback.text);
 }
 
 void WriteSetting(const QString& section, const QString& key, const QString& value)
@@ -140,9 +133,19 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
     ++generation;
 }
 
+void WriteSetting(const SettingKeys::FileKey& key, const QString& value)
+{
+    WriteSetting(key.section(), key.name, value);
+}
+
 bool isUnreadableSecret(const QString& section, const QString& key)
 {
     return isSecretKey(section, key) && openingFailure(section, key) != SecretProtection::Failure::None;
+}
+
+bool isUnreadableSecret(const SettingKeys::FileKey& key)
+{
+    return isUnreadableSecret(key.section(), key.name);
 }
 
 QStringList prepareSettingsFile()
@@ -156,11 +159,11 @@ QStringList prepareSettingsFile()
     if (!keyProblem.isEmpty())
         problems << QStringLiteral("No secret can be read or stored with this PC's key ") + keyFile +
                         QStringLiteral(": ") + keyProblem + QStringLiteral("; the file is kept as it is");
-    for (const auto& [section, key] : secretKeys()) {
-        const SecretProtection::Failure failure = openingFailure(section, key);
+    for (const SettingKeys::FileKey& key : allSecretKeys()) {
+        const SecretProtection::Failure failure = openingFailure(key.section(), key.name);
         if (failure != SecretProtection::Failure::None)
-            problems << key + QStringLiteral(" cannot be read with this PC's key ") + keyFile + QStringLiteral(": ") +
-                            SecretProtection::failureText(failure);
+            problems << key.name + QStringLiteral(" cannot be read with this PC's key ") + keyFile +
+                            QStringLiteral(": ") + SecretProtection::failureText(failure);
     }
     return problems;
 }

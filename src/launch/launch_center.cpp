@@ -34,10 +34,10 @@ CommandRow readRow(const QString& commandNumber)
         commandNumber[0] >= QLatin1Char('0' + LaunchCommands::rowCount))
         return row;
     const int number = commandNumber[0].digitValue();
-    row.title = ReadSetting(SettingKeys::mainSection, LaunchCommands::titleKey(number));
-    row.command = ReadSetting(SettingKeys::mainSection, LaunchCommands::commandKey(number));
-    row.pin = ReadSetting(SettingKeys::mainSection, LaunchCommands::pinKey(number));
-    row.pinUnreadable = isUnreadableSecret(SettingKeys::mainSection, LaunchCommands::pinKey(number));
+    row.title = ReadSetting(LaunchCommands::titleKey(number));
+    row.command = ReadSetting(LaunchCommands::commandKey(number));
+    row.pin = ReadSetting(LaunchCommands::pinKey(number));
+    row.pinUnreadable = isUnreadableSecret(LaunchCommands::pinKey(number));
     return row;
 }
 

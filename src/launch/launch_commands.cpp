@@ -20,17 +20,17 @@ QString programPart(const QString& commandLine)
 
 } // namespace
 
-QString LaunchCommands::titleKey(int row)
+SettingKeys::FileKey LaunchCommands::titleKey(int row)
 {
     return SettingKeys::launchTitle(row);
 }
 
-QString LaunchCommands::commandKey(int row)
+SettingKeys::FileKey LaunchCommands::commandKey(int row)
 {
     return SettingKeys::launchCommand(row);
 }
 
-QString LaunchCommands::pinKey(int row)
+SettingKeys::FileKey LaunchCommands::pinKey(int row)
 {
     return SettingKeys::launchPin(row);
 }
@@ -47,13 +47,13 @@ QString LaunchCommands::shownPin(int row) const
 
 bool LaunchCommands::pinUnreadable(int row) const
 {
-    return isUnreadableSecret(SettingKeys::mainSection, pinKey(row));
+    return isUnreadableSecret(pinKey(row));
 }
 
-void LaunchCommands::store(int row, const QString& key, QString Row::*field, const QString& text)
+void LaunchCommands::store(int row, const SettingKeys::FileKey& key, QString Row::*field, const QString& text)
 {
     m_rows[row].*field = text;
-    WriteSetting(SettingKeys::mainSection, key, text);
+    WriteSetting(key, text);
     emit changed(row);
 }
 
@@ -76,9 +76,9 @@ void LaunchCommands::setPin(int row, const QString& text)
 void LaunchCommands::load()
 {
     for (int row = 0; row < rowCount; ++row) {
-        setTitle(row, ReadSetting(SettingKeys::mainSection, titleKey(row)));
-        setCommand(row, ReadSetting(SettingKeys::mainSection, commandKey(row)));
-        setPin(row, ReadSetting(SettingKeys::mainSection, pinKey(row)));
+        setTitle(row, ReadSetting(titleKey(row)));
+        setCommand(row, ReadSetting(commandKey(row)));
+        setPin(row, ReadSetting(pinKey(row)));
     }
 }
 

@@ -17,9 +17,9 @@ public:
 
     using QObject::QObject;
 
-    static QString titleKey(int row);
-    static QString commandKey(int row);
-    static QString pinKey(int row);
+    static SettingKeys::FileKey titleKey(int row);
+    static SettingKeys::FileKey commandKey(int row);
+    static SettingKeys::FileKey pinKey(int row);
     // A stored PIN of "blank" (or one that reads as empty) is no PIN of the row's own.
     static bool hasOwnPin(const QString& storedPin);
 
@@ -56,7 +56,7 @@ private:
         QString pin;
     };
 
-    void store(int row, const QString& key, QString Row::*field, const QString& text);
+    void store(int row, const SettingKeys::FileKey& key, QString Row::*field, const QString& text);
 
     Row m_rows[rowCount];
 };

@@ -92,7 +92,7 @@ void ClientConnection::load()
     }
     emit showRequested();
     refreshMenu();
-    menuConnect_Click();
+    startConnecting();
 }
 
 void ClientConnection::unload()
@@ -127,7 +127,7 @@ bool ClientConnection::validTarget() const
            getservbyname(ClientPort.toLatin1().constData(), "tcp") != nullptr;
 }
 
-void ClientConnection::menuConnect_Click()
+void ClientConnection::startConnecting()
 {
     sockTelnet.setBlocking(false);
     if (!validTarget()) {
@@ -156,7 +156,7 @@ void ClientConnection::menuConnect_Click()
     setStatus(QStringLiteral("Connecting to ") + m_host + QStringLiteral("..."));
 }
 
-void ClientConnection::menuDisconnect_Click()
+void ClientConnection::closeConnection()
 {
     const int result = sockTelnet.disconnect();
     stopConnectWatch();
@@ -405,7 +405,8 @@ bool ClientConnection::startTls()
 void ClientConnection::beginTls()
 {
     m_tls = std::make_unique<TlsChannel>();
-    const QString authority = ReadSetting(SettingKeys::mainSection, SettingKeys::tlsCaFile).trimmed();
+    // A key that is missing, "blank" or empty names no authority: the default.
+    const QString authority = ReadSetting(SettingKeys::tlsCaFile).trimmed();
     const bool none = authority.isEmpty() || authority == blankValue;
     if (!m_tls->start(m_host, none ? QString() : authority)) {
         failTls();

@@ -63,8 +63,12 @@ public:
     void unload();
     bool isLoaded() const { return m_loaded; }
 
-    void menuConnect_Click();
-    void menuDisconnect_Click();
+    // Starts the connection to the host copy and ClientPort; the last step of
+    // loading (menuConnect_Click of the window formtelnet).
+    void startConnecting();
+    // Closes the connection and says so in the status line: the window's
+    // Disconnect menu (menuDisconnect_Click).
+    void closeConnection();
     // A key typed into the viewport goes to the peer as one byte while
     // connected, but never while a mail exchange holds the connection: the
     // program's own dialogue is not the user's to type into.

@@ -44,7 +44,7 @@ QString settingText(MailSecurity mode)
 
 MailSecurity ofMailbox(const QString& accountNumber)
 {
-    return fromSetting(ReadSetting(SettingKeys::mainSection, SettingKeys::pop3Security(accountNumber)));
+    return fromSetting(settingOrDefault(SettingKeys::pop3Security(accountNumber)));
 }
 
 bool tlsFromStart(MailSecurity mode, int port, int tlsPort)

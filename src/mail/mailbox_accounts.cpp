@@ -5,7 +5,7 @@
 #include "base/settings.h"
 #include "platform/system/message_boxes.h"
 
-QString MailboxAccounts::key(int row, Field field)
+SettingKeys::FileKey MailboxAccounts::key(int row, Field field)
 {
     using namespace SettingKeys;
     static constexpr NumberedKey keys[fieldCount] = {pop3Title, pop3Server, pop3User, pop3Pass, pop3Pin};
@@ -16,7 +16,7 @@ void MailboxAccounts::load()
 {
     for (int row = 0; row < rowCount; ++row) {
         for (int field = Title; field <= Pin; ++field)
-            store(row, Field(field), ReadSetting(SettingKeys::mainSection, key(row, Field(field))));
+            store(row, Field(field), ReadSetting(key(row, Field(field))));
         m_security[row] = MailSecurityMode::ofMailbox(QString::number(row));
         emit securityChanged(row);
     }
@@ -25,7 +25,7 @@ void MailboxAccounts::load()
 void MailboxAccounts::setSecurity(int row, MailSecurity mode)
 {
     m_security[row] = mode;
-    WriteSetting(SettingKeys::mainSection, SettingKeys::pop3Security(row), MailSecurityMode::settingText(mode));
+    WriteSetting(SettingKeys::pop3Security(row), MailSecurityMode::settingText(mode));
     emit securityChanged(row);
 }
 
@@ -37,7 +37,7 @@ QString MailboxAccounts::shownValue(int row, Field field) const
 
 bool MailboxAccounts::unreadable(int row, Field field) const
 {
-    return isSecret(field) && isUnreadableSecret(SettingKeys::mainSection, key(row, field));
+    return isSecret(field) && isUnreadableSecret(key(row, field));
 }
 
 bool MailboxAccounts::setValue(int row, Field field, const QString& text)
@@ -52,6 +52,6 @@ bool MailboxAccounts::setValue(int row, Field field, const QString& text)
 void MailboxAccounts::store(int row, Field field, const QString& text)
 {
     m_values[row][field] = text;
-    WriteSetting(SettingKeys::mainSection, key(row, field), text);
+    WriteSetting(key(row, field), text);
     emit changed(row, field);
 }

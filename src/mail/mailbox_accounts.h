@@ -46,7 +46,7 @@ public:
     MailSecurity security(int row) const { return m_security[row]; }
     void setSecurity(int row, MailSecurity mode);
 
-    static QString key(int row, Field field);
+    static SettingKeys::FileKey key(int row, Field field);
     static bool refusesBlanks(Field field) { return field == User || field == Pass || field == Pin; }
     static bool isSecret(Field field) { return field == Pass || field == Pin; }
 

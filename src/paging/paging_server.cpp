@@ -55,7 +55,7 @@ PagingServer::PagingServer(PagingAgenda& agenda, MailSender& mail, ScreenSaverQu
 {
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(tickIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &PagingServer::Timer1_Timer);
+    connect(&m_timer, &QTimer::timeout, this, &PagingServer::minuteCheck);
     m_status = stoppedText;
 }
 
@@ -100,7 +100,7 @@ void PagingServer::setWorking(bool on)
     emit stateChanged();
 }
 
-void PagingServer::Command2_Click()
+void PagingServer::startStop()
 {
     if (m_started) {
         m_timer.stop();
@@ -124,7 +124,7 @@ void PagingServer::Command2_Click()
     emit stateChanged();
 }
 
-void PagingServer::cmdchecknow_Click()
+void PagingServer::checkNow()
 {
     if (m_started) {
         messageBoxes().show(applicationTitle, QStringLiteral("Stop the timer first."));
@@ -138,7 +138,7 @@ void PagingServer::cmdchecknow_Click()
     setWorking(false);
 }
 
-void PagingServer::Timer1_Timer()
+void PagingServer::minuteCheck()
 {
     if (m_working)
         return;
@@ -374,9 +374,4 @@ MailResult PagingServer::send_mail(const QString& sujet, const QString& body)
     const QString user = m_settings.hasSmtpUser() ? m_settings.smtpUser().trimmed() : QString();
     return m_mail.send({m_settings.smtpServer(), user, user.isEmpty() ? QString() : m_settings.smtpPass(),
                         m_settings.from(), m_settings.to(), sujet.trimmed(), body});
-}
-
-MailResult PagingServer::send_page(const QString& body)
-{
-    return send_mail(m_settings.subject(), body);
 }

@@ -49,27 +49,29 @@ public:
     // The Quit button: the timer stops with the window.
     void unload();
 
-    // Labelstat.
+    // The status line (the window's Labelstat).
     QString status() const { return m_status; }
-    // Command2's caption: "&Start Timer" or "&Stop Timer".
+    // The caption of the window's start button: "&Start Timer" or "&Stop Timer".
     QString startButtonText() const;
     bool isStarted() const { return m_started; }
     // A tick or a Check Now is at work (the event loop runs inside it).
     bool isWorking() const { return m_working; }
     QTimer& timer() { return m_timer; }
 
-    // Start and stop, by the button or by the automatic start.
-    void Command2_Click();
-    // Check Now: one reminder check while the timer is stopped.
-    void cmdchecknow_Click();
-    // One tick of Timer1, evaluated on appClock().
-    void Timer1_Timer();
+    // Starts the timer when stopped, stops it when started: the window's
+    // start button (Command2_Click) and the automatic start.
+    void startStop();
+    // One reminder check while the timer is stopped: the window's Check Now
+    // button (cmdchecknow_Click).
+    void checkNow();
+    // What every tick of the timer (Timer1) does, evaluated on appClock():
+    // the daily mail when it is due, then the reminder check.
+    void minuteCheck();
     void CheckReminders();
     // The daily digests: each is built and sent (or left for a later tick).
     void MailTodaysSchedule();
     void MailTaskList();
     MailResult send_mail(const QString& sujet, const QString& body);
-    MailResult send_page(const QString& body);
 
 signals:
     void statusChanged();

@@ -10,8 +10,14 @@
 
 namespace {
 
-const QString defaultInterval = QStringLiteral("2");
-const QString fallbackInterval = QStringLiteral("10");
+// The interval list's selection in the window's design; loading replaces it
+// by the stored text.
+const QString designedInterval = QStringLiteral("2");
+
+QString defaultInterval()
+{
+    return QLatin1String(SettingKeys::checkInterval.fallback.text);
+}
 
 QString checkText(bool on)
 {
@@ -34,17 +40,17 @@ std::optional<int> positiveNumber(const QString& text)
 
 } // namespace
 
-void PagingSettings::storeText(const QString& key, QString& field, const QString& text)
+void PagingSettings::storeText(const SettingKeys::Key& key, QString& field, const QString& text)
 {
     field = text;
-    WriteSetting(SettingKeys::pagerSection, key, text);
+    WriteSetting(key, text);
     emit changed();
 }
 
-void PagingSettings::storeCheck(const QString& key, bool& field, bool on)
+void PagingSettings::storeCheck(const SettingKeys::Key& key, bool& field, bool on)
 {
     field = on;
-    WriteSetting(SettingKeys::pagerSection, key, checkText(on));
+    WriteSetting(key, checkText(on));
     emit changed();
 }
 
@@ -66,7 +72,7 @@ QString PagingSettings::shownSmtpPass() const
 
 bool PagingSettings::smtpPassUnreadable() const
 {
-    return isUnreadableSecret(SettingKeys::pagerSection, SettingKeys::smtpPass);
+    return isUnreadableSecret(SettingKeys::smtpPass);
 }
 
 void PagingSettings::setSmtpUser(const QString& text)
@@ -132,22 +138,20 @@ void PagingSettings::setWeekEnds(bool on)
 void PagingSettings::setEmailFormat(MailFormat format)
 {
     m_emailFormat = format;
-    WriteSetting(SettingKeys::pagerSection, SettingKeys::emailFormat, QString::number(int(format)));
+    WriteSetting(SettingKeys::emailFormat, QString::number(int(format)));
     emit changed();
 }
 
-void PagingSettings::loadText(const QString& key, QString& field)
+void PagingSettings::loadText(const SettingKeys::Key& key, QString& field)
 {
-    const QString stored = ReadSetting(SettingKeys::pagerSection, key);
+    const QString stored = ReadSetting(key);
     if (stored != field)
         storeText(key, field, stored);
 }
 
-void PagingSettings::loadCheck(const QString& key, bool& field, bool missingTicks)
+void PagingSettings::loadCheck(const SettingKeys::Key& key, bool& field)
 {
-    const QString stored = ReadSetting(SettingKeys::pagerSection, key);
-    const std::optional<int> value = wholeNumber(stored);
-    const bool on = stored == blankValue ? missingTicks : value.value_or(0) == 1;
+    const bool on = wholeNumber(settingOrDefault(key)).value_or(0) == 1;
     if (on != field)
         storeCheck(key, field, on);
 }
@@ -160,28 +164,28 @@ void PagingSettings::load()
     m_from.clear();
     m_to.clear();
     m_subject.clear();
-    m_checkInterval = defaultInterval;
+    m_checkInterval = designedInterval;
     m_screenSaverOnly = m_sendTask = m_sendSchedule = m_weekEnds = false;
     m_emailFormat = MailFormat::Standard;
-    m_dailyMailTime = ReadSetting(SettingKeys::pagerSection, SettingKeys::dailyMailTime);
+    m_dailyMailTime = ReadSetting(SettingKeys::dailyMailTime);
 
     loadText(SettingKeys::pagerFrom, m_from);
     loadText(SettingKeys::pagerTo, m_to);
     loadText(SettingKeys::pagerSubject, m_subject);
     loadText(SettingKeys::smtpServer, m_smtpServer);
-    // The login came after the other boxes: read as stored, nothing written back.
-    m_smtpUser = ReadSetting(SettingKeys::pagerSection, SettingKeys::smtpUser);
-    m_smtpPass = ReadSetting(SettingKeys::pagerSection, SettingKeys::smtpPass);
+    // The SMTP login is read as stored and not written back: a missing key stays missing.
+    m_smtpUser = ReadSetting(SettingKeys::smtpUser);
+    m_smtpPass = ReadSetting(SettingKeys::smtpPass);
     loadText(SettingKeys::checkInterval, m_checkInterval);
     // The box shows the interval the timer uses: a stored text that is no
-    // number (from an older file) reads as the fallback; a missing one stays "blank".
+    // number reads as the default; a missing one stays "blank".
     if (m_checkInterval != blankValue)
         mendCheckInterval();
-    loadCheck(SettingKeys::screenSaverOnly, m_screenSaverOnly, false);
-    loadCheck(SettingKeys::sendTask, m_sendTask, true);
-    loadCheck(SettingKeys::sendSchedule, m_sendSchedule, true);
-    loadCheck(SettingKeys::weekEnds, m_weekEnds, true);
-    const std::optional<int> format = wholeNumber(ReadSetting(SettingKeys::pagerSection, SettingKeys::emailFormat));
+    loadCheck(SettingKeys::screenSaverOnly, m_screenSaverOnly);
+    loadCheck(SettingKeys::sendTask, m_sendTask);
+    loadCheck(SettingKeys::sendSchedule, m_sendSchedule);
+    loadCheck(SettingKeys::weekEnds, m_weekEnds);
+    const std::optional<int> format = wholeNumber(settingOrDefault(SettingKeys::emailFormat));
     if (format == int(MailFormat::Compact))
         setEmailFormat(MailFormat::Compact);
     emit changed();
@@ -190,7 +194,7 @@ void PagingSettings::load()
 void PagingSettings::mendCheckInterval()
 {
     if (!positiveNumber(m_checkInterval))
-        setCheckInterval(fallbackInterval);
+        setCheckInterval(defaultInterval());
 }
 
 int PagingSettings::lookAheadMinutes()
@@ -201,7 +205,7 @@ int PagingSettings::lookAheadMinutes()
 
 int PagingSettings::lookAheadShown() const
 {
-    return positiveNumber(m_checkInterval).value_or(fallbackInterval.toInt());
+    return positiveNumber(m_checkInterval).value_or(defaultInterval().toInt());
 }
 
 std::optional<QTime> PagingSettings::dailyMinute() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/setting_keys.h"
 #include "paging/paging_texts.h"
 
 #include <QObject>
@@ -63,7 +64,7 @@ public:
     void load();
 
     // Replaces "blank" (and any text that is not a whole number of at least
-    // 1) by "10" in the interval box, as every check does before it runs.
+    // 1) by the default, "10", in the interval box, as every check does before it runs.
     void mendCheckInterval();
     // The look-ahead in minutes, the box mended first.
     int lookAheadMinutes();
@@ -83,10 +84,11 @@ signals:
     void changed();
 
 private:
-    void storeText(const QString& key, QString& field, const QString& text);
-    void storeCheck(const QString& key, bool& field, bool on);
-    void loadText(const QString& key, QString& field);
-    void loadCheck(const QString& key, bool& field, bool missingTicks);
+    void storeText(const SettingKeys::Key& key, QString& field, const QString& text);
+    void storeCheck(const SettingKeys::Key& key, bool& field, bool on);
+    void loadText(const SettingKeys::Key& key, QString& field);
+    // A check box takes the table's default for a missing key.
+    void loadCheck(const SettingKeys::Key& key, bool& field);
 
     QString m_smtpServer;
     QString m_smtpUser;

@@ -21,7 +21,7 @@ QStringList storeFolders()
     QStringList folders{AppPaths::defaultStoreDirectory(settings)};
     const QDir settingsFolder = QFileInfo(settings).absoluteDir();
     using namespace SettingKeys;
-    for (const QString& key : {storeContacts, storeCalendar, storeTasks, storeNotes, storeInbox}) {
+    for (const Key& key : {storeContacts, storeCalendar, storeTasks, storeNotes, storeInbox}) {
         const QString value = ReadSetting(storeSection, key).trimmed();
         if (value.isEmpty() || value == blankValue)
             continue;

@@ -114,26 +114,23 @@ void ServerSetup::setAllowedPeers(const QString& text)
 
 void ServerSetup::showDefaults(int maxClients)
 {
-    m_localPort = QStringLiteral("81");
+    m_localPort = QLatin1String(SettingKeys::localPort.fallback.text);
     m_maxClients = QString::number(maxClients);
     emit changed();
 }
 
 void ServerSetup::load()
 {
-    auto valueOr = [](const QString& key, const QString& fallback) {
-        const QString stored = ReadSetting(SettingKeys::mainSection, key);
-        return stored == blankValue ? fallback : stored;
-    };
     reportSecretProblems(prepareSettingsFile());
     // Every field writes its key as it is filled; a value the file already
     // holds is not written again, so a plain start leaves the file as it is.
-    setPageDirectory(valueOr(SettingKeys::pageDirectory, AppPaths::defaultPageDirectory()));
-    setImage(valueOr(SettingKeys::image, QString()));
-    setLocalPort(valueOr(SettingKeys::localPort, QStringLiteral("81")));
-    setLocalAddress(valueOr(SettingKeys::localAddress, QString()));
-    setPinCode(valueOr(SettingKeys::pinCode, QString()));
-    setAllowedPeers(valueOr(SettingKeys::allowedPeers, QString()));
-    setAutoStart(checkValue(ReadSetting(SettingKeys::mainSection, SettingKeys::autoStart)));
-    setAutoStartPaging(checkValue(ReadSetting(SettingKeys::mainSection, SettingKeys::autoStartPaging)));
+    const QString directory = settingOrDefault(SettingKeys::pageDirectory);
+    setPageDirectory(directory == blankValue ? AppPaths::defaultPageDirectory() : directory);
+    setImage(settingOrDefault(SettingKeys::image));
+    setLocalPort(settingOrDefault(SettingKeys::localPort));
+    setLocalAddress(settingOrDefault(SettingKeys::localAddress));
+    setPinCode(settingOrDefault(SettingKeys::pinCode));
+    setAllowedPeers(settingOrDefault(SettingKeys::allowedPeers));
+    setAutoStart(checkValue(settingOrDefault(SettingKeys::autoStart)));
+    setAutoStartPaging(checkValue(settingOrDefault(SettingKeys::autoStartPaging)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/setting_keys.h"
+
 #include <QObject>
 #include <QString>
 
@@ -61,7 +63,7 @@ private:
 
     QString m_localAddress;
     QString m_runAddress;
-    QString m_localPort = QStringLiteral("81");
+    QString m_localPort = QLatin1String(SettingKeys::localPort.fallback.text);
     QString m_maxClients = QStringLiteral("10");
     QString m_pageDirectory;
     QString m_image;

@@ -49,7 +49,7 @@ formtelnet::formtelnet(ClientConnection& connection, QWidget* parent) : QMainWin
     // shows itself without taking the keyboard focus from that window.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    connect(menuDisconnect, &QAction::triggered, &m_connection, &ClientConnection::menuDisconnect_Click);
+    connect(menuDisconnect, &QAction::triggered, this, &formtelnet::menuDisconnect_Click);
     connect(menuExit, &QAction::triggered, &m_connection, &ClientConnection::unload);
     connect(&m_connection, &ClientConnection::showRequested, this, &formtelnet::startUp);
     connect(&m_connection, &ClientConnection::unloaded, this, &QWidget::hide);
@@ -57,6 +57,11 @@ formtelnet::formtelnet(ClientConnection& connection, QWidget* parent) : QMainWin
     connect(&m_connection, &ClientConnection::viewportAppended, this, &formtelnet::showReceived);
     connect(&m_connection, &ClientConnection::bell, this, [] { QApplication::beep(); });
     showState();
+}
+
+void formtelnet::menuDisconnect_Click()
+{
+    m_connection.closeConnection();
 }
 
 void formtelnet::startUp()

@@ -34,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void menuDisconnect_Click();
     void startUp();
     void showState();
     void showReceived(const QString& text, bool trimmed);

@@ -220,14 +220,8 @@ void Form2::bindToServer()
 
     connect(&m_server, &PagingServer::statusChanged, this, &Form2::showStatus);
     connect(&m_server, &PagingServer::stateChanged, this, &Form2::showState);
-    connect(Command2, &QPushButton::clicked, &m_server, [this] {
-        const MessageOwnerScope owner(this);
-        m_server.Command2_Click();
-    });
-    connect(cmdchecknow, &QPushButton::clicked, &m_server, [this] {
-        const MessageOwnerScope owner(this);
-        m_server.cmdchecknow_Click();
-    });
+    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+    connect(cmdchecknow, &QPushButton::clicked, this, &Form2::cmdchecknow_Click);
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
 }
 
@@ -321,8 +315,20 @@ void Form2::autoStart()
     show();
     QCoreApplication::processEvents();
     if (!m_server.isStarted())
-        m_server.Command2_Click();
+        m_server.startStop();
     showMinimized();
+}
+
+void Form2::Command2_Click()
+{
+    const MessageOwnerScope owner(this);
+    m_server.startStop();
+}
+
+void Form2::cmdchecknow_Click()
+{
+    const MessageOwnerScope owner(this);
+    m_server.checkNow();
 }
 
 void Form2::Command1_Click()

@@ -64,6 +64,8 @@ private:
     void showSettings();
     void showStatus();
     void showState();
+    void Command2_Click();
+    void cmdchecknow_Click();
     void Command1_Click();
 
     PagingServer& m_server;

@@ -122,7 +122,7 @@ void QuitQuestionTest::closingAsksWhilePhonesAreConnected()
     QVERIFY(program.connectPhones(phones));
     if (paging) {
         program.core.paging.load();
-        program.core.paging.Command2_Click();
+        program.core.paging.startStop();
         QVERIFY(program.core.paging.isStarted());
     }
     program.env.boxes.answers.push_back(MsgAnswer(answer));

@@ -4,6 +4,7 @@
 // own settings file and a page directory holding a small deck; it ends with
 // the test. Phones are sockets of the test.
 #include "child_process.h"
+#include "phone_socket.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -48,14 +49,8 @@ public:
             process.start(binary(), arguments());
         else
             process.start(wrapper, wrapperArguments + QStringList{binary()} + arguments());
-        for (int attempt = 0; attempt < 100 && process.state() != QProcess::NotRunning; ++attempt) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
-            if (probe.waitForConnected(100))
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
+        QTcpSocket probe;
+        return connectWhileRunning(probe, process, port);
     }
     // Ends the program as the service manager does; whether it ended of its own accord with status 0.
     bool terminate()
@@ -74,14 +69,8 @@ public:
         if (!phone.waitForConnected(5000))
             return "no connection";
         phone.write("GET " + path + " HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n");
-        QByteArray answer;
-        const bool closed = QTest::qWaitFor(
-            [&] {
-                answer += phone.readAll();
-                return phone.state() == QAbstractSocket::UnconnectedState;
-            },
-            10000);
-        return closed ? answer + phone.readAll() : "not closed: " + answer;
+        const AnswerUntilClosed answer = readUntilClosed(phone);
+        return answer.closed ? answer.bytes : "not closed: " + answer.bytes;
     }
     static QByteArray deckAnswer()
     {

@@ -42,6 +42,21 @@ public:
         socket->write(bytes);
         socket->flush();
     }
+    // Sends the text after what is still pending: whole (`pieceSize` 0) or
+    // cut into pieces of that many bytes sent a few milliseconds apart.
+    void sendInPieces(const QByteArray& text, int pieceSize)
+    {
+        if (pieceSize <= 0) {
+            send(text);
+            return;
+        }
+        m_pieceSize = pieceSize;
+        m_pending += text;
+        if (!m_sending)
+            sendPiece();
+    }
+    // Drops the pieces not sent yet.
+    void dropPending() { m_pending.clear(); }
 
     QTcpSocket* socket = nullptr;
     QByteArray received;
@@ -49,7 +64,21 @@ public:
     std::function<void()> onReceived;
 
 private:
+    void sendPiece()
+    {
+        m_sending = !m_pending.isEmpty();
+        if (!m_sending || !socket)
+            return;
+        send(m_pending.left(m_pieceSize));
+        m_pending.remove(0, m_pieceSize);
+        // The socket is the context: no piece is sent after the peer is gone.
+        QTimer::singleShot(2, socket, [this] { sendPiece(); });
+    }
+
     QTcpServer m_server;
+    QByteArray m_pending;
+    bool m_sending = false;
+    int m_pieceSize = 0;
 };
 
 // A listening port that accepts no connection: its queue is full, so a
@@ -113,7 +142,7 @@ public:
         peer.onConnected = [this] {
             m_silent = silentFrom == "greeting";
             if (!m_silent)
-                answer("+OK ready\r\n");
+                peer.sendInPieces("+OK ready\r\n", pieceSize);
         };
         peer.onReceived = [this] { takeCommands(); };
     }
@@ -140,7 +169,7 @@ private:
             commands << command;
             m_silent = m_silent || command.split(' ').value(0) == silentFrom;
             if (!m_silent)
-                answer(answerTo(command));
+                peer.sendInPieces(answerTo(command), pieceSize);
         }
     }
 
@@ -168,29 +197,5 @@ private:
         return "-ERR Unknown command.\r\n";
     }
 
-    void answer(const QByteArray& text)
-    {
-        if (pieceSize <= 0) {
-            peer.send(text);
-            return;
-        }
-        m_pending += text;
-        if (!m_sending)
-            sendPiece();
-    }
-
-    void sendPiece()
-    {
-        m_sending = !m_pending.isEmpty();
-        if (!m_sending || !peer.socket)
-            return;
-        peer.send(m_pending.left(pieceSize));
-        m_pending.remove(0, pieceSize);
-        // The socket is the context: no piece is sent after the peer is gone.
-        QTimer::singleShot(2, peer.socket, [this] { sendPiece(); });
-    }
-
-    QByteArray m_pending;
-    bool m_sending = false;
     bool m_silent = false;
 };

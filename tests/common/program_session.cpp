@@ -1,6 +1,7 @@
 #include "program_session.h"
 
 #include "child_process.h"
+#include "phone_socket.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -75,26 +76,11 @@ bool writeSettings(const QString& file, const QByteArray& text)
 QByteArray fetchMenu(const QProcess& server, int port)
 {
     QTcpSocket phone;
-    for (int attempt = 0;
-         attempt < 100 && phone.state() != QAbstractSocket::ConnectedState && server.state() != QProcess::NotRunning;
-         ++attempt) {
-        phone.connectToHost(QHostAddress::LocalHost, quint16(port));
-        if (!phone.waitForConnected(100)) {
-            phone.abort();
-            QTest::qWait(50);
-        }
-    }
-    if (phone.state() != QAbstractSocket::ConnectedState)
+    if (!connectWhileRunning(phone, server, port))
         return {};
     phone.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/vnd.wap.wml\r\n\r\n");
-    QByteArray answer;
-    const bool closed = QTest::qWaitFor(
-        [&] {
-            answer += phone.readAll();
-            return phone.state() == QAbstractSocket::UnconnectedState;
-        },
-        10000);
-    return closed ? answer + phone.readAll() : QByteArray();
+    const AnswerUntilClosed answer = readUntilClosed(phone);
+    return answer.closed ? answer.bytes : QByteArray();
 }
 
 } // namespace

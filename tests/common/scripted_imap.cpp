@@ -24,7 +24,7 @@ ScriptedImap::ScriptedImap(QList<QByteArray> mails) : mails(std::move(mails))
 {
     peer.onConnected = [this] {
         // What was left of the connection before belongs to it alone.
-        m_pending.clear();
+        peer.dropPending();
         m_command.clear();
         m_literal = 0;
         m_authenticating = false;
@@ -144,24 +144,6 @@ QByteArray ScriptedImap::fetch(const QByteArray& tag, const QByteArray& argument
 
 void ScriptedImap::answer(const QByteArray& text)
 {
-    if (text.isEmpty())
-        return;
-    if (pieceSize <= 0) {
-        peer.send(text);
-        return;
-    }
-    m_pending += text;
-    if (!m_sending)
-        sendPiece();
-}
-
-void ScriptedImap::sendPiece()
-{
-    m_sending = !m_pending.isEmpty();
-    if (!m_sending || !peer.socket)
-        return;
-    peer.send(m_pending.left(pieceSize));
-    m_pending.remove(0, pieceSize);
-    // The socket is the context: no piece is sent after the peer is gone.
-    QTimer::singleShot(2, peer.socket, [this] { sendPiece(); });
+    if (!text.isEmpty())
+        peer.sendInPieces(text, pieceSize);
 }

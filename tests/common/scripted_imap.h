@@ -41,7 +41,6 @@ private:
     QByteArray answerTo(const QByteArray& tag, const QByteArray& word, const QByteArray& arguments);
     QByteArray fetch(const QByteArray& tag, const QByteArray& arguments) const;
     void answer(const QByteArray& text);
-    void sendPiece();
 
     // Bytes of a literal still to come, and what the command had before it.
     int m_literal = 0;
@@ -49,6 +48,4 @@ private:
     bool m_authenticating = false;
     QByteArray m_authenticateTag;
     bool m_silent = false;
-    QByteArray m_pending;
-    bool m_sending = false;
 };

@@ -77,8 +77,8 @@ void TestStoreInput::seriesOrSingle()
     QCOMPARE(events->singles.size(), size_t(series ? 0 : 1));
 }
 
-// A series that recurs fifty times a minute held the server for over a
-// minute per month view; now it is one appointment on its first day.
+// A series that recurs fifty times a minute is too dense to expand: the month
+// and day views show it as one appointment on its first day, and answer quickly.
 void TestStoreInput::monthViewOverDenseSeries()
 {
     ProgramHarness program;

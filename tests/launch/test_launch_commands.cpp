@@ -33,7 +33,7 @@ void TestLaunchCommands::loadWritesEveryRowBack()
     QCOMPARE(commands.pin(0), QStringLiteral("77"));
     const QByteArray file = env.settingsText();
     for (int row = 0; row < LaunchCommands::rowCount; ++row) {
-        for (const QString& key :
+        for (const QString key :
              {LaunchCommands::titleKey(row), LaunchCommands::commandKey(row), LaunchCommands::pinKey(row)})
             QVERIFY2(file.contains((key + QLatin1Char('=')).toUtf8()), qPrintable(key));
     }

@@ -1,6 +1,4 @@
-#include "dovecot_server.h"
-#include "mail_shapes.h"
-#include "reader_harness.h"
+#include "dovecot_reader_test.h"
 #include "wire_recorder.h"
 
 #include "base/settings.h"
@@ -52,24 +50,6 @@ QList<QByteArray> fixtureMails()
     return mails;
 }
 
-// The shapes that mail programs and delivery agents write (tests/mail/fixtures/shapes).
-QList<QByteArray> writtenShapes()
-{
-    QList<QByteArray> mails;
-    for (const MailShape& shape : mailShapes())
-        mails << mailShapeBytes(shape.file);
-    return mails;
-}
-
-QList<QByteArray> numberedMails(int count)
-{
-    QList<QByteArray> mails;
-    for (int i = 1; i <= count; ++i)
-        mails << "From: Sender " + QByteArray::number(i) + " <s" + QByteArray::number(i) +
-                     "@example.org>\nSubject: Mail " + QByteArray::number(i) + "\n\nText\n";
-    return mails;
-}
-
 // "Entwürfe" as Dovecot keeps the folder's name on disk: modified UTF-7.
 const QString draftsFolder = QStringLiteral("Entw\u00fcrfe");
 const QString draftsOnDisk = QStringLiteral("Entw&APw-rfe");
@@ -79,15 +59,14 @@ const QString draftsOnDisk = QStringLiteral("Entw&APw-rfe");
 // The reader of IMAP folders against a real Dovecot that serves the same
 // Maildirs over POP3 and IMAP: the cards of both must be the same, and
 // reading over IMAP must change nothing on the server.
-class TestImapDovecot : public QObject
+class TestImapDovecot : public DovecotReaderTest
 {
     Q_OBJECT
+public:
+    TestImapDovecot() : DovecotReaderTest(password) {}
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void sameCardsAsPop3_data();
     void sameCardsAsPop3();
@@ -106,9 +85,6 @@ private:
     QStringList read(const QString& server, const QString& user, const QString& position = QString(),
                      const QString& secret = password);
     QString viaRecorder(WireRecorder& wire, const QString& folder = QString()) const;
-
-    DovecotServer m_dovecot{password};
-    std::unique_ptr<ReaderHarness> m_harness;
 };
 
 void TestImapDovecot::initTestCase()
@@ -126,26 +102,6 @@ void TestImapDovecot::initTestCase()
     m_dovecot.unreadMailboxes = QStringList{QStringLiteral("unread")};
     const QString failure = m_dovecot.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-}
-
-void TestImapDovecot::cleanupTestCase()
-{
-    m_dovecot.stop();
-    for (const QString& user : m_dovecot.mailboxes.keys())
-        QCOMPARE(m_dovecot.storedMails(user), m_dovecot.mailboxes.value(user).size());
-}
-
-void TestImapDovecot::init()
-{
-    // Dovecot answers in real time; should an answer never come, a wait still ends.
-    m_harness = std::make_unique<ReaderHarness>(250);
-}
-
-void TestImapDovecot::cleanup()
-{
-    QVERIFY(m_harness->boxes.shown.empty());
-    QVERIFY(!m_harness->client.isLoaded());
-    m_harness.reset();
 }
 
 QStringList TestImapDovecot::read(const QString& server, const QString& user, const QString& position,

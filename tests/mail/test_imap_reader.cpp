@@ -47,12 +47,6 @@ private:
 
 namespace {
 
-const QStringList closing = {QStringLiteral("<a href=\"/oabt\">About</a><br/>"), QStringLiteral(" </p>"),
-                             QStringLiteral("</card>"), QStringLiteral("</wml>")};
-const QString listHeading = QStringLiteral("<p><i>Remote mailboxes</i><br/>");
-const QString listMain = QStringLiteral(" <a href=\"/\">Main</a> ");
-const QString mailMain = QStringLiteral("<a href=\"/\">Main</a> ");
-
 // The second mail's text holds what would end the FETCH answer (its tag A4) read by lines, not by
 // its literal's length.
 const QList<QByteArray> threeMails = {
@@ -118,13 +112,12 @@ void TestImapReader::cardsDoNotDependOnHowAnswersArrive()
     ScriptedImap imap(threeMails);
     imap.pieceSize = pieceSize;
     list(imap.url());
-    QCOMPARE(deckBody(), QStringList{listHeading} << listEntries() << listMain << closing);
+    QCOMPARE(deckBody(), listDeck(listEntries()));
     QCOMPARE(imap.words(), login + QList<QByteArray>({"FETCH", "LOGOUT"}));
     mail(imap.url(), QStringLiteral("2"));
-    QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>E-mail #2:</i><br/>")}
-                             << QStringLiteral(" From: bo@example.org<br/>  Sjt:Second \u00ff<br/>A4 OK done<br/>)"
-                                               "<br/>{12}<br/>* BYE no<br/>")
-                             << mailMain << closing);
+    QCOMPARE(deckBody(),
+             mailDeck(QStringLiteral("2"), {QStringLiteral(" From: bo@example.org<br/>  Sjt:Second \u00ff<br/>"
+                                                           "A4 OK done<br/>)<br/>{12}<br/>* BYE no<br/>")}));
 }
 
 void TestImapReader::listTakesTheLastMailsInOneFetch()
@@ -137,7 +130,7 @@ void TestImapReader::listTakesTheLastMailsInOneFetch()
     list(imap.url());
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("120 e-mail(s):<br/>"));
-    QCOMPARE(body.size(), 2 + 3 * Pop3Reader::listLimit + 1 + closing.size());
+    QCOMPARE(body.size(), 2 + 3 * Pop3Reader::listLimit + 1 + deckClosing().size());
     QCOMPARE(body.value(2), QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=4711&amp;poppos=71\">#71</a>"));
     QCOMPARE(body.value(4), QStringLiteral("  Sjt:Mail 71<br/>"));
     QCOMPARE(body.value(2 + 3 * 49), QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=4711&amp;poppos=120\">#120</a>"));
@@ -150,8 +143,7 @@ void TestImapReader::mailGoneFromTheFolderSaysSo()
     // The folder still counts three, but the third mail is gone when it is fetched.
     imap.answers.insert("FETCH", "~ OK Fetch completed.\r\n");
     mail(imap.url(), QStringLiteral("3"));
-    QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>E-mail #3:</i><br/>")}
-                             << QStringLiteral("E-mail not in mailbox anymore.<br/>") << mailMain << closing);
+    QCOMPARE(deckBody(), mailDeck(QStringLiteral("3"), {QStringLiteral("E-mail not in mailbox anymore.<br/>")}));
     QCOMPARE(imap.words(), login + QList<QByteArray>({"FETCH", "LOGOUT"}));
 }
 
@@ -183,19 +175,18 @@ void TestImapReader::silenceEndsTheDialogueWhereItFalls()
     QFETCH(QStringList, before);
     ScriptedImap imap(threeMails);
     imap.silentFrom = silentFrom;
-    const QDateTime start = m_harness->env.clock.now();
-    ClockDriver driver(m_harness->env.clock, 1, 5);
-    if (single)
-        mail(imap.url(), QStringLiteral("2"));
-    else
-        list(imap.url());
-    const qint64 waited = start.secsTo(m_harness->env.clock.now());
+    const qint64 waited = m_harness->secondsTaken(
+        [&] {
+            if (single)
+                mail(imap.url(), QStringLiteral("2"));
+            else
+                list(imap.url());
+        },
+        5);
     QVERIFY2(waited >= 60 && waited <= 70, qPrintable(QString::number(waited)));
-    const QString heading = single ? QStringLiteral("<p><i>E-mail #2:</i><br/>") : listHeading;
-    QCOMPARE(deckBody(), QStringList{heading} << before
-                                              << QStringLiteral("The mail server ") + imap.address() +
-                                                     QStringLiteral(" did not answer within 60 seconds.<br/>")
-                                              << (single ? mailMain : listMain) << closing);
+    const QStringList lines = before + QStringList{QStringLiteral("The mail server ") + imap.address() +
+                                                   QStringLiteral(" did not answer within 60 seconds.<br/>")};
+    QCOMPARE(deckBody(), single ? mailDeck(QStringLiteral("2"), lines) : listDeck(lines));
     QTRY_VERIFY(imap.peer.socket && imap.peer.socket->state() == QAbstractSocket::UnconnectedState);
     QCOMPARE(imap.words(), words);
     QVERIFY(m_harness->boxes.shown.empty());
@@ -250,11 +241,8 @@ void TestImapReader::refusalEndsTheDialogue()
         imap.greeting = answer;
     else
         imap.answers.insert(word, answer);
-    const QDateTime start = m_harness->env.clock.now();
-    ClockDriver driver(m_harness->env.clock, 1, 20);
-    list(imap.url());
-    QVERIFY2(start.secsTo(m_harness->env.clock.now()) < 10, "a refusal ends its wait at once");
-    QCOMPARE(deckBody(), QStringList{listHeading} << lines << listMain << closing);
+    QVERIFY2(m_harness->secondsTaken([&] { list(imap.url()); }, 20) < 10, "a refusal ends its wait at once");
+    QCOMPARE(deckBody(), listDeck(lines));
     QCOMPARE(imap.words(), words);
 }
 
@@ -264,26 +252,10 @@ void TestImapReader::programEndDuringAWaitSendsNothingMore()
 {
     ScriptedImap imap(threeMails);
     imap.silentFrom = "FETCH";
-    bool answered = false;
-    QTimer::singleShot(0, &m_harness->server, [this, &imap, &answered] {
-        list(imap.url());
-        answered = true;
-    });
-    QTimer quitWhenSilent;
-    connect(&quitWhenSilent, &QTimer::timeout, &m_harness->server, [&imap, &quitWhenSilent] {
-        if (imap.words().contains("FETCH")) {
-            quitWhenSilent.stop();
-            QCoreApplication::quit();
-        }
-    });
-    quitWhenSilent.start(20);
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &m_harness->server, [] { QCoreApplication::exit(1); });
-    limit.start(10000);
-    QCOMPARE(QCoreApplication::exec(), 0);
-    limit.stop();
-    QVERIFY(answered);
+    const ReaderHarness::ProgramEnd end =
+        m_harness->endProgramDuring([&] { list(imap.url()); }, [&] { return imap.words().contains("FETCH"); });
+    QCOMPARE(end.exitCode, 0);
+    QVERIFY(end.answered);
     QVERIFY(m_harness->client.programEnding());
     QTRY_COMPARE(imap.peer.socket->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(imap.words(), login + QList<QByteArray>{"FETCH"});
@@ -308,8 +280,7 @@ void TestImapReader::serverThatDisablesLoginGetsNoPassword()
     ScriptedImap imap(threeMails);
     imap.capabilities = "IMAP4rev1 LOGINDISABLED";
     list(imap.url());
-    QCOMPARE(deckBody(), QStringList{listHeading} << QStringLiteral("The mail server refused LOGIN: LOGINDISABLED<br/>")
-                                                  << listMain << closing);
+    QCOMPARE(deckBody(), listDeck({QStringLiteral("The mail server refused LOGIN: LOGINDISABLED<br/>")}));
     QCOMPARE(imap.words(), (QList<QByteArray>{"CAPABILITY", "LOGOUT"}));
 }
 
@@ -318,7 +289,7 @@ void TestImapReader::preauthenticatedConnectionGetsNoPassword()
     ScriptedImap imap(threeMails);
     imap.greeting = "* PREAUTH Logged in as ann\r\n";
     list(imap.url());
-    QCOMPARE(deckBody(), QStringList{listHeading} << listEntries() << listMain << closing);
+    QCOMPARE(deckBody(), listDeck(listEntries()));
     QCOMPARE(imap.words(), (QList<QByteArray>{"EXAMINE", "FETCH", "LOGOUT"}));
 }
 
@@ -327,10 +298,8 @@ void TestImapReader::answerTooLargeEndsTheDialogue()
     ScriptedImap imap(threeMails);
     imap.answers.insert("FETCH", "* 2 FETCH (BODY[HEADER] {99999999}\r\nFrom: x\r\n");
     mail(imap.url(), QStringLiteral("2"));
-    QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>E-mail #2:</i><br/>")}
-                             << QStringLiteral("The mail server ") + imap.address() +
-                                    QStringLiteral(" sent an answer too large to read.<br/>")
-                             << mailMain << closing);
+    QCOMPARE(deckBody(), mailDeck(QStringLiteral("2"), {QStringLiteral("The mail server ") + imap.address() +
+                                                        QStringLiteral(" sent an answer too large to read.<br/>")}));
     QCOMPARE(imap.words(), login + QList<QByteArray>{"FETCH"});
 }
 
@@ -339,10 +308,9 @@ void TestImapReader::requiredStartTlsNotOfferedSendsNoPassword()
     WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_Security_1"), QStringLiteral("starttls"));
     ScriptedImap imap(threeMails);
     list(imap.url());
-    QCOMPARE(deckBody(), QStringList{listHeading} << QStringLiteral("The mail server ") + imap.address() +
-                                                         QStringLiteral(" offers no STARTTLS, so the user name and "
-                                                                        "password were not sent.<br/>")
-                                                  << listMain << closing);
+    QCOMPARE(deckBody(), listDeck({QStringLiteral("The mail server ") + imap.address() +
+                                   QStringLiteral(" offers no STARTTLS, so the user name and password were not "
+                                                  "sent.<br/>")}));
     QCOMPARE(imap.words(), (QList<QByteArray>{"CAPABILITY", "LOGOUT"}));
     QVERIFY(!m_harness->log.text().contains(QStringLiteral("without encryption")));
 }

@@ -1,14 +1,7 @@
-#include "deck_check.h"
-#include "dovecot_server.h"
+#include "dovecot_reader_test.h"
 #include "mail_shapes.h"
-#include "mail_test_support.h"
 #include "wire_recorder.h"
 
-#include "base/event_log.h"
-#include "mail/client_connection.h"
-#include "mail/pop3_reader.h"
-#include "server/wap_server.h"
-#include "test_support.h"
 #include "wml/wml_framing.h"
 
 #include <QDir>
@@ -88,15 +81,14 @@ QByteArray longMail()
 
 // The reader against a real Dovecot: each deck is compared and compiled by
 // Kannel's WML compiler, and nothing is deleted on the server.
-class TestPop3Dovecot : public QObject
+class TestPop3Dovecot : public DovecotReaderTest
 {
     Q_OBJECT
+public:
+    TestPop3Dovecot() : DovecotReaderTest(password) {}
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void emptyMailbox();
     void seventyThreeMailsListTheFirstFifty();
@@ -120,120 +112,27 @@ private slots:
     void wrongPasswordIsRefused();
 
 private:
-    QString pagePath() const { return m_env->path(QStringLiteral("site/pop31.tmp")); }
-    // The lines of the deck after its opening; empty with a failure noted when it is not sound.
-    QStringList deckBody();
-
-    DovecotServer m_dovecot{password};
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<EventLog> m_log;
-    std::unique_ptr<CountingBoxes> m_boxes;
-    std::unique_ptr<WapServer> m_server;
-    std::unique_ptr<ClientConnection> m_client;
-    std::unique_ptr<Pop3Reader> m_reader;
-    std::unique_ptr<ClockDriver> m_guard;
-    RequestContext m_request{1, 3, QStringLiteral("127.0.0.1")};
+    // The lines of the deck after its opening; the failure when it is not sound.
+    QStringList deckBody() const { return m_harness->deckBody(); }
 };
 
 void TestPop3Dovecot::initTestCase()
 {
     QList<QByteArray> ann = annsMails;
     ann[3] = longMail();
-    QList<QByteArray> many;
-    for (int i = 1; i <= 73; ++i)
-        many << "From: Sender " + QByteArray::number(i) + " <s" + QByteArray::number(i) +
-                    "@example.org>\nSubject: Mail " + QByteArray::number(i) + "\n\nText\n";
     QList<QByteArray> real;
     for (const QString& name : realFixtures)
         real << fixture(name);
     real << longUtf8Mail() << longQuotedPrintableMail();
-    QList<QByteArray> shapes;
-    for (const MailShape& shape : mailShapes())
-        shapes << mailShapeBytes(shape.file);
     m_dovecot.mailboxes = {{QStringLiteral("empty"), {}},
-                           {QStringLiteral("many"), many},
+                           {QStringLiteral("many"), numberedMails(73)},
                            {QStringLiteral("ann"), ann},
                            {QStringLiteral("real"), real},
                            {QStringLiteral("telnet"), telnetLikeMails()},
-                           {QStringLiteral("shapes"), shapes}};
+                           {QStringLiteral("shapes"), writtenShapes()}};
     const QString failure = m_dovecot.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
-
-void TestPop3Dovecot::cleanupTestCase()
-{
-    m_dovecot.stop();
-    for (const QString& user : m_dovecot.mailboxes.keys())
-        QCOMPARE(m_dovecot.storedMails(user), m_dovecot.mailboxes.value(user).size());
-}
-
-void TestPop3Dovecot::init()
-{
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(QDir().mkpath(m_env->path(QStringLiteral("site"))));
-    m_log = std::make_unique<EventLog>();
-    setEventLog(m_log.get());
-    m_boxes = std::make_unique<CountingBoxes>();
-    setMessageBoxes(m_boxes.get());
-    m_server = std::make_unique<WapServer>();
-    m_server->ClientSlots.resize(2);
-    m_server->ClientSlots[1].Serial = m_request.serial;
-    m_client = std::make_unique<ClientConnection>();
-    m_reader = std::make_unique<Pop3Reader>(*m_client, *m_server);
-    // Dovecot answers in real time; should an answer never come, a wait still ends.
-    m_guard = std::make_unique<ClockDriver>(m_env->clock, 1, 250);
-}
-
-void TestPop3Dovecot::cleanup()
-{
-    QVERIFY(m_boxes->shown.empty());
-    QVERIFY(!m_client->isLoaded());
-    m_guard.reset();
-    m_reader.reset();
-    m_client.reset();
-    m_server.reset();
-    setMessageBoxes(nullptr);
-    m_boxes.reset();
-    setEventLog(nullptr);
-    m_log.reset();
-    m_env.reset();
-}
-
-QStringList TestPop3Dovecot::deckBody()
-{
-    QFile file(pagePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("no page file")};
-    const QByteArray bytes = file.readAll();
-    const QString problem = deckProblem(bytes);
-    if (!problem.isEmpty())
-        return {problem};
-    const QStringList errors = wmlCompilerErrors(pagePath());
-    if (!errors.isEmpty())
-        return errors;
-    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines.mid(11);
-}
-
-namespace {
-
-QStringList listDeck(const QStringList& entries)
-{
-    return QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>")}
-           << entries << QStringLiteral(" <a href=\"/\">Main</a> ")
-           << QStringLiteral("<a href=\"/oabt\">About</a><br/>") << QStringLiteral(" </p>") << QStringLiteral("</card>")
-           << QStringLiteral("</wml>");
-}
-
-QStringList mailDeck(const QString& position, const QStringList& lines)
-{
-    return QStringList{QStringLiteral("<p><i>E-mail #") + position + QStringLiteral(":</i><br/>")}
-           << lines << QStringLiteral("<a href=\"/\">Main</a> ") << QStringLiteral("<a href=\"/oabt\">About</a><br/>")
-           << QStringLiteral(" </p>") << QStringLiteral("</card>") << QStringLiteral("</wml>");
-}
-
-} // namespace
 
 void TestPop3Dovecot::mailShapeShowsItsSenderSubjectAndText_data()
 {
@@ -247,8 +146,7 @@ void TestPop3Dovecot::mailShapeShowsItsSenderSubjectAndText()
 {
     QFETCH(int, position);
     const MailShape& shape = mailShapes()[position - 1];
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("shapes"), password, pagePath(),
-                            QStringLiteral("1"), QString::number(position));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("shapes"), password, QString::number(position));
     QCOMPARE(deckBody(), mailDeck(QString::number(position),
                                   {QStringLiteral(" From: ") + WmlEscape(shape.sender) + QStringLiteral("<br/>  Sjt:") +
                                    WmlEscape(shape.subject) + QStringLiteral("<br/>") +
@@ -258,8 +156,7 @@ void TestPop3Dovecot::mailShapeShowsItsSenderSubjectAndText()
 
 void TestPop3Dovecot::mailShapesAreListed()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("shapes"), password, pagePath(),
-                       QStringLiteral("1"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("shapes"), password);
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QString::number(mailShapes().size()) + QStringLiteral(" e-mail(s):<br/>"));
     for (int entry = 0; entry < int(mailShapes().size()); ++entry) {
@@ -272,15 +169,13 @@ void TestPop3Dovecot::mailShapesAreListed()
 
 void TestPop3Dovecot::emptyMailbox()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("empty"), password, pagePath(),
-                       QStringLiteral("0"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("empty"), password, QStringLiteral("0"));
     QCOMPARE(deckBody(), listDeck({QStringLiteral("0 e-mail(s):<br/>")}));
 }
 
 void TestPop3Dovecot::seventyThreeMailsListTheFirstFifty()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("many"), password, pagePath(),
-                       QStringLiteral("2"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("many"), password, QStringLiteral("2"));
     QStringList entries{QStringLiteral("73 e-mail(s):<br/>")};
     for (int i = 1; i <= 50; ++i) {
         entries << QStringLiteral("<a href=\"/pop3?caltp=2&amp;pin=&amp;poppos=%1\">#%1</a>").arg(i)
@@ -291,8 +186,7 @@ void TestPop3Dovecot::seventyThreeMailsListTheFirstFifty()
 
 void TestPop3Dovecot::listEscapesSendersAndSubjects()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                       QStringLiteral("1"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("ann"), password);
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
     QCOMPARE(body.value(15), QStringLiteral(" From: Tom &lt;tom&amp;jerry&lt;x@example.org&gt;<br/>"));
@@ -327,15 +221,13 @@ void TestPop3Dovecot::singleMail()
 {
     QFETCH(QString, position);
     QFETCH(QString, line);
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                            QStringLiteral("1"), position);
+    m_harness->mail(m_dovecot.address(), QStringLiteral("ann"), password, position);
     QCOMPARE(deckBody(), mailDeck(position, {line}));
 }
 
 void TestPop3Dovecot::longTextIsCutAtTheLimit()
 {
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                            QStringLiteral("1"), QStringLiteral("4"));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("ann"), password, QStringLiteral("4"));
     const QString line = deckBody().value(1);
     QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
     const int shown = line.size() - QStringLiteral(" ...<br/>").size();
@@ -345,16 +237,14 @@ void TestPop3Dovecot::longTextIsCutAtTheLimit()
 
 void TestPop3Dovecot::positionBeyondTheCount()
 {
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                            QStringLiteral("1"), QStringLiteral("9"));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("ann"), password, QStringLiteral("9"));
     QCOMPARE(deckBody(), mailDeck(QStringLiteral("9"), {}));
 }
 
 void TestPop3Dovecot::positionThatIsNotANumber()
 {
     // What "1%0D%0ADELE%201" becomes once the request is decoded.
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("ann"), password, pagePath(),
-                            QStringLiteral("1"), QStringLiteral("1\r\nDELE 1"));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("ann"), password, QStringLiteral("1\r\nDELE 1"));
     QCOMPARE(deckBody().value(0), QStringLiteral("<p><i>E-mail #1"));
     QCOMPARE(m_dovecot.storedMails(QStringLiteral("ann")), annsMails.size());
 }
@@ -388,15 +278,13 @@ void TestPop3Dovecot::realisticMailShowsSenderSubjectAndText()
 {
     QFETCH(QString, position);
     QFETCH(QString, line);
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
-                            QStringLiteral("1"), position);
+    m_harness->mail(m_dovecot.address(), QStringLiteral("real"), password, position);
     QCOMPARE(deckBody(), mailDeck(position, {line}));
 }
 
 void TestPop3Dovecot::realisticMailsAreListedBySenderAndSubject()
 {
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
-                       QStringLiteral("1"));
+    m_harness->list(m_dovecot.address(), QStringLiteral("real"), password);
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("7 e-mail(s):<br/>"));
     QStringList senders;
@@ -421,8 +309,7 @@ void TestPop3Dovecot::realisticMailsAreListedBySenderAndSubject()
 
 void TestPop3Dovecot::htmlOnlyMailShowsItsText()
 {
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
-                            QStringLiteral("1"), QStringLiteral("4"));
+    m_harness->mail(m_dovecot.address(), QStringLiteral("real"), password, QStringLiteral("4"));
     const QString line = deckBody().value(1);
     QVERIFY2(line.startsWith(
                  QStringLiteral(" From: orders@shop.example<br/>  Sjt:Ihre Bestellung \u00fcber 12 \u20ac<br/>")),
@@ -450,8 +337,7 @@ void TestPop3Dovecot::longTextsAreCutByCharactersAndMarked()
     QFETCH(QChar, letter);
     QFETCH(int, fewest);
     QFETCH(int, most);
-    m_reader->get_pop3_mail(m_request, m_dovecot.address(), QStringLiteral("real"), password, pagePath(),
-                            QStringLiteral("1"), position);
+    m_harness->mail(m_dovecot.address(), QStringLiteral("real"), password, position);
     const QString line = deckBody().value(1);
     QVERIFY2(line.endsWith(QStringLiteral(" ...<br/>")), qPrintable(line.right(40)));
     QVERIFY2(line.size() - QStringLiteral(" ...<br/>").size() <= ShownMail::textLimit,
@@ -463,8 +349,8 @@ void TestPop3Dovecot::longTextsAreCutByCharactersAndMarked()
 void TestPop3Dovecot::dialogueIsEightBitClean()
 {
     WireRecorder wire(quint16(m_dovecot.port));
-    m_reader->get_pop3(m_request, QStringLiteral("127.0.0.1:") + QString::number(wire.port()), QStringLiteral("telnet"),
-                       password, pagePath(), QStringLiteral("1"));
+    m_harness->list(QStringLiteral("127.0.0.1:") + QString::number(wire.port()), QStringLiteral("telnet"), password,
+                    QStringLiteral("1"));
     const QStringList body = deckBody();
     QCOMPARE(body.value(1), QStringLiteral("60 e-mail(s):<br/>"));
     QCOMPARE(body.value(2 + 3 * 49), QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=&amp;poppos=50\">#50</a>"));
@@ -478,10 +364,9 @@ void TestPop3Dovecot::dialogueIsEightBitClean()
 
 void TestPop3Dovecot::wrongPasswordIsRefused()
 {
-    const QDateTime start = m_env->clock.now();
-    m_reader->get_pop3(m_request, m_dovecot.address(), QStringLiteral("ann"), QStringLiteral("wrong"), pagePath(),
-                       QStringLiteral("1"));
-    QVERIFY(start.secsTo(m_env->clock.now()) < 20);
+    const QDateTime start = m_harness->env.clock.now();
+    m_harness->list(m_dovecot.address(), QStringLiteral("ann"), QStringLiteral("wrong"));
+    QVERIFY(start.secsTo(m_harness->env.clock.now()) < 20);
     QCOMPARE(deckBody(),
              listDeck({QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>")}));
 }

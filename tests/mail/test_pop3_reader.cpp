@@ -1,13 +1,7 @@
-#include "deck_check.h"
-#include "mail_test_support.h"
+#include "reader_harness.h"
 
-#include "base/event_log.h"
 #include "base/settings.h"
-#include "mail/client_connection.h"
-#include "mail/pop3_reader.h"
 #include "platform/system/file_table.h"
-#include "server/wap_server.h"
-#include "test_support.h"
 
 #include <QDir>
 #include <QtTest>
@@ -50,26 +44,26 @@ private slots:
     void missingPageDirectoryFailsBeforeAnyDialogue();
 
 private:
-    QString pagePath() const { return m_env->path(QStringLiteral("site/pop32.tmp")); }
+    QString pagePath() const { return m_harness->pagePath(); }
     // The lines of the page file after the deck opening, checked for line ends and form.
-    QStringList deckBody(const QString& title = QStringLiteral("Mailbox content"));
+    QStringList deckBody(const QString& title = QStringLiteral("Mailbox content")) const
+    {
+        return m_harness->deckBody(title);
+    }
     void list(const QString& server, const QString& password = QStringLiteral("right"),
-              const QString& account = QStringLiteral("1"));
-    void mail(const QString& server, const QString& position, const QString& password = QStringLiteral("right"));
+              const QString& account = QStringLiteral("1"))
+    {
+        m_harness->list(server, QStringLiteral(" ann "), password, account);
+    }
+    void mail(const QString& server, const QString& position, const QString& password = QStringLiteral("right"))
+    {
+        m_harness->mail(server, QStringLiteral("ann"), password, position);
+    }
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<EventLog> m_log;
-    std::unique_ptr<CountingBoxes> m_boxes;
-    std::unique_ptr<WapServer> m_server;
-    std::unique_ptr<ClientConnection> m_client;
-    std::unique_ptr<Pop3Reader> m_reader;
-    RequestContext m_request{2, 7, QStringLiteral("127.0.0.1")};
+    std::unique_ptr<ReaderHarness> m_harness;
 };
 
 namespace {
-
-const QStringList closing = {QStringLiteral("<a href=\"/oabt\">About</a><br/>"), QStringLiteral(" </p>"),
-                             QStringLiteral("</card>"), QStringLiteral("</wml>")};
 
 const QList<QByteArray> threeMails = {
     "From: Ann <ann@example.org>\r\nSubject: First & <best>\r\n\r\nBody one\r\n",
@@ -91,67 +85,17 @@ const QByteArray encodedMail = "From: Bob <bob@example.org>\r\n"
 
 void TestPop3Reader::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(QDir().mkpath(m_env->path(QStringLiteral("site"))));
-    m_log = std::make_unique<EventLog>();
-    setEventLog(m_log.get());
-    m_boxes = std::make_unique<CountingBoxes>();
-    setMessageBoxes(m_boxes.get());
-    m_server = std::make_unique<WapServer>();
-    m_server->ClientSlots.resize(3);
-    m_server->ClientSlots[2].Serial = m_request.serial;
-    m_client = std::make_unique<ClientConnection>();
-    m_reader = std::make_unique<Pop3Reader>(*m_client, *m_server);
+    m_harness = std::make_unique<ReaderHarness>(0, RequestContext{2, 7, QStringLiteral("127.0.0.1")});
     WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_PIN_1"), QStringLiteral("4711"));
 }
 
 void TestPop3Reader::cleanup()
 {
-    QVERIFY(!m_client->isBusy());
-    QVERIFY(!m_client->isLoaded());
+    QVERIFY(!m_harness->client.isBusy());
+    QVERIFY(!m_harness->client.isLoaded());
     QCOMPARE(FileTable::openCount(), 0);
-    QCOMPARE(m_boxes->asked, 0);
-    m_reader.reset();
-    m_client.reset();
-    m_server.reset();
-    setMessageBoxes(nullptr);
-    m_boxes.reset();
-    setEventLog(nullptr);
-    m_log.reset();
-    m_env.reset();
-}
-
-QStringList TestPop3Reader::deckBody(const QString& title)
-{
-    QFile file(pagePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("no page file")};
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const QString problem = deckProblem(bytes);
-    if (!problem.isEmpty())
-        return {problem};
-    const QStringList errors = wmlCompilerErrors(pagePath());
-    if (!errors.isEmpty())
-        return errors;
-    if (!bytes.endsWith("\r\n"))
-        return {QStringLiteral("no line end at the end")};
-    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    if (lines.value(10) != QStringLiteral("<card id=\"s1b1\" title = \"") + title + QStringLiteral("\" > "))
-        return {QStringLiteral("card line: ") + lines.value(10)};
-    return lines.mid(11);
-}
-
-void TestPop3Reader::list(const QString& server, const QString& password, const QString& account)
-{
-    m_reader->get_pop3(m_request, server, QStringLiteral(" ann "), password, pagePath(), account);
-}
-
-void TestPop3Reader::mail(const QString& server, const QString& position, const QString& password)
-{
-    m_reader->get_pop3_mail(m_request, server, QStringLiteral("ann"), password, pagePath(), QStringLiteral("1"),
-                            position);
+    QCOMPARE(m_harness->boxes.asked, 0);
+    m_harness.reset();
 }
 
 void TestPop3Reader::unconfiguredAccountIsAnInvalidCommand_data()
@@ -178,15 +122,15 @@ void TestPop3Reader::unconfiguredAccountIsAnInvalidCommand()
                           QStringLiteral("<a href=\"/pop3\">Back</a> <a href=\"/\">Main</a> "
                                          "<a href=\"/oabt\">About</a><br/>"),
                           QStringLiteral("</p></card>"), QStringLiteral("</wml>")}));
-    QVERIFY(m_boxes->shown.empty());
+    QVERIFY(m_harness->boxes.shown.empty());
 }
 
 void TestPop3Reader::busyConnectionAnswersAtOnce()
 {
     ScriptedPop3 pop3(threeMails);
-    QVERIFY(m_client->beginExchange());
+    QVERIFY(m_harness->client.beginExchange());
     list(pop3.address());
-    m_client->endExchange();
+    m_harness->client.endExchange();
     const QStringList body = deckBody(QStringLiteral("Mail client busy"));
     QCOMPARE(body.value(0), QStringLiteral("<p>The mail client is busy. Please try again.<br/>"));
     QVERIFY(body.value(1).startsWith(QStringLiteral("<a href=\"/pop3\">Back</a>")));
@@ -210,11 +154,7 @@ void TestPop3Reader::positionThatIsNotANumberReachesNoServer()
     mail(pop3.address(), position);
     QTest::qWait(20);
     QVERIFY(pop3.peer.socket == nullptr);
-    const QString page = QString::fromUtf8([this] {
-        QFile file(pagePath());
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }());
+    const QString page = m_harness->page();
     QVERIFY(page.contains(QStringLiteral("<p><i>E-mail #") + heading +
                           QStringLiteral(":</i><br/>\r\n"
                                          "<a href=\"/\">Main</a> \r\n")));
@@ -257,16 +197,11 @@ void TestPop3Reader::failedConnectionEndsTheWaitsAndTheCardSaysWhy()
                          : server == QLatin1String("hangs up") ? hangsUp.port()
                                                                : QString::number(freeLocalPort());
     const QString address = server.contains(QLatin1Char(':')) ? server : QStringLiteral("127.0.0.1:") + port;
-    const QDateTime start = m_env->clock.now();
-    ClockDriver driver(m_env->clock, 1, 20);
-    list(address);
-    const qint64 waited = start.secsTo(m_env->clock.now());
+    const qint64 waited = m_harness->secondsTaken([&] { list(address); }, 20);
     QVERIFY2(waited >= fromSeconds && waited <= toSeconds, qPrintable(QString::number(waited)));
-    QCOMPARE(deckBody(),
-             QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>")}
-                 << QStringLiteral("The mail server ") + address + QLatin1Char(' ') + why + QStringLiteral(".<br/>")
-                 << QStringLiteral(" <a href=\"/\">Main</a> ") << closing);
-    QCOMPARE(m_boxes->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(deckBody(), listDeck({QStringLiteral("The mail server ") + address + QLatin1Char(' ') + why +
+                                   QStringLiteral(".<br/>")}));
+    QCOMPARE(m_harness->boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestPop3Reader::silenceEndsTheDialogueWhereItFalls_data()
@@ -298,25 +233,21 @@ void TestPop3Reader::silenceEndsTheDialogueWhereItFalls()
     QFETCH(QStringList, before);
     ScriptedPop3 pop3(threeMails);
     pop3.silentFrom = silentFrom;
-    const QDateTime start = m_env->clock.now();
-    ClockDriver driver(m_env->clock, 1, 5);
-    if (single)
-        mail(pop3.address(), QStringLiteral("2"));
-    else
-        list(pop3.address());
-    const qint64 waited = start.secsTo(m_env->clock.now());
+    const qint64 waited = m_harness->secondsTaken(
+        [&] {
+            if (single)
+                mail(pop3.address(), QStringLiteral("2"));
+            else
+                list(pop3.address());
+        },
+        5);
     QVERIFY2(waited >= 60 && waited <= 70, qPrintable(QString::number(waited)));
-    const QString heading =
-        single ? QStringLiteral("<p><i>E-mail #2:</i><br/>") : QStringLiteral("<p><i>Remote mailboxes</i><br/>");
-    const QString main =
-        single ? QStringLiteral("<a href=\"/\">Main</a> ") : QStringLiteral(" <a href=\"/\">Main</a> ");
-    QCOMPARE(deckBody(), QStringList{heading} << before
-                                              << QStringLiteral("The mail server ") + pop3.address() +
-                                                     QStringLiteral(" did not answer within 60 seconds.<br/>")
-                                              << main << closing);
+    const QStringList lines = before + QStringList{QStringLiteral("The mail server ") + pop3.address() +
+                                                   QStringLiteral(" did not answer within 60 seconds.<br/>")};
+    QCOMPARE(deckBody(), single ? mailDeck(QStringLiteral("2"), lines) : listDeck(lines));
     QTRY_VERIFY(pop3.peer.socket && pop3.peer.socket->state() == QAbstractSocket::UnconnectedState);
     QCOMPARE(pop3.commands, commands);
-    QVERIFY(m_boxes->shown.empty());
+    QVERIFY(m_harness->boxes.shown.empty());
 }
 
 void TestPop3Reader::programEndDuringAWaitSendsNothingMore_data()
@@ -336,27 +267,11 @@ void TestPop3Reader::programEndDuringAWaitSendsNothingMore()
     QFETCH(QList<QByteArray>, commands);
     ScriptedPop3 pop3(threeMails);
     pop3.silentFrom = silentFrom;
-    bool answered = false;
-    QTimer::singleShot(0, m_server.get(), [this, &pop3, &answered] {
-        list(pop3.address());
-        answered = true;
-    });
-    QTimer quitWhenSilent;
-    connect(&quitWhenSilent, &QTimer::timeout, m_server.get(), [&pop3, &commands, &quitWhenSilent] {
-        if (pop3.peer.socket && pop3.commands.size() == commands.size()) {
-            quitWhenSilent.stop();
-            QCoreApplication::quit();
-        }
-    });
-    quitWhenSilent.start(20);
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, m_server.get(), [] { QCoreApplication::exit(1); });
-    limit.start(10000);
-    QCOMPARE(QCoreApplication::exec(), 0);
-    limit.stop();
-    QVERIFY(answered);
-    QVERIFY(m_client->programEnding());
+    const ReaderHarness::ProgramEnd end = m_harness->endProgramDuring(
+        [&] { list(pop3.address()); }, [&] { return pop3.peer.socket && pop3.commands.size() == commands.size(); });
+    QCOMPARE(end.exitCode, 0);
+    QVERIFY(end.answered);
+    QVERIFY(m_harness->client.programEnding());
     QTest::qWait(100);
     QCOMPARE(pop3.commands, commands);
     QCOMPARE(pop3.peer.socket->state(), QAbstractSocket::UnconnectedState);
@@ -380,28 +295,25 @@ void TestPop3Reader::listDoesNotDependOnHowAnswersArrive()
     QFETCH(int, pieceSize);
     ScriptedPop3 pop3(threeMails);
     pop3.pieceSize = pieceSize;
-    ClockDriver guard(m_env->clock, 1, 200);
+    ClockDriver guard(m_harness->env.clock, 1, 200);
     list(pop3.address());
     const QString link = QStringLiteral("<a href=\"/pop3?caltp=1&amp;pin=4711&amp;poppos=%1\">#%1</a>");
     QCOMPARE(deckBody(),
-             (QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>"), QStringLiteral("3 e-mail(s):<br/>"),
-                          link.arg(1), QStringLiteral(" From: ann@example.org<br/>"),
-                          QStringLiteral("  Sjt:First &amp; &lt;best&gt;<br/>"), link.arg(2),
-                          QStringLiteral(" From: bo@example.org<br/>"), QStringLiteral("  Sjt:Second<br/>"),
-                          link.arg(3), QStringLiteral(" From: carl@example.org<br/>"), QStringLiteral("  Sjt:<br/>"),
-                          QStringLiteral(" <a href=\"/\">Main</a> ")}
-              << closing));
+             listDeck({QStringLiteral("3 e-mail(s):<br/>"), link.arg(1), QStringLiteral(" From: ann@example.org<br/>"),
+                       QStringLiteral("  Sjt:First &amp; &lt;best&gt;<br/>"), link.arg(2),
+                       QStringLiteral(" From: bo@example.org<br/>"), QStringLiteral("  Sjt:Second<br/>"), link.arg(3),
+                       QStringLiteral(" From: carl@example.org<br/>"), QStringLiteral("  Sjt:<br/>")}));
     QCOMPARE(pop3.commands,
              (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "TOP 1 1", "TOP 2 1", "TOP 3 1", "QUIT"}));
-    QVERIFY(m_boxes->shown.empty());
-    QVERIFY(m_client->ReplyBuffer.isEmpty());
+    QVERIFY(m_harness->boxes.shown.empty());
+    QVERIFY(m_harness->client.ReplyBuffer.isEmpty());
 }
 
 void TestPop3Reader::listLinksCarryTheMainPinForAnAccountWithoutOne()
 {
-    m_server->setup().setPinCode(QStringLiteral("9&9"));
+    m_harness->server.setup().setPinCode(QStringLiteral("9&9"));
     ScriptedPop3 pop3({threeMails.at(0)});
-    ClockDriver guard(m_env->clock, 1, 200);
+    ClockDriver guard(m_harness->env.clock, 1, 200);
     list(pop3.address(), QStringLiteral("right"), QStringLiteral("05"));
     QVERIFY(deckBody().contains(QStringLiteral("<a href=\"/pop3?caltp=05&amp;pin=9&amp;9&amp;poppos=1\">#1</a>")));
 }
@@ -419,28 +331,20 @@ void TestPop3Reader::mailDoesNotDependOnHowTheAnswerArrives()
     QFETCH(int, pieceSize);
     ScriptedPop3 pop3({threeMails.at(0), encodedMail});
     pop3.pieceSize = pieceSize;
-    ClockDriver guard(m_env->clock, 1, 200);
+    ClockDriver guard(m_harness->env.clock, 1, 200);
     mail(pop3.address(), QStringLiteral("2"));
-    QCOMPARE(deckBody(), (QStringList{QStringLiteral("<p><i>E-mail #2:</i><br/>"),
-                                      QStringLiteral(" From: bob@example.org<br/>  Sjt:Caf\u00e9<br/>"
-                                                     "a=b and joined<br/>.hidden dot<br/>end<br/>"),
-                                      QStringLiteral("<a href=\"/\">Main</a> ")}
-                          << closing));
+    QCOMPARE(deckBody(),
+             mailDeck(QStringLiteral("2"), {QStringLiteral(" From: bob@example.org<br/>  Sjt:Caf\u00e9<br/>"
+                                                           "a=b and joined<br/>.hidden dot<br/>end<br/>")}));
     QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "TOP 2 150", "QUIT"}));
 }
 
 void TestPop3Reader::wrongPasswordIsRefusedAtOnce()
 {
     ScriptedPop3 pop3(threeMails);
-    const QDateTime start = m_env->clock.now();
-    ClockDriver guard(m_env->clock, 1, 100);
-    list(pop3.address(), QStringLiteral("wrong"));
-    QVERIFY(start.secsTo(m_env->clock.now()) < 5);
+    QVERIFY(m_harness->secondsTaken([&] { list(pop3.address(), QStringLiteral("wrong")); }, 100) < 5);
     QCOMPARE(deckBody(),
-             (QStringList{QStringLiteral("<p><i>Remote mailboxes</i><br/>"),
-                          QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>"),
-                          QStringLiteral(" <a href=\"/\">Main</a> ")}
-              << closing));
+             listDeck({QStringLiteral("The mail server refused PASS: [AUTH] Authentication failed.<br/>")}));
     QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS wrong", "QUIT"}));
 }
 
@@ -448,10 +352,8 @@ void TestPop3Reader::rejectedQuitEndsItsWaitAtOnce()
 {
     ScriptedPop3 pop3(threeMails);
     pop3.quitAnswer = "-ERR Not now.\r\n";
-    const QDateTime start = m_env->clock.now();
-    ClockDriver guard(m_env->clock, 1, 20);
-    list(pop3.address());
-    QVERIFY2(start.secsTo(m_env->clock.now()) < 10, qPrintable(QString::number(start.secsTo(m_env->clock.now()))));
+    const qint64 waited = m_harness->secondsTaken([&] { list(pop3.address()); }, 20);
+    QVERIFY2(waited < 10, qPrintable(QString::number(waited)));
     QCOMPARE(pop3.commands.last(), QByteArray("QUIT"));
     QCOMPARE(deckBody().value(1), QStringLiteral("3 e-mail(s):<br/>"));
 }
@@ -459,24 +361,23 @@ void TestPop3Reader::rejectedQuitEndsItsWaitAtOnce()
 void TestPop3Reader::passwordInTheClearIsLoggedOncePerAccount()
 {
     ScriptedPop3 pop3(threeMails);
-    ClockDriver guard(m_env->clock, 1, 20);
+    ClockDriver guard(m_harness->env.clock, 1, 20);
     list(pop3.address());
     list(pop3.address());
     list(pop3.address(), QStringLiteral("right"), QStringLiteral("2"));
     const QString line = QStringLiteral(": the password goes to ") + pop3.address() +
                          QStringLiteral(" without encryption (the server offers no STLS)");
-    QCOMPARE(m_log->text().count(QStringLiteral("Mailbox 1") + line), 1);
-    QCOMPARE(m_log->text().count(QStringLiteral("Mailbox 2") + line), 1);
-    QVERIFY(!m_log->text().contains(QStringLiteral("right")));
+    QCOMPARE(m_harness->log.text().count(QStringLiteral("Mailbox 1") + line), 1);
+    QCOMPARE(m_harness->log.text().count(QStringLiteral("Mailbox 2") + line), 1);
+    QVERIFY(!m_harness->log.text().contains(QStringLiteral("right")));
 }
 
 void TestPop3Reader::positionBeyondTheCountShowsTheHeadingOnly()
 {
     ScriptedPop3 pop3(threeMails);
-    ClockDriver guard(m_env->clock, 1, 200);
+    ClockDriver guard(m_harness->env.clock, 1, 200);
     mail(pop3.address(), QStringLiteral("4"));
-    QCOMPARE(deckBody(), QStringList{QStringLiteral("<p><i>E-mail #4:</i><br/>")}
-                             << QStringLiteral("<a href=\"/\">Main</a> ") << closing);
+    QCOMPARE(deckBody(), mailDeck(QStringLiteral("4"), {}));
     QCOMPARE(pop3.commands, (QList<QByteArray>{"CAPA", "USER ann", "PASS right", "STAT", "QUIT"}));
 }
 
@@ -491,12 +392,12 @@ void TestPop3Reader::phoneThatLeftGetsNoPage()
 {
     QFETCH(bool, slotTaken);
     ScriptedPop3 pop3(threeMails);
-    ClockDriver guard(m_env->clock, 1, 200);
+    ClockDriver guard(m_harness->env.clock, 1, 200);
     // While the dialogue runs the phone hangs up (its slot is reset) and maybe a new connection takes the slot.
-    QTimer::singleShot(0, m_server.get(), [this, slotTaken] {
-        ResetClientSlot(m_server->ClientSlots, 2);
+    QTimer::singleShot(0, &m_harness->server, [this, slotTaken] {
+        ResetClientSlot(m_harness->server.ClientSlots, m_harness->request.index);
         if (slotTaken)
-            m_server->ClientSlots[2].Serial = m_request.serial + 1;
+            m_harness->server.ClientSlots[m_harness->request.index].Serial = m_harness->request.serial + 1;
     });
     list(pop3.address());
     QVERIFY(!QFile::exists(pagePath()));
@@ -506,10 +407,10 @@ void TestPop3Reader::phoneThatLeftGetsNoPage()
 void TestPop3Reader::missingPageDirectoryFailsBeforeAnyDialogue()
 {
     ScriptedPop3 pop3(threeMails);
-    QVERIFY_EXCEPTION_THROWN(m_reader->get_pop3(m_request, pop3.address(), QStringLiteral("ann"),
-                                                QStringLiteral("right"), m_env->path(QStringLiteral("gone/pop32.tmp")),
-                                                QStringLiteral("1")),
-                             std::runtime_error);
+    QVERIFY_EXCEPTION_THROWN(
+        m_harness->reader.get_pop3(m_harness->request, pop3.address(), QStringLiteral("ann"), QStringLiteral("right"),
+                                   m_harness->env.path(QStringLiteral("gone/pop32.tmp")), QStringLiteral("1")),
+        std::runtime_error);
     QTest::qWait(20);
     QVERIFY(pop3.peer.socket == nullptr);
 }

@@ -103,7 +103,7 @@ void PagingDeliveryTest::init()
     m_paging = std::make_unique<PagingServer>(m_agenda, *m_sender, m_saver);
     m_paging->load();
     m_env->clock.set(at(QStringLiteral("07:30:00")));
-    m_paging->Command2_Click();
+    m_paging->startStop();
     // A wait's 60 seconds pass in about a second.
     m_driver = std::make_unique<ClockDriver>(m_env->clock, 1, 20);
 }
@@ -125,7 +125,7 @@ void PagingDeliveryTest::cleanup()
 void PagingDeliveryTest::tickAt(const QString& time)
 {
     m_env->clock.set(at(time));
-    m_paging->Timer1_Timer();
+    m_paging->minuteCheck();
 }
 
 void PagingDeliveryTest::restartAt(const QDateTime& time)
@@ -133,7 +133,7 @@ void PagingDeliveryTest::restartAt(const QDateTime& time)
     m_paging = std::make_unique<PagingServer>(m_agenda, *m_sender, m_saver);
     m_paging->load();
     m_env->clock.set(time);
-    m_paging->Command2_Click();
+    m_paging->startStop();
 }
 
 void PagingDeliveryTest::restartAfterASentReminder_data()
@@ -185,7 +185,7 @@ void PagingDeliveryTest::restartWithTheClockSetBack()
     // The next day's mail goes as before.
     restartAt(at(QStringLiteral("07:59:30")).addDays(1));
     m_env->clock.set(at(QStringLiteral("08:00:30")).addDays(1));
-    m_paging->Timer1_Timer();
+    m_paging->minuteCheck();
     QCOMPARE(subjectsOf(m_smtp->messages()).filter(QStringLiteral("Tasks")), (QStringList{"Tasks", "Tasks"}));
 }
 
@@ -203,7 +203,7 @@ void PagingDeliveryTest::ledgerForgetsPastOccurrences()
     QVERIFY(sent.contains("\"taskList\": \"2026-12-17\""));
     m_agenda.appointments.clear();
     m_env->clock.set(at(QStringLiteral("07:00:00")).addDays(1));
-    m_paging->Timer1_Timer();
+    m_paging->minuteCheck();
     QVERIFY(ledger.open(QIODevice::ReadOnly));
     const QByteArray nextDay = ledger.readAll();
     QVERIFY2(!nextDay.contains("Board") && !nextDay.contains("Lunch"), nextDay.constData());
@@ -248,8 +248,8 @@ void PagingDeliveryTest::everyQuitHeld()
     tickAt(QStringLiteral("08:00:10"));
     // Each held QUIT took a minute: the ticks of the minutes in between never ran.
     QVERIFY(m_env->clock.now() >= at(QStringLiteral("08:03:00")));
-    m_paging->Timer1_Timer();
-    m_paging->Timer1_Timer();
+    m_paging->minuteCheck();
+    m_paging->minuteCheck();
     QCOMPARE(subjectsOf(m_smtp->messages()),
              (QStringList{"Tasks", "My today's schedule", "Reminder: Board", "Reminder: Lunch"}));
     QVERIFY(m_log->text().contains(QStringLiteral("Page sent late: Lunch, reminder at 08:02")));

@@ -73,12 +73,12 @@ struct Fixture
     void startAt(const QString& when)
     {
         env.clock.set(at(when));
-        server.Command2_Click();
+        server.startStop();
     }
     void tickAt(const QString& when)
     {
         env.clock.set(at(when));
-        server.Timer1_Timer();
+        server.minuteCheck();
     }
 
     TestEnvironment env;
@@ -209,9 +209,9 @@ void PagingServerTest::checkNowDoesNotPageAgain()
     f.startAt("2026-12-17 09:00:00");
     f.tickAt("2026-12-17 09:38:20");
     QCOMPARE(f.mail.sent.size(), size_t(1));
-    f.server.Command2_Click();
+    f.server.startStop();
     f.env.clock.set(at("2026-12-17 09:40:00"));
-    f.server.cmdchecknow_Click();
+    f.server.checkNow();
     QCOMPARE(f.mail.sent.size(), size_t(1));
     QCOMPARE(f.server.status(), QString("Completed."));
 }
@@ -253,7 +253,7 @@ void PagingServerTest::minutesWithoutACheckArePagedLate()
     Fixture g("Check_Interval=1\r\n");
     g.agenda.appointments = {meeting(at("2026-12-17 08:15:00"), 15)};
     g.startAt("2026-12-17 07:30:00");
-    g.server.Command2_Click();
+    g.server.startStop();
     g.startAt("2026-12-17 08:01:00");
     g.tickAt("2026-12-17 08:02:00");
     QVERIFY(g.mail.sent.empty());
@@ -374,8 +374,8 @@ void PagingServerTest::tickDuringEarlierWorkIsSkipped()
     f.agenda.appointments = {meeting(at("2026-12-17 10:00:00"), 15)};
     f.startAt("2026-12-17 09:00:00");
     // Ticks that arrive while the store is read and while the page is sent.
-    f.agenda.duringAccess = [&f] { f.server.Timer1_Timer(); };
-    f.mail.duringSend = [&f] { f.server.Timer1_Timer(); };
+    f.agenda.duringAccess = [&f] { f.server.minuteCheck(); };
+    f.mail.duringSend = [&f] { f.server.minuteCheck(); };
     f.tickAt("2026-12-17 09:40:00");
     QCOMPARE(f.agenda.asked.size(), size_t(1));
     QCOMPARE(f.mail.sent.size(), size_t(1));
@@ -472,22 +472,22 @@ void PagingServerTest::startStopAndCheckNowStatuses()
     QCOMPARE(f.server.startButtonText(), QString("&Start Timer"));
     QVERIFY(!f.server.timer().isActive());
 
-    f.server.cmdchecknow_Click();
+    f.server.checkNow();
     QCOMPARE(f.agenda.asked.size(), size_t(1));
     QCOMPARE(f.server.status(), QString("Completed."));
 
-    f.server.Command2_Click();
+    f.server.startStop();
     QCOMPARE(f.server.status(), QString("Waiting for next interval (in 10 minutes)"));
     QCOMPARE(f.server.startButtonText(), QString("&Stop Timer"));
     QVERIFY(f.server.timer().isActive());
     QCOMPARE(f.server.timer().interval(), 60000);
 
-    f.server.cmdchecknow_Click();
+    f.server.checkNow();
     QCOMPARE(f.env.boxes.texts(), QStringList{"Stop the timer first."});
     QCOMPARE(f.env.boxes.shown.front().title, QString("Quillmoor Wap Server 1.7"));
     QCOMPARE(f.agenda.asked.size(), size_t(1));
 
-    f.server.Command2_Click();
+    f.server.startStop();
     QCOMPARE(f.server.status(), QString("Stopped"));
     QCOMPARE(f.server.startButtonText(), QString("&Start Timer"));
     QVERIFY(!f.server.timer().isActive());

@@ -38,11 +38,6 @@ public:
     // Sets FN and splits it into the name parts ("John Smith", "Smith, John",
     // "José O'Brien, Jr."), each word in one of them.
     void setFullName(const QString& name);
-    void setLastName(const QString& value) { m_lastName = value; }
-    void setFirstName(const QString& value) { m_firstName = value; }
-    void setMiddleName(const QString& value) { m_middleName = value; }
-    void setTitle(const QString& value) { m_title = value; }
-    void setSuffix(const QString& value) { m_suffix = value; }
     void setJobTitle(const QString& value) { m_jobTitle = value; }
     void setCompanyName(const QString& value) { m_companyName = value; }
     void setBusinessTelephoneNumber(const QString& value) { m_businessPhone = value; }
@@ -52,7 +47,6 @@ public:
     void setMobileTelephoneNumber(const QString& value) { m_mobilePhone = value; }
     void setPagerNumber(const QString& value) { m_pager = value; }
     void setOtherTelephoneNumber(const QString& value) { m_otherPhone = value; }
-    void setWebPage(const QString& value) { m_webPage = value; }
     void setEmail1Address(const QString& value) { m_email = value; }
 
     QVariant GetProperty(const QString& name) const override;

@@ -1,21 +1,21 @@
+#include "base/installed_object.h"
 #include "platform/system/console_message_boxes.h"
 
 #include <cstdio>
 
 namespace {
-MessageBoxes* installed = nullptr;
+InstalledObject<MessageBoxes, ConsoleMessageBoxes> installed;
 QObject* currentOwner = nullptr;
 } // namespace
 
 MessageBoxes& messageBoxes()
 {
-    static ConsoleMessageBoxes console;
-    return installed ? *installed : console;
+    return installed.get();
 }
 
 void setMessageBoxes(MessageBoxes* boxes)
 {
-    installed = boxes;
+    installed.install(boxes);
 }
 
 MessageOwnerScope::MessageOwnerScope(QObject* owner) : m_previous(currentOwner)

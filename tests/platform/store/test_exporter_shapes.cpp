@@ -129,18 +129,52 @@ private:
     TestEnvironment m_environment;
 };
 
-// One row for each fixture of a kind that has its card file.
-void addShapeRows(const QString& kind)
+// Each fixture of a kind that has its card file, with that file.
+QList<std::pair<QString, QString>> shapeFixtures(const QString& kind)
 {
-    QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QString>("cardFile");
+    QList<std::pair<QString, QString>> found;
     const QDir folder(shapesFolder(kind));
     for (const QFileInfo& card : folder.entryInfoList({QStringLiteral("*.card")}, QDir::Files, QDir::Name)) {
         const QStringList fixtures = folder.entryList({card.completeBaseName() + QStringLiteral(".*")}, QDir::Files);
         for (const QString& fixture : fixtures)
             if (!fixture.endsWith(QLatin1String(".card")))
-                QTest::newRow(qPrintable(fixture)) << fixture << card.filePath();
+                found.append({fixture, card.filePath()});
     }
+    return found;
+}
+
+// The fixture of the current row in a store of its own, read in the zone its
+// card file names, and what that card file expects.
+struct ShapeCase
+{
+    static QString rowFixture()
+    {
+        QFETCH(QString, fixture);
+        return fixture;
+    }
+    static QString rowCardFile()
+    {
+        QFETCH(QString, cardFile);
+        return cardFile;
+    }
+
+    explicit ShapeCase(const QString& kind)
+        : expected(readExpected(rowCardFile())), zone(expected.zone.toUtf8()), store(kind, rowFixture())
+    {
+    }
+
+    const Expected expected;
+    ZoneScope zone;
+    ShapeStore store;
+};
+
+// One row for each fixture of a kind that has its card file.
+void addShapeRows(const QString& kind)
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("cardFile");
+    for (const auto& [fixture, cardFile] : shapeFixtures(kind))
+        QTest::newRow(qPrintable(fixture)) << fixture << cardFile;
 }
 
 // The days a card file asks about: each "day:" and the seven of each "week:".
@@ -209,6 +243,56 @@ template <class Item> const Item* onlyItem(int folder, const QString& key, std::
     return keep.size() == 1 ? keep.front()->as<Item>() : nullptr;
 }
 
+using ItemText = std::function<std::optional<QString>(const OutlookItem&)>;
+
+// A text of an item of one class, or nothing for an item of another.
+template <class Item> ItemText textOf(QString (*text)(const Item&))
+{
+    return [text](const OutlookItem& item) -> std::optional<QString> {
+        const Item* typed = item.as<Item>();
+        return typed ? std::optional<QString>(text(*typed)) : std::nullopt;
+    };
+}
+
+QString noteSubject(const NoteItem& note)
+{
+    return note.Subject();
+}
+
+QString mailSubject(const OutlookItem& mail)
+{
+    return mail.GetProperty(QStringLiteral("Subject")).toString();
+}
+
+// A kind whose fixture is one item with a card of its own: the store folder,
+// how the item is read, its card, the subject its card file names (none for
+// tasks) and its route.
+struct SingleItemKind
+{
+    QString folder;
+    int outlookFolder;
+    QString sortKey;
+    ItemText card;
+    ItemText subject;
+    void (OutlookBridge::*route)(const QString&, const QString&, const QString&);
+};
+
+const QMap<QString, SingleItemKind>& singleItemKinds()
+{
+    static const QMap<QString, SingleItemKind> kinds = {
+        {QStringLiteral("tasks"),
+         {QStringLiteral("tasks"), olFolderTasks, QStringLiteral("[Start]"), textOf(&FormatTaskCard), nullptr,
+          &OutlookBridge::Get_otsk}},
+        {QStringLiteral("notes"),
+         {QStringLiteral("notes"), olFolderNotes, QStringLiteral("[Start]"), textOf(&FormatNoteCard),
+          textOf(&noteSubject), &OutlookBridge::Get_onot}},
+        {QStringLiteral("mails"),
+         {QStringLiteral("inbox"), olFolderInbox, QStringLiteral("[ReceivedTime]"), textOf(&FormatMailCard),
+          textOf(&mailSubject), &OutlookBridge::Get_oeml}},
+    };
+    return kinds;
+}
+
 } // namespace
 
 class TestExporterShapes : public QObject
@@ -220,21 +304,16 @@ private slots:
     void contacts();
     void calendar_data() { addShapeRows(QStringLiteral("calendar")); }
     void calendar();
-    void tasks_data() { addShapeRows(QStringLiteral("tasks")); }
-    void tasks();
-    void notes_data() { addShapeRows(QStringLiteral("notes")); }
-    void notes();
-    void mails_data() { addShapeRows(QStringLiteral("inbox")); }
-    void mails();
+    // Tasks, notes and mails: one item, its card and its route.
+    void singleItems_data();
+    void singleItems();
 };
 
 void TestExporterShapes::contacts()
 {
-    QFETCH(QString, fixture);
-    QFETCH(QString, cardFile);
-    const Expected expected = readExpected(cardFile);
-    ZoneScope zone(expected.zone.toUtf8());
-    ShapeStore store(QStringLiteral("contacts"), fixture);
+    ShapeCase shape(QStringLiteral("contacts"));
+    const Expected& expected = shape.expected;
+    ShapeStore& store = shape.store;
     std::vector<ItemRef> items;
     const auto* contact = onlyItem<ContactItem>(olFolderContacts, QStringLiteral("[Start]"), items);
     QVERIFY(contact);
@@ -256,11 +335,9 @@ void TestExporterShapes::contacts()
 
 void TestExporterShapes::calendar()
 {
-    QFETCH(QString, fixture);
-    QFETCH(QString, cardFile);
-    const Expected expected = readExpected(cardFile);
-    ZoneScope zone(expected.zone.toUtf8());
-    ShapeStore store(QStringLiteral("calendar"), fixture);
+    ShapeCase shape(QStringLiteral("calendar"));
+    const Expected& expected = shape.expected;
+    ShapeStore& store = shape.store;
     QStringList shown;
     for (const QString& line : expected.lines) {
         const bool week = line.startsWith(QLatin1String("week: "));
@@ -284,50 +361,33 @@ void TestExporterShapes::calendar()
         QCOMPARE(storeDay(day), khal.value(day));
 }
 
-void TestExporterShapes::tasks()
+void TestExporterShapes::singleItems_data()
 {
-    QFETCH(QString, fixture);
-    QFETCH(QString, cardFile);
-    const Expected expected = readExpected(cardFile);
-    ZoneScope zone(expected.zone.toUtf8());
-    ShapeStore store(QStringLiteral("tasks"), fixture);
-    std::vector<ItemRef> items;
-    const auto* task = onlyItem<TaskItem>(olFolderTasks, QStringLiteral("[Start]"), items);
-    QVERIFY(task);
-    QCOMPARE(cardLines(FormatTaskCard(*task)), expected.lines);
-    store.bridge.Get_otsk(QStringLiteral("01"), QString(), store.pagePath());
-    QVERIFY_WELL_FORMED_DECK(store.page());
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("cardFile");
+    for (auto kind = singleItemKinds().begin(); kind != singleItemKinds().end(); ++kind) {
+        for (const auto& [fixture, cardFile] : shapeFixtures(kind->folder))
+            QTest::newRow(qPrintable(kind.key() + '/' + fixture)) << kind.key() << fixture << cardFile;
+    }
 }
 
-void TestExporterShapes::notes()
+void TestExporterShapes::singleItems()
 {
-    QFETCH(QString, fixture);
-    QFETCH(QString, cardFile);
-    const Expected expected = readExpected(cardFile);
-    ZoneScope zone(expected.zone.toUtf8());
-    ShapeStore store(QStringLiteral("notes"), fixture);
+    QFETCH(QString, kind);
+    const SingleItemKind& shape = singleItemKinds()[kind];
+    ShapeCase fixture(shape.folder);
+    const Expected& expected = fixture.expected;
+    ShapeStore& store = fixture.store;
     std::vector<ItemRef> items;
-    const auto* note = onlyItem<NoteItem>(olFolderNotes, QStringLiteral("[Start]"), items);
-    QVERIFY(note);
-    QCOMPARE(note->Subject(), expected.name);
-    QCOMPARE(cardLines(FormatNoteCard(*note)), expected.lines);
-    store.bridge.Get_onot(QStringLiteral("01"), QString(), store.pagePath());
-    QVERIFY_WELL_FORMED_DECK(store.page());
-}
-
-void TestExporterShapes::mails()
-{
-    QFETCH(QString, fixture);
-    QFETCH(QString, cardFile);
-    const Expected expected = readExpected(cardFile);
-    ZoneScope zone(expected.zone.toUtf8());
-    ShapeStore store(QStringLiteral("inbox"), fixture);
-    std::vector<ItemRef> items;
-    const auto* mail = onlyItem<OutlookItem>(olFolderInbox, QStringLiteral("[ReceivedTime]"), items);
-    QVERIFY(mail);
-    QCOMPARE(mail->GetProperty(QStringLiteral("Subject")).toString(), expected.name);
-    QCOMPARE(cardLines(FormatMailCard(*mail)), expected.lines);
-    store.bridge.Get_oeml(QStringLiteral("01"), QString(), store.pagePath());
+    const auto* item = onlyItem<OutlookItem>(shape.outlookFolder, shape.sortKey, items);
+    QVERIFY(item);
+    const std::optional<QString> card = shape.card(*item);
+    QVERIFY(card);
+    if (shape.subject)
+        QCOMPARE(shape.subject(*item).value_or(QString()), expected.name);
+    QCOMPARE(cardLines(*card), expected.lines);
+    (store.bridge.*shape.route)(QStringLiteral("01"), QString(), store.pagePath());
     QVERIFY_WELL_FORMED_DECK(store.page());
 }
 
