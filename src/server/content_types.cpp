@@ -1,8 +1,10 @@
 // The content-type table and the phone's Accept check.
 #include "server/content_types.h"
 
+#include "base/event_log.h"
 #include "server/answer_file.h"
-#include "server/wap_server.h"
+#include "server/answer_sender.h"
+#include "server/phone_connections.h"
 
 #include <cerrno>
 #include <iterator>
@@ -56,14 +58,14 @@ bool acceptsContentType(const QByteArray& acceptTypes, const QString& type)
     return acceptTypes.contains(wanted.left(wanted.indexOf('/') + 1) + '*');
 }
 
-QString WapServer::ContentType(int index)
+QString AnswerSender::ContentType(int index)
 {
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& slot = m_connections.slot(index);
     const QString type = contentTypeOfPath(slot.RequestPath);
     if (acceptsContentType(slot.AcceptTypes, type))
         return type;
     // The card takes the request's place: its own page file is not sent.
-    discardPageFile(index);
+    m_connections.discardPageFile(index);
     slot.RequestPath = notSupportedPath;
     slot.DisplayedImage = false;
     writeNotSupportedCard(index);
@@ -73,9 +75,9 @@ QString WapServer::ContentType(int index)
 // The card is written as a regular file of its own beneath the page
 // directory's real path, never through a link, and answered with the bytes
 // written; when it cannot be written, the answer is 404.
-void WapServer::writeNotSupportedCard(int index)
+void AnswerSender::writeNotSupportedCard(int index)
 {
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& slot = m_connections.slot(index);
     slot.AnswerOpenedFor = notSupportedPath;
     slot.Answer.reset();
     slot.AnswerError = ENOENT;

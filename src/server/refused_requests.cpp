@@ -1,9 +1,11 @@
 // Requests that are not served: answered at once with their status and a
 // short card, then the connection drains what the phone still sends.
-#include "server/wap_server.h"
+#include "server/refused_requests.h"
 
+#include "server/answer_sender.h"
 #include "server/content_types.h"
 #include "server/header_block.h"
+#include "server/phone_connections.h"
 
 #include <QStringBuilder>
 
@@ -44,25 +46,21 @@ const Refusal& refusalOf(int status)
 
 // The answer is the header block with the card behind it, written as one
 // text; a HEAD gets the header block alone.
-void WapServer::refuseRequest(int index, const HttpRequest& request)
+void AnswerSender::answerRefusal(int index, const HttpRequest& request)
 {
     const Refusal& refusal = refusalOf(request.refusal);
     const QByteArray card = m_noticeCard
                                 ? m_noticeCard(QString::fromLatin1(refusal.title), QString::fromLatin1(refusal.text))
                                 : QByteArray();
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& slot = m_connections.slot(index);
     slot.RequestText.clear();
     slot.HeadOnly = request.method == HttpRequest::Method::Head;
-    slot.HeaderBlock = headerBlock(refusal.statusLine, wmlContentType, true, card.size());
-    if (!slot.HeadOnly)
-        slot.HeaderBlock += card;
-    slot.RequestState = ClientSlot::HeaderReadyNoFile;
-    slot.Position = 0;
+    const QByteArray headers = headerBlock(refusal.statusLine, wmlContentType, true, card.size());
+    slot.headerBlockReady(slot.HeadOnly ? headers : headers + card, false);
     SendFileToClient(index);
 }
 
-// The one line a refused request leaves in the log: why the connection ended.
-QString WapServer::refusalReason(const HttpRequest& request)
+QString refusalReason(const HttpRequest& request)
 {
     constexpr int shownMethod = 40;
     const Refusal& refusal = refusalOf(request.refusal);

@@ -1,7 +1,11 @@
 // The GET and POST entries: the request read in its slot, logged and handed to its route table.
+#include "server/request_reader.h"
+
+#include "base/event_log.h"
 #include "base/plain_text.h"
+#include "server/phone_connections.h"
+#include "server/request_dispatcher.h"
 #include "server/request_text.h"
-#include "server/wap_server.h"
 
 #include <QStringBuilder>
 
@@ -39,9 +43,9 @@ QByteArray indexPath(const QByteArray& path)
 
 // The path of the request read in the slot, its Accept list kept for the
 // content-type check, and the request logged.
-void WapServer::takeRequestPath(int index)
+void RequestReader::takeRequestPath(int index)
 {
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& slot = m_connections.slot(index);
     const HttpRequest& request = slot.Reader.request();
     const QByteArray path = indexPath(request.path);
     slot.AcceptTypes = request.accept;
@@ -52,17 +56,17 @@ void WapServer::takeRequestPath(int index)
     slot.RequestPath = byteText(path);
 }
 
-void WapServer::HandleGetRequest(int index)
+void RequestReader::HandleGetRequest(int index)
 {
     takeRequestPath(index);
-    dispatchGet(index);
+    m_dispatcher.dispatchGet(index);
 }
 
-void WapServer::PostCommand(int index)
+void RequestReader::PostCommand(int index)
 {
     takeRequestPath(index);
-    const QByteArray body = ClientSlots[size_t(index)].Reader.request().body;
+    const QByteArray body = m_connections.ClientSlots()[size_t(index)].Reader.request().body;
     m_log.LogEvent(QStringLiteral("Client ") + QString::number(index) + QStringLiteral(" Post parameters: ") +
                    maskedPins(body));
-    dispatchPost(index, body);
+    m_dispatcher.dispatchPost(index, body);
 }

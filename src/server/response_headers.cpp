@@ -1,11 +1,15 @@
-// The status line and headers in front of an answer.
-#include "server/content_types.h"
-#include "server/wap_server.h"
+// The file of an answer and the status line and headers in front of it.
+#include "server/answer_sender.h"
 
+#include "base/event_log.h"
 #include "platform/net/socket_component.h"
 #include "platform/system/error_text.h"
 #include "server/answer_file.h"
+#include "server/content_types.h"
 #include "server/header_block.h"
+#include "server/phone_connections.h"
+#include "server/request_paths.h"
+#include "server/server_setup.h"
 
 namespace {
 
@@ -14,13 +18,33 @@ const char* const notFoundStatus = "HTTP/1.1 404 Not found";
 
 } // namespace
 
-// Opens the file of the slot's RequestPath for its answer; false for one of
-// the program's own files, which is answered 404 without a look-up.
-bool WapServer::openAnswer(int index)
+AnswerSender::AnswerSender(PhoneConnections& connections, const ServerSetup& setup, EventLog& log,
+                           ServerControlsModel& controls)
+    : m_connections(connections), m_setup(setup), m_log(log), m_controls(controls)
 {
-    ClientSlot& slot = ClientSlots[size_t(index)];
+}
+
+QString AnswerSender::pageDirectory() const
+{
+    return m_setup.pageDirectory().trimmed();
+}
+
+QString AnswerSender::pageFilePath(const QString& pageFileName) const
+{
+    return pageDirectoryFile(pageDirectory(), pageFileName);
+}
+
+QString AnswerSender::fileOfRequest(int index) const
+{
+    const ClientSlot& slot = m_connections.ClientSlots()[size_t(index)];
+    return slot.DisplayedImage ? slot.RequestPath : pageDirectoryFile(pageDirectory(), slot.RequestPath);
+}
+
+bool AnswerSender::openAnswer(int index)
+{
+    ClientSlot& slot = m_connections.slot(index);
     const QString path = fileOfRequest(index);
-    const QString trace = socket(0).trace().file();
+    const QString trace = m_connections.traceFile();
     const PageDirectory::Opened file = slot.DisplayedImage
                                            ? PageDirectory::openResolved(path, trace)
                                            : m_pageDirectory.open(pageDirectory(), slot.RequestPath, path, trace);
@@ -30,10 +54,10 @@ bool WapServer::openAnswer(int index)
     return !file.refused;
 }
 
-void WapServer::WriteResponseHeaders(int index)
+void AnswerSender::WriteResponseHeaders(int index)
 {
     const QString type = ContentType(index);
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& slot = m_connections.slot(index);
     // The not-supported card takes the file's place.
     if (slot.AnswerOpenedFor != slot.RequestPath && !openAnswer(index)) {
         writeNotFoundHeaders(index);
@@ -47,19 +71,15 @@ void WapServer::WriteResponseHeaders(int index)
     if (!available)
         m_log.LogSocketError(QStringLiteral("File Availability Error: ") + errorText(slot.AnswerError) +
                                  QStringLiteral("  #"),
-                             slot.AnswerError, socket(index).peerAddress(), 0);
-    slot.HeaderBlock =
-        headerBlock(available ? okStatus : notFoundStatus, type, utf8, available ? slot.Answer->length() : 0);
-    slot.RequestState = available ? ClientSlot::HeaderReadyFile : ClientSlot::HeaderReadyNoFile;
-    slot.Position = 0;
+                             slot.AnswerError, m_connections.socket(index).peerAddress(), 0);
+    slot.headerBlockReady(
+        headerBlock(available ? okStatus : notFoundStatus, type, utf8, available ? slot.Answer->length() : 0),
+        available);
 }
 
 // The 404 header block of a request whose file is not looked up: typed as a
 // missing deck's, never by the refused path's own extension.
-void WapServer::writeNotFoundHeaders(int index)
+void AnswerSender::writeNotFoundHeaders(int index)
 {
-    ClientSlot& slot = ClientSlots[size_t(index)];
-    slot.HeaderBlock = headerBlock(notFoundStatus, wmlContentType, false, 0);
-    slot.RequestState = ClientSlot::HeaderReadyNoFile;
-    slot.Position = 0;
+    m_connections.slot(index).headerBlockReady(headerBlock(notFoundStatus, wmlContentType, false, 0), false);
 }

@@ -1,5 +1,6 @@
 #include "reader_harness.h"
 
+#include "client_slots_for_tests.h"
 #include "deck_check.h"
 
 #include <QFile>
@@ -8,8 +9,8 @@ ReaderHarness::ReaderHarness(int guardMs)
 {
     setEventLog(&log);
     setMessageBoxes(&boxes);
-    server.ClientSlots.resize(2);
-    server.ClientSlots[1].Serial = request.serial;
+    ClientSlotsForTests::of(server).resize(2);
+    ClientSlotsForTests::of(server)[1].Serial = request.serial;
     if (guardMs > 0)
         m_guard = std::make_unique<ClockDriver>(env.clock, 1, guardMs);
 }

@@ -1,3 +1,4 @@
+#include "client_slots_for_tests.h"
 #include "deck_check.h"
 #include "dovecot_server.h"
 #include "mail_shapes.h"
@@ -176,8 +177,8 @@ void TestPop3Dovecot::init()
     m_boxes = std::make_unique<CountingBoxes>();
     setMessageBoxes(m_boxes.get());
     m_server = std::make_unique<WapServer>();
-    m_server->ClientSlots.resize(2);
-    m_server->ClientSlots[1].Serial = m_request.serial;
+    ClientSlotsForTests::of(*m_server).resize(2);
+    ClientSlotsForTests::of(*m_server)[1].Serial = m_request.serial;
     m_client = std::make_unique<ClientConnection>();
     m_reader = std::make_unique<Pop3Reader>(*m_client, *m_server);
     // Dovecot answers in real time; should an answer never come, a wait still ends.

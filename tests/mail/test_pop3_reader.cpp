@@ -1,3 +1,4 @@
+#include "client_slots_for_tests.h"
 #include "deck_check.h"
 #include "mail_test_support.h"
 
@@ -98,8 +99,8 @@ void TestPop3Reader::init()
     m_boxes = std::make_unique<CountingBoxes>();
     setMessageBoxes(m_boxes.get());
     m_server = std::make_unique<WapServer>();
-    m_server->ClientSlots.resize(3);
-    m_server->ClientSlots[2].Serial = m_request.serial;
+    ClientSlotsForTests::of(*m_server).resize(3);
+    ClientSlotsForTests::of(*m_server)[2].Serial = m_request.serial;
     m_client = std::make_unique<ClientConnection>();
     m_reader = std::make_unique<Pop3Reader>(*m_client, *m_server);
     WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_PIN_1"), QStringLiteral("4711"));
@@ -494,9 +495,9 @@ void TestPop3Reader::phoneThatLeftGetsNoPage()
     ClockDriver guard(m_env->clock, 1, 200);
     // While the dialogue runs the phone hangs up (its slot is reset) and maybe a new connection takes the slot.
     QTimer::singleShot(0, m_server.get(), [this, slotTaken] {
-        ResetClientSlot(m_server->ClientSlots, 2);
+        ResetClientSlot(ClientSlotsForTests::of(*m_server), 2);
         if (slotTaken)
-            m_server->ClientSlots[2].Serial = m_request.serial + 1;
+            ClientSlotsForTests::of(*m_server)[2].Serial = m_request.serial + 1;
     });
     list(pop3.address());
     QVERIFY(!QFile::exists(pagePath()));
