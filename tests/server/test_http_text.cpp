@@ -26,6 +26,8 @@ private slots:
     void unsafePaths();
     void pageFileNames_data();
     void pageFileNames();
+    void fullPagePaths_data();
+    void fullPagePaths();
     void pageDirectoryJoin();
 };
 
@@ -211,6 +213,23 @@ void HttpTextTest::pageFileNames()
     QFETCH(QString, path);
     QFETCH(bool, pageFile);
     QCOMPARE(RouteTable(wmlRoutes).namesPageFile(path), pageFile);
+}
+
+void HttpTextTest::fullPagePaths_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("with separator") << "/srv/wap/"
+                                    << "/srv/wap/ocon3.tmp";
+    QTest::newRow("without separator") << "/srv/wap"
+                                       << "/srv/wap/ocon3.tmp";
+}
+
+void HttpTextTest::fullPagePaths()
+{
+    QFETCH(QString, directory);
+    QFETCH(QString, path);
+    QCOMPARE(pageDirectoryFile(directory, QStringLiteral("/ocon3.tmp")), path);
 }
 
 void HttpTextTest::pageDirectoryJoin()

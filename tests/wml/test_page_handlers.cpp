@@ -14,6 +14,7 @@ private slots:
     void callsTheRoutineOfItsRoute_data();
     void callsTheRoutineOfItsRoute();
     void pagePathWithoutTrailingSeparator();
+    void pagePathIsTheFileTheSenderOpens();
     void twoSlotsTwoPageFiles();
     void containment_data();
     void containment();
@@ -144,6 +145,19 @@ void TestPageHandlers::pagePathWithoutTrailingSeparator()
     QString pageFile = QStringLiteral("/ocal1.tmp");
     fixture.pages.ServeCalendar(1, pageFile, QStringLiteral("caltp=D&dat=01/02"));
     QCOMPARE(pageFile, fixture.site.path() + QStringLiteral("/ocal1.tmp"));
+    QVERIFY(fixture.exists(QStringLiteral("/ocal1.tmp")));
+}
+
+// The page directory box may hold blanks around the folder: the handler
+// writes its page where the sender looks for it.
+void TestPageHandlers::pagePathIsTheFileTheSenderOpens()
+{
+    PagesFixture fixture;
+    fixture.server.setup().setPageDirectory(QStringLiteral(" ") + fixture.site.path() + QStringLiteral("/ "));
+    QString pageFile = QStringLiteral("/ocal1.tmp");
+    fixture.pages.ServeCalendar(1, pageFile, QStringLiteral("caltp=D&dat=01/02"));
+    QCOMPARE(pageFile, fixture.site.path() + QStringLiteral("/ocal1.tmp"));
+    QCOMPARE(pageFile, fixture.server.pageFilePath(QStringLiteral("/ocal1.tmp")));
     QVERIFY(fixture.exists(QStringLiteral("/ocal1.tmp")));
 }
 
