@@ -13,7 +13,7 @@ ProgramCore::ProgramCore()
 {
     server.dispatcher().setRoutes(RouteTable(wmlRoutes));
     server.dispatcher().setPageBuilders(&m_pages);
-    server.sender().setNoticeCard(&Wml::noticeCard);
+    server.headers().setNoticeCard(&Wml::noticeCard);
 }
 
 void ProgramCore::startPagingHeadless()

@@ -1,5 +1,5 @@
 // Streaming the answer to the phone in chunks, pausing while the socket is full.
-#include "server/answer_sender.h"
+#include "server/file_sender.h"
 
 #include "base/event_log.h"
 #include "base/plain_text.h"
@@ -37,13 +37,18 @@ QString stateFailure(qint16 state)
 
 } // namespace
 
-void AnswerSender::roomToWrite(int index)
+FileSender::FileSender(PhoneConnections& connections, EventLog& log, ServerControlsModel& controls)
+    : m_connections(connections), m_log(log), m_controls(controls)
+{
+}
+
+void FileSender::roomToWrite(int index)
 {
     m_connections.slot(index).WaitingSince.reset();
     SendFileToClient(index);
 }
 
-void AnswerSender::SendFileToClient(int index)
+void FileSender::SendFileToClient(int index)
 {
     ClientSlot& slot = m_connections.slot(index);
     switch (slot.RequestState) {
@@ -74,7 +79,7 @@ void AnswerSender::SendFileToClient(int index)
     }
 }
 
-void AnswerSender::resumeEarlierAnswer(int index)
+void FileSender::resumeEarlierAnswer(int index)
 {
     ClientSlot& slot = m_connections.slot(index);
     if (slot.RequestState == ClientSlot::HeaderReadyFile) {
@@ -86,7 +91,7 @@ void AnswerSender::resumeEarlierAnswer(int index)
     }
 }
 
-bool AnswerSender::sendOwedErrorText(int index)
+bool FileSender::sendOwedErrorText(int index)
 {
     return m_connections.ClientSlots()[size_t(index)].RequestState != ClientSlot::ErrorText ||
            WriteString(index, pageNotAvailableText) >= 0;
@@ -94,7 +99,7 @@ bool AnswerSender::sendOwedErrorText(int index)
 
 // The header block without a file (a missing one, a refusal's card held in
 // it, or the answer to a HEAD).
-void AnswerSender::writeHeadersAlone(int index)
+void FileSender::writeHeadersAlone(int index)
 {
     const QByteArray headers = m_connections.ClientSlots()[size_t(index)].HeaderBlock;
     if (writeText(index, headers, true) >= 0)
@@ -103,7 +108,7 @@ void AnswerSender::writeHeadersAlone(int index)
 
 // The file opened for the header block, from Position on, the header block in
 // front of the first chunk; the last write lets the close follow in its segment.
-void AnswerSender::sendFile(int index)
+void FileSender::sendFile(int index)
 {
     ClientSlot& slot = m_connections.slot(index);
     const std::shared_ptr<AnswerFile> file = slot.Answer;
@@ -137,19 +142,19 @@ void AnswerSender::sendFile(int index)
 
 // The file could not be opened or read: nothing further is sent. The reason
 // is followed by ": " and the number, as every reason with an error number.
-void AnswerSender::fileFailed(int index, int errorNumber)
+void FileSender::fileFailed(int index, int errorNumber)
 {
     m_connections.DropClient(index, QStringLiteral("File error occurred during reading of file"), errorNumber);
     m_controls.RefreshServerControls();
 }
 
-qint64 AnswerSender::WriteString(int index, const QByteArray& text)
+qint64 FileSender::WriteString(int index, const QByteArray& text)
 {
     return writeText(index, text, false);
 }
 
 // With `final`, nothing follows the text but the close.
-qint64 AnswerSender::writeText(int index, const QByteArray& text, bool final)
+qint64 FileSender::writeText(int index, const QByteArray& text, bool final)
 {
     qint64 last = 0;
     while (m_connections.ClientSlots()[size_t(index)].Position < text.size()) {
@@ -170,7 +175,7 @@ qint64 AnswerSender::writeText(int index, const QByteArray& text, bool final)
 
 // A write that the socket refused: a would-block (or in-progress) is logged
 // with its own text and waits for room to write; any other error ends the connection.
-void AnswerSender::writeFailed(int index, qint64 answerSize, const QString& wouldBlock, const QString& inProgress)
+void FileSender::writeFailed(int index, qint64 answerSize, const QString& wouldBlock, const QString& inProgress)
 {
     SocketComponent& element = m_connections.socket(index);
     const int error = element.lastError();
@@ -189,7 +194,7 @@ void AnswerSender::writeFailed(int index, qint64 answerSize, const QString& woul
 // no reset that could cut the answer short on the phone's side. A refused
 // request's phone may still be sending it: the connection stops sending and
 // drains its input until the phone closes, for drainSeconds at most.
-void AnswerSender::finishAnswer(int index)
+void FileSender::finishAnswer(int index)
 {
     ClientSlot& slot = m_connections.slot(index);
     if (slot.Reader.request().progress == HttpRequest::Progress::Refused) {

@@ -11,9 +11,9 @@
 
 #include <vector>
 
-class AnswerSender;
 class Clock;
 class EventLog;
+class FileSender;
 class QTimer;
 class RequestReader;
 class ServerControlsModel;
@@ -26,14 +26,11 @@ class SocketComponent;
 // MaxClients once it is complete, watched while it waits for its phone, and
 // dropped. The data of a connection go on to the request reader, its room to
 // write to the answer's sender.
-//
-// Its parts (src/server): phone_connections.cpp takes, counts and drops the
-// connections; idle_connections.cpp bounds how long they wait for their phone.
 class PhoneConnections : public QObject
 {
     Q_OBJECT
 public:
-    PhoneConnections(EventLog& log, ServerControlsModel& controls, RequestReader& reader, AnswerSender& sender,
+    PhoneConnections(EventLog& log, ServerControlsModel& controls, RequestReader& reader, FileSender& sender,
                      QObject* parent = nullptr);
     ~PhoneConnections() override;
 
@@ -94,9 +91,10 @@ public:
 
 private:
     // The parts of the engine change the fields of their own steps.
-    friend class AnswerSender;
+    friend class FileSender;
     friend class RequestDispatcher;
     friend class RequestReader;
+    friend class ResponseHeaders;
     // Tests that stand in for a phone without a socket.
     friend class ClientSlotsForTests;
 
@@ -117,7 +115,7 @@ private:
     EventLog& m_log;
     ServerControlsModel& m_controls;
     RequestReader& m_reader;
-    AnswerSender& m_sender;
+    FileSender& m_sender;
     std::vector<SocketComponent*> m_sockServer;
     ClientSlotTable m_slots;
     qint16 m_maxClients = 10;

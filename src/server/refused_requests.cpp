@@ -1,26 +1,8 @@
-// Requests that are not served: answered at once with their status and a
-// short card, then the connection drains what the phone still sends.
 #include "server/refused_requests.h"
-
-#include "server/answer_sender.h"
-#include "server/content_types.h"
-#include "server/header_block.h"
-#include "server/phone_connections.h"
 
 #include <QStringBuilder>
 
-#include <iterator>
-
 namespace {
-
-struct Refusal
-{
-    int status;
-    const char* statusLine;
-    const char* reason;
-    const char* title;
-    const char* text;
-};
 
 const Refusal refusals[] = {
     {400, "HTTP/1.1 400 Bad Request", "400 Bad Request: the request is not HTTP", "Bad request",
@@ -33,6 +15,8 @@ const Refusal refusals[] = {
      "The server does not serve this kind of request."},
 };
 
+} // namespace
+
 const Refusal& refusalOf(int status)
 {
     for (const Refusal& refusal : refusals) {
@@ -40,24 +24,6 @@ const Refusal& refusalOf(int status)
             return refusal;
     }
     return refusals[0];
-}
-
-} // namespace
-
-// The answer is the header block with the card behind it, written as one
-// text; a HEAD gets the header block alone.
-void AnswerSender::answerRefusal(int index, const HttpRequest& request)
-{
-    const Refusal& refusal = refusalOf(request.refusal);
-    const QByteArray card = m_noticeCard
-                                ? m_noticeCard(QString::fromLatin1(refusal.title), QString::fromLatin1(refusal.text))
-                                : QByteArray();
-    ClientSlot& slot = m_connections.slot(index);
-    slot.RequestText.clear();
-    slot.HeadOnly = request.method == HttpRequest::Method::Head;
-    const QByteArray headers = headerBlock(refusal.statusLine, wmlContentType, true, card.size());
-    slot.headerBlockReady(slot.HeadOnly ? headers : headers + card, false);
-    SendFileToClient(index);
 }
 
 QString refusalReason(const HttpRequest& request)

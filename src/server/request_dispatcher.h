@@ -5,10 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
-class AnswerSender;
 class EventLog;
+class FileSender;
 class PageBuilders;
 class PhoneConnections;
+class ResponseHeaders;
 class ServerSetup;
 struct Route;
 
@@ -18,7 +19,8 @@ struct Route;
 class RequestDispatcher
 {
 public:
-    RequestDispatcher(PhoneConnections& connections, AnswerSender& sender, const ServerSetup& setup, EventLog& log);
+    RequestDispatcher(PhoneConnections& connections, ResponseHeaders& headers, FileSender& sender,
+                      const ServerSetup& setup, EventLog& log);
 
     // The dynamic routes; without them every path names a static file.
     void setRoutes(const RouteTable& routes) { m_routes = routes; }
@@ -50,7 +52,8 @@ private:
     void answer(int index, bool routed);
 
     PhoneConnections& m_connections;
-    AnswerSender& m_sender;
+    ResponseHeaders& m_headers;
+    FileSender& m_sender;
     const ServerSetup& m_setup;
     EventLog& m_log;
     RouteTable m_routes;

@@ -2,23 +2,21 @@
 
 #include <QByteArray>
 
-class AnswerSender;
 class EventLog;
+class FileSender;
 class PhoneConnections;
 class RequestDispatcher;
+class ResponseHeaders;
 class ServerControlsModel;
 
 // Collects a phone's request in its slot as its bytes arrive (each read once
 // by the plain functions of http_request.cpp), answers at once what is not
 // served, and hands a complete GET or POST, logged, to the dispatcher.
-//
-// Its parts (src/server): request_reader.cpp collects the request,
-// request_parser.cpp takes its path and logs it.
 class RequestReader
 {
 public:
-    RequestReader(PhoneConnections& connections, RequestDispatcher& dispatcher, AnswerSender& sender, EventLog& log,
-                  ServerControlsModel& controls);
+    RequestReader(PhoneConnections& connections, RequestDispatcher& dispatcher, ResponseHeaders& headers,
+                  FileSender& sender, EventLog& log, ServerControlsModel& controls);
 
     // The connection's data arrived.
     void readArrived(int index);
@@ -32,7 +30,8 @@ private:
 
     PhoneConnections& m_connections;
     RequestDispatcher& m_dispatcher;
-    AnswerSender& m_sender;
+    ResponseHeaders& m_headers;
+    FileSender& m_sender;
     EventLog& m_log;
     ServerControlsModel& m_controls;
 };

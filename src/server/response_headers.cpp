@@ -1,5 +1,6 @@
-// The file of an answer and the status line and headers in front of it.
-#include "server/answer_sender.h"
+// The file of an answer, its content type and the status line and headers
+// in front of it; the answers to refused requests.
+#include "server/response_headers.h"
 
 #include "base/event_log.h"
 #include "platform/net/socket_component.h"
@@ -8,39 +9,45 @@
 #include "server/content_types.h"
 #include "server/header_block.h"
 #include "server/phone_connections.h"
+#include "server/refused_requests.h"
 #include "server/request_paths.h"
 #include "server/server_setup.h"
+
+#include <cerrno>
 
 namespace {
 
 const char* const okStatus = "HTTP/1.1 200 OK";
 const char* const notFoundStatus = "HTTP/1.1 404 Not found";
 
+const QString notSupportedPath = QStringLiteral("/nosupport.wml");
+const QString notSupportedTitle = QStringLiteral("Not supported");
+const QString notSupportedText = QStringLiteral("That file type is not supported by your browser.");
+
 } // namespace
 
-AnswerSender::AnswerSender(PhoneConnections& connections, const ServerSetup& setup, EventLog& log,
-                           ServerControlsModel& controls)
-    : m_connections(connections), m_setup(setup), m_log(log), m_controls(controls)
+ResponseHeaders::ResponseHeaders(PhoneConnections& connections, const ServerSetup& setup, EventLog& log)
+    : m_connections(connections), m_setup(setup), m_log(log)
 {
 }
 
-QString AnswerSender::pageDirectory() const
+QString ResponseHeaders::pageDirectory() const
 {
     return m_setup.pageDirectory().trimmed();
 }
 
-QString AnswerSender::pageFilePath(const QString& pageFileName) const
+QString ResponseHeaders::pageFilePath(const QString& pageFileName) const
 {
     return pageDirectoryFile(pageDirectory(), pageFileName);
 }
 
-QString AnswerSender::fileOfRequest(int index) const
+QString ResponseHeaders::fileOfRequest(int index) const
 {
     const ClientSlot& slot = m_connections.ClientSlots()[size_t(index)];
     return slot.DisplayedImage ? slot.RequestPath : pageDirectoryFile(pageDirectory(), slot.RequestPath);
 }
 
-bool AnswerSender::openAnswer(int index)
+bool ResponseHeaders::openAnswer(int index)
 {
     ClientSlot& slot = m_connections.slot(index);
     const QString path = fileOfRequest(index);
@@ -54,7 +61,7 @@ bool AnswerSender::openAnswer(int index)
     return !file.refused;
 }
 
-void AnswerSender::WriteResponseHeaders(int index)
+void ResponseHeaders::WriteResponseHeaders(int index)
 {
     const QString type = ContentType(index);
     ClientSlot& slot = m_connections.slot(index);
@@ -79,7 +86,59 @@ void AnswerSender::WriteResponseHeaders(int index)
 
 // The 404 header block of a request whose file is not looked up: typed as a
 // missing deck's, never by the refused path's own extension.
-void AnswerSender::writeNotFoundHeaders(int index)
+void ResponseHeaders::writeNotFoundHeaders(int index)
 {
     m_connections.slot(index).headerBlockReady(headerBlock(notFoundStatus, wmlContentType, false, 0), false);
+}
+
+QString ResponseHeaders::ContentType(int index)
+{
+    ClientSlot& slot = m_connections.slot(index);
+    const QString type = contentTypeOfPath(slot.RequestPath);
+    if (acceptsContentType(slot.AcceptTypes, type))
+        return type;
+    // The card takes the request's place: its own page file is not sent.
+    m_connections.discardPageFile(index);
+    slot.RequestPath = notSupportedPath;
+    slot.DisplayedImage = false;
+    writeNotSupportedCard(index);
+    return wmlContentType;
+}
+
+// The card is written as a regular file of its own beneath the page
+// directory's real path, never through a link, and answered with the bytes
+// written; when it cannot be written, the answer is 404.
+void ResponseHeaders::writeNotSupportedCard(int index)
+{
+    ClientSlot& slot = m_connections.slot(index);
+    slot.AnswerOpenedFor = notSupportedPath;
+    slot.Answer.reset();
+    slot.AnswerError = ENOENT;
+    if (!m_noticeCard)
+        return;
+    const QByteArray card = m_noticeCard(notSupportedTitle, notSupportedText);
+    slot.AnswerError = m_pageDirectory.writeFile(pageDirectory(), notSupportedPath.mid(1).toLatin1(), card);
+    if (slot.AnswerError == ELOOP)
+        m_log.LogEvent(QStringLiteral("The not-supported card is not written: nosupport.wml in the page directory is "
+                                      "a symbolic link, which is not written through"));
+    else if (slot.AnswerError == EMLINK)
+        m_log.LogEvent(QStringLiteral("The not-supported card is not written: nosupport.wml in the page directory "
+                                      "has another name (a hard link), which is not written through"));
+    else if (slot.AnswerError == 0)
+        slot.Answer = AnswerFile::ofBytes(card);
+}
+
+// The answer is the header block with the card behind it, written as one
+// text; a HEAD gets the header block alone.
+void ResponseHeaders::writeRefusal(int index, const HttpRequest& request)
+{
+    const Refusal& refusal = refusalOf(request.refusal);
+    const QByteArray card = m_noticeCard
+                                ? m_noticeCard(QString::fromLatin1(refusal.title), QString::fromLatin1(refusal.text))
+                                : QByteArray();
+    ClientSlot& slot = m_connections.slot(index);
+    slot.RequestText.clear();
+    slot.HeadOnly = request.method == HttpRequest::Method::Head;
+    const QByteArray headers = headerBlock(refusal.statusLine, wmlContentType, true, card.size());
+    slot.headerBlockReady(slot.HeadOnly ? headers : headers + card, false);
 }

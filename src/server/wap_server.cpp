@@ -9,9 +9,9 @@ WapServer::WapServer(QObject* parent)
                                   [this] {
                                       return ServerControlsModel::Served{isListening(), m_connections.ActiveClients()};
                                   }),
-      m_connections(m_log, m_controls, m_reader, m_sender), m_sender(m_connections, m_setup, m_log, m_controls),
-      m_dispatcher(m_connections, m_sender, m_setup, m_log),
-      m_reader(m_connections, m_dispatcher, m_sender, m_log, m_controls),
+      m_connections(m_log, m_controls, m_reader, m_sender), m_headers(m_connections, m_setup, m_log),
+      m_sender(m_connections, m_log, m_controls), m_dispatcher(m_connections, m_headers, m_sender, m_setup, m_log),
+      m_reader(m_connections, m_dispatcher, m_headers, m_sender, m_log, m_controls),
       m_listener(m_connections, m_setup, m_log, m_controls)
 {
     m_log.setTraceFileSource([this] { return m_connections.traceFile(); });

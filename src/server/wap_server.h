@@ -1,11 +1,12 @@
 #pragma once
 
 #include "base/event_log.h"
-#include "server/answer_sender.h"
+#include "server/file_sender.h"
 #include "server/listener.h"
 #include "server/phone_connections.h"
 #include "server/request_dispatcher.h"
 #include "server/request_reader.h"
+#include "server/response_headers.h"
 #include "server/server_controls.h"
 #include "server/server_setup.h"
 
@@ -19,7 +20,8 @@
 //                      the slots: listener element, phone connections
 //   RequestReader      (request_reader.h) the request collected and parsed
 //   RequestDispatcher  (request_dispatcher.h) the route table, the routines
-//   AnswerSender       (answer_sender.h) the header block and the sending
+//   ResponseHeaders    (response_headers.h) the answer's file and headers
+//   FileSender         (file_sender.h) the sending, the end of the answer
 // beside them the Listener (listener.h), which starts and stops listening,
 // and the ServerControlsModel (server_controls.h), what the window shows.
 class WapServer : public QObject
@@ -35,8 +37,7 @@ public:
     const PhoneConnections& connections() const { return m_connections; }
     Listener& listener() { return m_listener; }
     RequestDispatcher& dispatcher() { return m_dispatcher; }
-    AnswerSender& sender() { return m_sender; }
-    ServerControlsModel& controlsModel() { return m_controls; }
+    ResponseHeaders& headers() { return m_headers; }
 
     // What the controls showed at the last RefreshServerControls.
     ServerControls controls() const { return m_controls.controls(); }
@@ -59,7 +60,7 @@ public:
     // Whether the slot still carries the connection of that serial.
     bool servesConnection(int index, quint32 serial) const { return m_connections.servesConnection(index, serial); }
     // The full path of a page file name ("/ocon3.tmp") in the page directory.
-    QString pageFilePath(const QString& pageFileName) const { return m_sender.pageFilePath(pageFileName); }
+    QString pageFilePath(const QString& pageFileName) const { return m_headers.pageFilePath(pageFileName); }
 
 signals:
     void controlsChanged();
@@ -73,7 +74,8 @@ private:
     // Bound to the reader and the sender before they are made; it hands
     // them nothing before a socket event arrives.
     PhoneConnections m_connections;
-    AnswerSender m_sender;
+    ResponseHeaders m_headers;
+    FileSender m_sender;
     RequestDispatcher m_dispatcher;
     RequestReader m_reader;
     Listener m_listener;

@@ -34,7 +34,7 @@ public:
         QObject::connect(&server.log(), &EventLog::lineAdded, &m_linesContext,
                          [this](const QString& line) { lines << line.mid(18); });
         server.dispatcher().setRoutes(RouteTable(wmlRoutes));
-        server.sender().setNoticeCard(&Wml::noticeCard);
+        server.headers().setNoticeCard(&Wml::noticeCard);
         server.setInitialMaxClients(maxClients);
         server.LoadSettings();
         server.listener().startListening();

@@ -459,7 +459,7 @@ void RequestDispatchTest::handlerMeetsAnEarlierAnswer_data()
     QTest::addColumn<int>("stateAfter");
     QTest::addColumn<int>("position");
     QTest::addColumn<QByteArray>("errorText");
-    const QByteArray text = AnswerSender::pageNotAvailableText;
+    const QByteArray text = FileSender::pageNotAvailableText;
     QTest::newRow("fresh slot") << 0 << false << 0 << 9 << QByteArray();
     QTest::newRow("header with file") << 1 << false << 3 << 1 << QByteArray();
     QTest::newRow("header without file") << 2 << false << 4 << 0 << text;

@@ -4,11 +4,12 @@
 #include "base/event_log.h"
 #include "base/plain_text.h"
 #include "platform/net/socket_component.h"
-#include "server/answer_sender.h"
+#include "server/file_sender.h"
 #include "server/page_builders.h"
 #include "server/phone_connections.h"
 #include "server/request_paths.h"
 #include "server/request_text.h"
+#include "server/response_headers.h"
 #include "server/server_setup.h"
 
 #include <QFile>
@@ -39,9 +40,9 @@ QString requestText(const QByteArray& bytes, bool decoded)
 
 } // namespace
 
-RequestDispatcher::RequestDispatcher(PhoneConnections& connections, AnswerSender& sender, const ServerSetup& setup,
-                                     EventLog& log)
-    : m_connections(connections), m_sender(sender), m_setup(setup), m_log(log)
+RequestDispatcher::RequestDispatcher(PhoneConnections& connections, ResponseHeaders& headers, FileSender& sender,
+                                     const ServerSetup& setup, EventLog& log)
+    : m_connections(connections), m_headers(headers), m_sender(sender), m_setup(setup), m_log(log)
 {
 }
 
@@ -105,7 +106,7 @@ bool RequestDispatcher::runStep(int index, const Route& route, const Step& step)
 {
     const quint32 serial = m_connections.ClientSlots()[size_t(index)].Serial;
     const QString name = pageFileName(route.name, index);
-    const QString pagePath = m_sender.pageFilePath(name);
+    const QString pagePath = m_headers.pageFilePath(name);
     // An old page of this name never answers this request: deleted here, once for every build.
     ::unlink(QFile::encodeName(pagePath).constData());
     // The work for a query (a search of the store, an item added, a program
@@ -150,10 +151,10 @@ void RequestDispatcher::answer(int index, bool routed)
         slot.RequestPath = decodedStaticPath(slot.RequestPath);
     const bool refused = (!slot.DisplayedImage && (isUnsafePhonePath(slot.RequestPath) ||
                                                    (!routed && m_routes.namesPageFile(slot.RequestPath)))) ||
-                         !m_sender.openAnswer(index);
+                         !m_headers.openAnswer(index);
     if (refused)
-        m_sender.writeNotFoundHeaders(index);
+        m_headers.writeNotFoundHeaders(index);
     else
-        m_sender.WriteResponseHeaders(index);
+        m_headers.WriteResponseHeaders(index);
     m_sender.SendFileToClient(index);
 }
