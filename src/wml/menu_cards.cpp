@@ -95,11 +95,3 @@ void WmlPages::Get_pop3_main(qint16, const QString& pageFile)
                                CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
     });
 }
-
-void WmlPages::Get_ohlp_main(qint16, const QString& pageFile)
-{
-    writeCard(pageFile, Opening::PlainBack, QStringLiteral("Help"), [](qint16 file, const QString&) {
-        Wml::writeLines(file, {"<p>Choose a line of the main menu.<br/>", "<a href=\"/\">Main</a><br/>",
-                               CardLines::paragraphEnd, "</card>", CardLines::deckEnd});
-    });
-}

@@ -56,7 +56,6 @@ public:
     void Get_onot_main(qint16 index, const QString& pageFile);
     void Get_ocon_main(qint16 index, const QString& pageFile);
     void Get_oeml_main(qint16 index, const QString& pageFile);
-    void Get_ohlp_main(qint16 index, const QString& pageFile);
     void Get_ocon_mainB(qint16 index, const QString& pageFile, const QString& parameters);
 
     // The page handlers of the routes' queries: each cuts the values of the
@@ -169,6 +168,5 @@ inline constexpr Route wmlRoutes[] = {
     queryRoute("ocon", wmlRoutine<&WmlPages::Get_ocon_main>, wmlRoutine<&WmlPages::ServeContactDetail>,
                RouteText::AsSent, RoutePost::Search, wmlRoutine<&WmlPages::Get_ocon_mainB>),
     queryRoute("oeml", wmlRoutine<&WmlPages::Get_oeml_main>, wmlRoutine<&WmlPages::ServeMailDetail>, RouteText::AsSent),
-    cardRoute("ohlp", wmlRoutine<&WmlPages::Get_ohlp_main>),
 };
 static_assert(areCompleteRoutes(wmlRoutes), "every route has its name, its card and the routines its answers call");

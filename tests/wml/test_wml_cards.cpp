@@ -96,13 +96,6 @@ void TestWmlCards::cardLines_data()
                                           " </p>",
                                           "</card>",
                                           "</wml>"};
-    QTest::newRow("help") << "ohlp"
-                          << QStringList{"<card id=\"ninput\" title=\"Help\" newcontext=\"true\">",
-                                         plainBack,
-                                         "<p>Choose a line of the main menu.<br/>",
-                                         " </p>",
-                                         "</card>",
-                                         "</wml>"};
     QTest::newRow("contact search") << "ocon"
                                     << QStringList{
                                            "<card id=\"ninput\" title=\"Zorbel Contacts\" newcontext=\"true\">",
