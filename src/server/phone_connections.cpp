@@ -31,12 +31,12 @@ PhoneConnections::~PhoneConnections() = default;
 
 void PhoneConnections::createClientTable()
 {
-    m_sockServer.clear();
+    sockServer.clear();
     m_slots.assign(1, ClientSlot());
     m_lastSocketIndex = 0;
     m_freeFrom = 1;
     m_incomplete.clear();
-    m_sockServer.push_back(createElement(0));
+    sockServer.push_back(createElement(0));
 }
 
 void PhoneConnections::resetCounters(qint16 maxClients)
@@ -48,12 +48,12 @@ void PhoneConnections::resetCounters(qint16 maxClients)
 
 bool PhoneConnections::isListening() const
 {
-    return !m_sockServer.empty() && listener().isListening();
+    return !sockServer.empty() && listener().isListening();
 }
 
 QString PhoneConnections::traceFile() const
 {
-    return m_sockServer.empty() ? QString() : listener().trace().file();
+    return sockServer.empty() ? QString() : listener().trace().file();
 }
 
 SocketComponent* PhoneConnections::createElement(int index)
@@ -94,7 +94,7 @@ void PhoneConnections::onAcceptRequest(int, qintptr pending)
 int PhoneConnections::takeConnection(qintptr pending)
 {
     int index = qMax(1, m_freeFrom);
-    while (index <= m_lastSocketIndex && m_sockServer[size_t(index)]->isConnected())
+    while (index <= m_lastSocketIndex && sockServer[size_t(index)]->isConnected())
         ++index;
     m_freeFrom = index + 1;
     if (index > m_lastSocketIndex) {
@@ -103,9 +103,9 @@ int PhoneConnections::takeConnection(qintptr pending)
             return 0;
         m_lastSocketIndex = qint16(index);
         m_slots.resize(size_t(index) + 1);
-        m_sockServer.push_back(createElement(index));
+        sockServer.push_back(createElement(index));
     }
-    m_sockServer[size_t(index)]->accept(pending);
+    sockServer[size_t(index)]->accept(pending);
     ResetClientSlot(m_slots, index);
     // A phone that names no Accept list is never judged by the previous phone's.
     slot(index).AcceptTypes.clear();

@@ -45,7 +45,7 @@ public:
     // The connections still sending their request, held apart from the phones.
     int incompleteRequests() const { return m_incomplete.count(); }
     const ClientSlotTable& ClientSlots() const { return m_slots; }
-    SocketComponent& socket(int index) const { return *m_sockServer[size_t(index)]; }
+    SocketComponent& socket(int index) const { return *sockServer[size_t(index)]; }
     SocketComponent& listener() const { return socket(0); }
     bool isListening() const;
     // The socket trace file of the array; empty while it has no element.
@@ -116,7 +116,9 @@ private:
     ServerControlsModel& m_controls;
     RequestReader& m_reader;
     FileSender& m_sender;
-    std::vector<SocketComponent*> m_sockServer;
+    // The server socket array: element 0 listens, every other carries the
+    // connection of the slot with its index.
+    std::vector<SocketComponent*> sockServer;
     ClientSlotTable m_slots;
     qint16 m_maxClients = 10;
     qint16 m_lastSocketIndex = 0;

@@ -26,6 +26,15 @@ bool isPageFileEnding(const QString& path, int from)
 
 } // namespace
 
+void RouteTable::checkRoutines() const
+{
+    for (const Route& route : *this) {
+        if ((route.hasCard && !route.card) || (route.hasHandler && !route.handler) ||
+            (route.hasSearch && !route.search))
+            qFatal("The route %s names a routine that is not there", route.name);
+    }
+}
+
 const Route* RouteTable::matchGet(QString& path) const
 {
     if (const Route* route = matchPost(path))

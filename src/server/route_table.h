@@ -45,16 +45,20 @@ using RouteRoutine = bool (*)(PageBuilders& builders, RouteCall& call);
 // card answers; with one (a "?" right after the name) the handler does, or
 // the card again when the route has none. The contact search takes a query
 // that begins with "caltp=", with the whole path. A picture route answers
-// the displayed image and has no routine.
+// the displayed image and has no routine. Rows are made by the functions
+// below, which also mark the routines that a row was given.
 struct Route
 {
-    const char* name = nullptr;
+    const char* name = "";
     RouteRoutine card = nullptr;
     RouteRoutine handler = nullptr;
     RouteText text = RouteText::AsSent;
     RoutePost post = RoutePost::StaticFile;
     RouteRoutine search = nullptr;
     bool picture = false;
+    bool hasCard = false;
+    bool hasHandler = false;
+    bool hasSearch = false;
 };
 
 constexpr Route pictureRoute(const char* name)
@@ -71,17 +75,29 @@ constexpr Route cardRoute(const char* name, RouteRoutine card)
     Route route;
     route.name = name;
     route.card = card;
+    route.hasCard = true;
     return route;
 }
 
+// A route whose query goes to its page handler.
 constexpr Route queryRoute(const char* name, RouteRoutine card, RouteRoutine handler, RouteText text,
-                           RoutePost post = RoutePost::StaticFile, RouteRoutine search = nullptr)
+                           RoutePost post = RoutePost::StaticFile)
 {
     Route route = cardRoute(name, card);
     route.handler = handler;
+    route.hasHandler = true;
     route.text = text;
     route.post = post;
+    return route;
+}
+
+// A route whose "caltp=" query and every POST go to its search.
+constexpr Route searchRoute(const char* name, RouteRoutine card, RouteRoutine handler, RouteText text,
+                            RouteRoutine search)
+{
+    Route route = queryRoute(name, card, handler, text, RoutePost::Search);
     route.search = search;
+    route.hasSearch = true;
     return route;
 }
 
@@ -99,12 +115,12 @@ constexpr bool beginsWith(const char* text, const char* start)
 // A name, and every routine that its row's answers call.
 constexpr bool isComplete(const Route& route)
 {
-    if (!route.name || route.name[0] == '\0' || route.name[0] == '/')
+    if (route.name[0] == '\0' || route.name[0] == '/')
         return false;
     if (route.picture)
-        return !route.card && !route.handler && !route.search && route.post == RoutePost::StaticFile;
-    return route.card && (route.post != RoutePost::Handler || route.handler) &&
-           (route.post != RoutePost::Search || route.search);
+        return !route.hasCard && !route.hasHandler && !route.hasSearch && route.post == RoutePost::StaticFile;
+    return route.hasCard && (route.post != RoutePost::Handler || route.hasHandler) &&
+           (route.post != RoutePost::Search || route.hasSearch);
 }
 
 } // namespace RouteRules
@@ -130,9 +146,12 @@ class RouteTable
 {
 public:
     RouteTable() = default;
+    // Ends the program at its start when a row names a routine that is not
+    // there (a null one given to the functions that make the rows).
     template <std::size_t N> explicit RouteTable(const Route (&routes)[N]) : m_routes(routes), m_count(N)
     {
         static_assert(N > 0, "a route table has rows");
+        checkRoutines();
     }
 
     const Route* begin() const { return m_routes; }
@@ -149,6 +168,8 @@ public:
     bool namesPageFile(const QString& path) const;
 
 private:
+    void checkRoutines() const;
+
     const Route* m_routes = nullptr;
     std::size_t m_count = 0;
 };

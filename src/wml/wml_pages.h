@@ -145,6 +145,8 @@ template <auto Routine> bool wmlRoutine(PageBuilders& builders, RouteCall& call)
 // The dynamic routes, in the order the dispatcher tests them: the name, the
 // card (answered without a query, and with one where no handler is named),
 // the handler of a query and how it takes its text, and what a POST does.
+// The table is checked as it compiles, and its routines when the program
+// makes its route table.
 inline constexpr Route wmlRoutes[] = {
     pictureRoute("oimg"),
     cardRoute("oabt", wmlRoutine<&WmlPages::Get_oabt_main>),
@@ -165,8 +167,8 @@ inline constexpr Route wmlRoutes[] = {
     queryRoute("onot", wmlRoutine<&WmlPages::Get_onot_main>, wmlRoutine<&WmlPages::ServeNoteDetail>, RouteText::AsSent,
                RoutePost::Handler),
     // The contact search takes "?caltp=" and every POST.
-    queryRoute("ocon", wmlRoutine<&WmlPages::Get_ocon_main>, wmlRoutine<&WmlPages::ServeContactDetail>,
-               RouteText::AsSent, RoutePost::Search, wmlRoutine<&WmlPages::Get_ocon_mainB>),
+    searchRoute("ocon", wmlRoutine<&WmlPages::Get_ocon_main>, wmlRoutine<&WmlPages::ServeContactDetail>,
+                RouteText::AsSent, wmlRoutine<&WmlPages::Get_ocon_mainB>),
     queryRoute("oeml", wmlRoutine<&WmlPages::Get_oeml_main>, wmlRoutine<&WmlPages::ServeMailDetail>, RouteText::AsSent),
 };
 static_assert(areCompleteRoutes(wmlRoutes), "every route has its name, its card and the routines its answers call");
