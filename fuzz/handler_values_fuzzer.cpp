@@ -2,6 +2,7 @@
 // the number of values that fill a handler's named values, an account
 // number that is one.
 #include "fuzz_support.h"
+#include "server/request_paths.h"
 #include "wml/handler_values.h"
 
 #include <QRegularExpression>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString letters = searchLetters(query);
     requireThat(query.contains(QLatin1String("caltp=")) || letters == QLatin1String("*"),
                 "a search without caltp= is not every contact");
-    const QString page = fullPagePath(QStringLiteral("/site"), query);
+    const QString page = pageDirectoryFile(QStringLiteral("/site"), query);
     requireThat(page.startsWith(QLatin1String("/site/")), "the page path left the page directory text");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "reader_fuzzing.h"
 
+#include "client_slots_for_tests.h"
 #include "fuzz_support.h"
 #include "mail/client_connection.h"
 #include "mail/pop3_reader.h"
@@ -57,8 +58,8 @@ void ReaderFuzzing::read(const QString& server, bool list, const QString& positi
     static const QString page = fuzz.env.path(QStringLiteral("site/pop3.tmp"));
     static const bool ready = [] {
         QDir().mkpath(FuzzEnvironment::get().env.path(QStringLiteral("site")));
-        wap.ClientSlots.resize(2);
-        wap.ClientSlots[1].Serial = 7;
+        ClientSlotsForTests::of(wap).resize(2);
+        ClientSlotsForTests::of(wap)[1].Serial = 7;
         return true;
     }();
     // The 60-second waits pass within a few milliseconds.

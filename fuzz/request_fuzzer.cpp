@@ -64,7 +64,7 @@ public:
                           "\r\nNotes=" + store("notes").toUtf8() + "\r\nInbox=" + store("inbox").toUtf8() + "\r\n");
         core.server.setInitialMaxClients(50);
         core.server.LoadSettings();
-        core.server.cmdListen_Click();
+        core.server.listener().startListening();
         requireThat(core.server.isListening(), "the server does not listen");
         m_site = site;
     }
@@ -100,9 +100,9 @@ public:
     // The element that took the newest connection, or 0.
     int newestConnection(quint32 after) const
     {
-        for (int index = 1; index < int(core.server.ClientSlots.size()); ++index) {
-            if (core.server.ClientSlots[size_t(index)].Serial > after &&
-                const_cast<WapServer&>(core.server).socket(index).isConnected())
+        for (int index = 1; index < int(core.server.connections().ClientSlots().size()); ++index) {
+            if (core.server.connections().ClientSlots()[size_t(index)].Serial > after &&
+                core.server.connections().socket(index).isConnected())
                 return index;
         }
         return 0;
@@ -202,14 +202,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int errorsBefore = pageErrors;
 
     quint32 lastSerial = 0;
-    for (const ClientSlot& slot : wap.ClientSlots)
+    for (const ClientSlot& slot : wap.connections().ClientSlots())
         lastSerial = qMax(lastSerial, slot.Serial);
     const int phone = connectPhone(server.port);
     int index = 0;
     requireThat(runUntil([&] { return (index = server.newestConnection(lastSerial)) != 0; }, 5000),
                 "the server did not take the connection");
-    const int serverSide = int(wap.socket(index).handle());
-    const quint32 serial = wap.ClientSlots[size_t(index)].Serial;
+    const int serverSide = int(wap.connections().socket(index).handle());
+    const quint32 serial = wap.connections().ClientSlots()[size_t(index)].Serial;
     const auto connectionOpen = [&] { return wap.servesConnection(index, serial); };
 
     QByteArray answer;
@@ -226,13 +226,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const bool open = receive(phone, answer);
             if (!open)
                 return true;
-            const ClientSlot& slot = wap.ClientSlots[size_t(index)];
+            const ClientSlot& slot = wap.connections().ClientSlots()[size_t(index)];
             return connectionOpen() && !slot.Dispatched && pendingBytes(serverSide) == 0;
         },
         5000);
     requireThat(ended, "the server neither answered nor waited for more");
     ::close(phone);
-    requireThat(runUntil([&] { return !connectionOpen() && wap.ActiveClients == 0; }, 5000),
+    requireThat(runUntil([&] { return !connectionOpen() && wap.connections().ActiveClients() == 0; }, 5000),
                 "the server kept a closed connection");
     checkAnswer(answer, request, pageErrors != errorsBefore);
     requireThat(FileTable::openCount() == 0, "a file was left open");

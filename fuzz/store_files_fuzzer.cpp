@@ -76,7 +76,7 @@ public:
 
     ProgramCore core;
     OutlookBridge bridge{core.server.setup(), core.pins};
-    WmlPages pages{core.server, core.pins, &bridge, nullptr, nullptr, [](qint16, const QByteArray&) { return 0; }};
+    WmlPages pages{core.server, core.pins, &bridge, nullptr, nullptr};
 
 private:
     int m_errors = 0;

@@ -129,11 +129,11 @@ int runHeadless(QCoreApplication& app, const ProgramOptions& options)
 
     server.LoadSettings();
     core.storeWarmup.start();
-    int status =
-        server.listenFailure() == WapServer::ListenFailure::Setting ? configurationErrorStatus : cannotListenStatus;
+    int status = server.listener().listenFailure() == Listener::ListenFailure::Setting ? configurationErrorStatus
+                                                                                       : cannotListenStatus;
     if (server.isListening()) {
         status = app.exec();
-        server.stopListening();
+        server.listener().stopListening();
     }
     setMessageBoxes(nullptr);
     setEventLog(nullptr);
@@ -194,7 +194,7 @@ int runWindowed(QApplication& app, const ProgramOptions& options)
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app] { app.quit(); });
     const int status = app.exec();
-    server.stopListening();
+    server.listener().stopListening();
     setMessageBoxes(nullptr);
     setEventLog(nullptr);
     return status;

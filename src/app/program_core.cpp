@@ -8,12 +8,12 @@
 
 ProgramCore::ProgramCore()
     : m_launch(server.setup(), pins, starter), m_pop3(client, server), m_bridge(server.setup(), pins),
-      m_pages(server, pins, &m_bridge, &m_launch, &m_pop3,
-              [this](qint16 index, const QByteArray& text) { return int(server.WriteString(index, text)); }),
-      m_smtpLink(client), m_smtp(m_smtpLink), paging(m_agenda, m_smtp, m_screenSaver)
+      m_pages(server, pins, &m_bridge, &m_launch, &m_pop3), m_smtpLink(client), m_smtp(m_smtpLink),
+      paging(m_agenda, m_smtp, m_screenSaver)
 {
-    server.setPageBuilders(&m_pages);
-    server.setNoticeCard(&Wml::noticeCard);
+    server.dispatcher().setRoutes(RouteTable(wmlRoutes));
+    server.dispatcher().setPageBuilders(&m_pages);
+    server.headers().setNoticeCard(&Wml::noticeCard);
 }
 
 void ProgramCore::startPagingHeadless()
@@ -22,17 +22,22 @@ void ProgramCore::startPagingHeadless()
     paging.startStop();
 }
 
+bool ProgramCore::askToQuit()
+{
+    bool dontAskAgain = false;
+    if (messageBoxes().askUnlessTold(applicationTitle, QStringLiteral("Phones are connected. Quit anyway?"),
+                                     dontAskAgain) != MsgAnswer::Yes)
+        return false;
+    if (dontAskAgain)
+        WriteSetting(SettingKeys::askBeforeQuit, QStringLiteral("0"));
+    return true;
+}
+
 bool ProgramCore::mayQuit()
 {
     using namespace SettingKeys;
-    if (server.openConnections() > 0 && settingOrDefault(askBeforeQuit) != QLatin1String("0")) {
-        bool dontAskAgain = false;
-        if (messageBoxes().askUnlessTold(applicationTitle, QStringLiteral("Phones are connected. Quit anyway?"),
-                                         dontAskAgain) != MsgAnswer::Yes)
-            return false;
-        if (dontAskAgain)
-            WriteSetting(askBeforeQuit, QStringLiteral("0"));
-    }
+    if (server.openConnections() > 0 && settingOrDefault(askBeforeQuit) != QLatin1String("0") && !askToQuit())
+        return false;
     // Phones were served while the question was up: the count is the one at the end.
     const int phones = server.openConnections();
     if (phones == 1)

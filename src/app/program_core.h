@@ -49,4 +49,7 @@ public:
     // are connected it asks first (unless told not to ask again), then logs
     // what the end drops.
     bool mayQuit();
+    // The question that quitting asks while phones are connected; whether
+    // the owner answered Yes (and a "do not ask again" is kept).
+    bool askToQuit();
 };

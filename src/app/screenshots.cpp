@@ -101,10 +101,7 @@ bool saveQuitQuestion(ProgramCore& core, const QString& file)
             box->reject();
         }
     });
-    const qint16 connected = core.server.ActiveClients;
-    core.server.ActiveClients = 2;
-    core.mayQuit();
-    core.server.ActiveClients = connected;
+    core.askToQuit();
     setMessageBoxes(nullptr);
     return saved;
 }

@@ -1,8 +1,8 @@
 #include "paging/smtp_sender.h"
 
 #include "base/clock.h"
+#include "base/http_date.h"
 #include "mail/mail_server_address.h"
-#include "server/http_date.h"
 
 #include <KCodecs>
 #include <KMime/Headers>

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AnswerFile;
@@ -38,7 +39,7 @@ struct ClientSlot
     QByteArray AcceptTypes;
     // Changes with every accepted connection and is 0 while the slot holds
     // none: a routine that let events run goes on with its slot only while
-    // the serial is unchanged (WapServer::servesConnection).
+    // the serial is unchanged (PhoneConnections::servesConnection).
     quint32 Serial = 0;
     // RequestPath is the full path of the displayed image, not a phone path.
     bool DisplayedImage = false;
@@ -72,6 +73,15 @@ struct ClientSlot
     // may take for the whole of it.
     std::optional<qint64> AnswerSince;
     qint64 AnswerSeconds = 0;
+
+    // The answer's header block is ready: its file follows (state 1), or it
+    // goes alone (state 2); nothing of it is written yet.
+    void headerBlockReady(QByteArray block, bool withFile)
+    {
+        HeaderBlock = std::move(block);
+        RequestState = withFile ? HeaderReadyFile : HeaderReadyNoFile;
+        Position = 0;
+    }
 };
 
 using ClientSlotTable = std::vector<ClientSlot>;

@@ -1,10 +1,6 @@
 // The content-type table and the phone's Accept check.
 #include "server/content_types.h"
 
-#include "server/answer_file.h"
-#include "server/wap_server.h"
-
-#include <cerrno>
 #include <iterator>
 #include <vector>
 
@@ -23,10 +19,6 @@ const ContentTypeEntry contentTypes[] = {
     {QLatin1String("txt"), "text/txt"},         {QLatin1String("exe"), "application/exe"},
     {QLatin1String("wml"), "text/vnd.wap.wml"}, {QLatin1String("tmp"), "text/vnd.wap.wml"},
 };
-
-const QString notSupportedPath = QStringLiteral("/nosupport.wml");
-const QString notSupportedTitle = QStringLiteral("Not supported");
-const QString notSupportedText = QStringLiteral("That file type is not supported by your browser.");
 
 } // namespace
 
@@ -54,41 +46,4 @@ bool acceptsContentType(const QByteArray& acceptTypes, const QString& type)
     if (acceptTypes == "text/html" || acceptTypes.contains(wanted) || acceptTypes.contains("*/*"))
         return true;
     return acceptTypes.contains(wanted.left(wanted.indexOf('/') + 1) + '*');
-}
-
-QString WapServer::ContentType(int index)
-{
-    ClientSlot& slot = ClientSlots[size_t(index)];
-    const QString type = contentTypeOfPath(slot.RequestPath);
-    if (acceptsContentType(slot.AcceptTypes, type))
-        return type;
-    // The card takes the request's place: its own page file is not sent.
-    discardPageFile(index);
-    slot.RequestPath = notSupportedPath;
-    slot.DisplayedImage = false;
-    writeNotSupportedCard(index);
-    return wmlContentType;
-}
-
-// The card is written as a regular file of its own beneath the page
-// directory's real path, never through a link, and answered with the bytes
-// written; when it cannot be written, the answer is 404.
-void WapServer::writeNotSupportedCard(int index)
-{
-    ClientSlot& slot = ClientSlots[size_t(index)];
-    slot.AnswerOpenedFor = notSupportedPath;
-    slot.Answer.reset();
-    slot.AnswerError = ENOENT;
-    if (!m_noticeCard)
-        return;
-    const QByteArray card = m_noticeCard(notSupportedTitle, notSupportedText);
-    slot.AnswerError = m_pageDirectory.writeFile(pageDirectory(), notSupportedPath.mid(1).toLatin1(), card);
-    if (slot.AnswerError == ELOOP)
-        m_log.LogEvent(QStringLiteral("The not-supported card is not written: nosupport.wml in the page directory is "
-                                      "a symbolic link, which is not written through"));
-    else if (slot.AnswerError == EMLINK)
-        m_log.LogEvent(QStringLiteral("The not-supported card is not written: nosupport.wml in the page directory "
-                                      "has another name (a hard link), which is not written through"));
-    else if (slot.AnswerError == 0)
-        slot.Answer = AnswerFile::ofBytes(card);
 }

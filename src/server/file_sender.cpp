@@ -1,10 +1,13 @@
 // Streaming the answer to the phone in chunks, pausing while the socket is full.
-#include "server/wap_server.h"
+#include "server/file_sender.h"
 
+#include "base/event_log.h"
 #include "base/plain_text.h"
 #include "platform/net/socket_component.h"
 #include "platform/net/socket_errors.h"
 #include "server/answer_file.h"
+#include "server/phone_connections.h"
+#include "server/server_controls.h"
 
 #include <QStringBuilder>
 
@@ -34,15 +37,20 @@ QString stateFailure(qint16 state)
 
 } // namespace
 
-void WapServer::onReadyToWrite(int index)
+FileSender::FileSender(PhoneConnections& connections, EventLog& log, ServerControlsModel& controls)
+    : m_connections(connections), m_log(log), m_controls(controls)
 {
-    ClientSlots[size_t(index)].WaitingSince.reset();
+}
+
+void FileSender::roomToWrite(int index)
+{
+    m_connections.slot(index).WaitingSince.reset();
     SendFileToClient(index);
 }
 
-void WapServer::SendFileToClient(int index)
+void FileSender::SendFileToClient(int index)
 {
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& slot = m_connections.slot(index);
     switch (slot.RequestState) {
     case ClientSlot::HeaderReadyFile:
         if (slot.HeadOnly) {
@@ -71,20 +79,38 @@ void WapServer::SendFileToClient(int index)
     }
 }
 
+void FileSender::resumeEarlierAnswer(int index)
+{
+    ClientSlot& slot = m_connections.slot(index);
+    if (slot.RequestState == ClientSlot::HeaderReadyFile) {
+        slot.RequestState = ClientSlot::SendingFile;
+        slot.Position = 1;
+    } else if (slot.RequestState == ClientSlot::HeaderReadyNoFile) {
+        slot.RequestState = ClientSlot::ErrorText;
+        slot.Position = 0;
+    }
+}
+
+bool FileSender::sendOwedErrorText(int index)
+{
+    return m_connections.ClientSlots()[size_t(index)].RequestState != ClientSlot::ErrorText ||
+           WriteString(index, pageNotAvailableText) >= 0;
+}
+
 // The header block without a file (a missing one, a refusal's card held in
 // it, or the answer to a HEAD).
-void WapServer::writeHeadersAlone(int index)
+void FileSender::writeHeadersAlone(int index)
 {
-    const QByteArray headers = ClientSlots[size_t(index)].HeaderBlock;
+    const QByteArray headers = m_connections.ClientSlots()[size_t(index)].HeaderBlock;
     if (writeText(index, headers, true) >= 0)
         finishAnswer(index);
 }
 
 // The file opened for the header block, from Position on, the header block in
 // front of the first chunk; the last write lets the close follow in its segment.
-void WapServer::sendFile(int index)
+void FileSender::sendFile(int index)
 {
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& slot = m_connections.slot(index);
     const std::shared_ptr<AnswerFile> file = slot.Answer;
     if (!file) {
         fileFailed(index, EBADF);
@@ -101,56 +127,44 @@ void WapServer::sendFile(int index)
             return;
         }
         const bool last = slot.Position + chunkLength > length;
-        const qint64 taken = socket(index).write(m_chunk.constData(), m_chunk.size(), last);
+        const qint64 taken = m_connections.socket(index).write(m_chunk.constData(), m_chunk.size(), last);
         if (taken < 0) {
-            fileWriteFailed(index, headerLength + length);
+            writeFailed(index, headerLength + length, QStringLiteral("WOULDBLOCK error occurred: Error #"),
+                        QStringLiteral("INPROGRESS error occurred: Error #"));
             return;
         }
         advance(slot, taken);
     }
     slot.Answer.reset();
-    discardPageFile(index);
+    m_connections.discardPageFile(index);
     finishAnswer(index);
 }
 
 // The file could not be opened or read: nothing further is sent. The reason
 // is followed by ": " and the number, as every reason with an error number.
-void WapServer::fileFailed(int index, int errorNumber)
+void FileSender::fileFailed(int index, int errorNumber)
 {
-    DropClient(index, QStringLiteral("File error occurred during reading of file"), errorNumber);
-    RefreshServerControls();
+    m_connections.DropClient(index, QStringLiteral("File error occurred during reading of file"), errorNumber);
+    m_controls.RefreshServerControls();
 }
 
-void WapServer::fileWriteFailed(int index, qint64 answerSize)
-{
-    SocketComponent& element = socket(index);
-    const int error = element.lastError();
-    ClientSlot& slot = ClientSlots[size_t(index)];
-    if (error == SocketErrors::wouldBlock || error == SocketErrors::inProgress) {
-        m_log.LogSocketError(error == SocketErrors::wouldBlock ? QStringLiteral("WOULDBLOCK error occurred: Error #")
-                                                               : QStringLiteral("INPROGRESS error occurred: Error #"),
-                             error, element.peerAddress(), slot.Position);
-        waitForAnswerRoom(index, answerSize);
-        return;
-    }
-    DropClient(index, stateFailure(slot.RequestState), error);
-    RefreshServerControls();
-}
-
-qint64 WapServer::WriteString(int index, const QByteArray& text)
+qint64 FileSender::WriteString(int index, const QByteArray& text)
 {
     return writeText(index, text, false);
 }
 
 // With `final`, nothing follows the text but the close.
-qint64 WapServer::writeText(int index, const QByteArray& text, bool final)
+qint64 FileSender::writeText(int index, const QByteArray& text, bool final)
 {
     qint64 last = 0;
-    while (ClientSlots[size_t(index)].Position < text.size()) {
-        ClientSlot& slot = ClientSlots[size_t(index)];
-        const qint64 taken = socket(index).write(text.constData() + slot.Position, text.size() - slot.Position, final);
+    while (m_connections.ClientSlots()[size_t(index)].Position < text.size()) {
+        ClientSlot& slot = m_connections.slot(index);
+        const qint64 taken =
+            m_connections.socket(index).write(text.constData() + slot.Position, text.size() - slot.Position, final);
         if (taken < 0) {
-            textWriteFailed(index, text.size());
+            writeFailed(index, text.size(),
+                        QStringLiteral("WOULDBLOCK error occurred during writing of the headers: Error #"),
+                        QStringLiteral("WSAEINPROGRESS error occurred during writing of the headers: Error #"));
             return -1;
         }
         slot.Position += taken;
@@ -159,39 +173,38 @@ qint64 WapServer::writeText(int index, const QByteArray& text, bool final)
     return last;
 }
 
-void WapServer::textWriteFailed(int index, qint64 answerSize)
+// A write that the socket refused: a would-block (or in-progress) is logged
+// with its own text and waits for room to write; any other error ends the connection.
+void FileSender::writeFailed(int index, qint64 answerSize, const QString& wouldBlock, const QString& inProgress)
 {
-    SocketComponent& element = socket(index);
+    SocketComponent& element = m_connections.socket(index);
     const int error = element.lastError();
-    const ClientSlot& slot = ClientSlots[size_t(index)];
+    const ClientSlot& slot = m_connections.ClientSlots()[size_t(index)];
     if (error == SocketErrors::wouldBlock || error == SocketErrors::inProgress) {
-        m_log.LogSocketError(
-            error == SocketErrors::wouldBlock
-                ? QStringLiteral("WOULDBLOCK error occurred during writing of the headers: Error #")
-                : QStringLiteral("WSAEINPROGRESS error occurred during writing of the headers: Error #"),
-            error, element.peerAddress(), slot.Position);
-        waitForAnswerRoom(index, answerSize);
+        m_log.LogSocketError(error == SocketErrors::wouldBlock ? wouldBlock : inProgress, error, element.peerAddress(),
+                             slot.Position);
+        m_connections.waitForAnswerRoom(index, answerSize);
         return;
     }
-    DropClient(index, stateFailure(slot.RequestState), error);
-    RefreshServerControls();
+    m_connections.DropClient(index, stateFailure(slot.RequestState), error);
+    m_controls.RefreshServerControls();
 }
 
 // One answer per connection: unread input is taken first, so closing sends
 // no reset that could cut the answer short on the phone's side. A refused
 // request's phone may still be sending it: the connection stops sending and
 // drains its input until the phone closes, for drainSeconds at most.
-void WapServer::finishAnswer(int index)
+void FileSender::finishAnswer(int index)
 {
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& slot = m_connections.slot(index);
     if (slot.Reader.request().progress == HttpRequest::Progress::Refused) {
         slot.Draining = true;
         slot.AnswerSince.reset();
-        socket(index).shutdownWrite();
-        waitForPhone(index);
+        m_connections.socket(index).shutdownWrite();
+        m_connections.waitForPhone(index);
         return;
     }
-    socket(index).readAvailable();
-    DropClient(index, QStringLiteral("Finished sending data"));
-    RefreshServerControls();
+    m_connections.socket(index).readAvailable();
+    m_connections.DropClient(index, QStringLiteral("Finished sending data"), 0);
+    m_controls.RefreshServerControls();
 }

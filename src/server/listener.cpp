@@ -1,11 +1,15 @@
 // Start and stop of the listening socket, element 0, and the PC's address.
-#include "server/wap_server.h"
+#include "server/listener.h"
 
 #include "base/app_identity.h"
+#include "base/event_log.h"
 #include "platform/net/host_address.h"
 #include "platform/net/socket_component.h"
 #include "platform/net/socket_errors.h"
 #include "platform/system/message_boxes.h"
+#include "server/phone_connections.h"
+#include "server/server_controls.h"
+#include "server/server_setup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +45,59 @@ QString lowPortRefused(int port)
 
 } // namespace
 
-bool WapServer::pageDirectoryUsable()
+Listener::Listener(PhoneConnections& connections, ServerSetup& setup, EventLog& log, ServerControlsModel& controls,
+                   QObject* parent)
+    : QObject(parent), m_connections(connections), m_setup(setup), m_log(log), m_controls(controls)
+{
+}
+
+void Listener::toggleListening()
+{
+    if (m_connections.isListening())
+        stopListening();
+    else
+        startListening();
+}
+
+void Listener::startListening()
+{
+    if (m_connections.isListening())
+        return;
+    m_listenFailure = ListenFailure::Setting;
+    if (!takeMaxClients())
+        return;
+    const int port = wholeNumber(m_setup.localPort());
+    if (port < 1 || port > 65535) {
+        exclaim(QStringLiteral("The specified port number is invalid"));
+        emit portFocusRequested();
+        return;
+    }
+    if (!pageDirectoryUsable())
+        return;
+    listen(port);
+    m_controls.RefreshServerControls();
+}
+
+// MaxClients from its box; never below the phones already counted.
+bool Listener::takeMaxClients()
+{
+    const int maxClients = wholeNumber(m_setup.maxClients());
+    if (maxClients < 0 || maxClients > 999) {
+        exclaim(QStringLiteral("The specified maximum number of clients is invalid"));
+        emit maxClientsFocusRequested();
+        return false;
+    }
+    const qint16 active = m_connections.ActiveClients();
+    if (maxClients < active) {
+        m_connections.setMaxClients(active);
+        m_setup.setMaxClients(QString::number(active));
+    } else {
+        m_connections.setMaxClients(qint16(maxClients));
+    }
+    return true;
+}
+
+bool Listener::pageDirectoryUsable()
 {
     const QFileInfo folder(m_setup.pageDirectory().trimmed());
     if (!folder.isDir()) {
@@ -55,85 +111,63 @@ bool WapServer::pageDirectoryUsable()
     return true;
 }
 
-void WapServer::cmdListen_Click()
+void Listener::listen(int port)
 {
-    SocketComponent& listener = *sockServer[0];
-    if (listener.isListening()) {
-        stopListening();
-        return;
-    }
-    m_listenFailure = ListenFailure::Setting;
-    const int maxClients = wholeNumber(m_setup.maxClients());
-    if (maxClients < 0 || maxClients > 999) {
-        exclaim(QStringLiteral("The specified maximum number of clients is invalid"));
-        emit maxClientsFocusRequested();
-        return;
-    }
-    if (maxClients < ActiveClients) {
-        MaxClients = ActiveClients;
-        m_setup.setMaxClients(QString::number(ActiveClients));
-    } else {
-        MaxClients = qint16(maxClients);
-    }
-    const int port = wholeNumber(m_setup.localPort());
-    if (port < 1 || port > 65535) {
-        exclaim(QStringLiteral("The specified port number is invalid"));
-        emit portFocusRequested();
-        return;
-    }
-    if (!pageDirectoryUsable())
-        return;
-
+    SocketComponent& listener = m_connections.listener();
     listener.setBlocking(false);
     const QString address = m_setup.localAddress().trimmed();
     listener.setLocalAddress(address);
     listener.setKeepAlive(false);
     listener.setLocalPort(port);
-    if (listener.listen() == 0) {
-        m_listenFailure = ListenFailure::None;
-        m_log.LogEvent(QStringLiteral("Listening on ") + address + QLatin1Char(':') + QString::number(port));
-        logAllowedPeers();
-    } else {
-        const int error = listener.lastError();
-        // A port in use or an address not yet up may mend itself; the right to a low port does not.
-        const bool lowPort = error == SocketErrors::accessDenied && port < firstFreePort;
-        m_listenFailure = lowPort ? ListenFailure::Setting : ListenFailure::Network;
-        if (error == SocketErrors::addressInUse) {
-            exclaim(QStringLiteral("Another application is already listening on this port"));
-        } else if (error == SocketErrors::addressNotAvailable) {
-            const QString detected = GetLocalAddress();
-            exclaim(QStringLiteral("IP address not used by this PC.   Detected IP address is:") + detected);
-            m_setup.setLocalAddress(detected);
-        } else if (lowPort) {
-            exclaim(lowPortRefused(port));
-        } else {
-            messageBoxes().show(applicationTitle, QStringLiteral("An unexpected error occurred (Error ") +
-                                                      QString::number(error) + QLatin1Char(')'));
-        }
+    if (listener.listen() != 0) {
+        explainFailure(listener.lastError(), port);
+        return;
     }
-    RefreshServerControls();
+    m_listenFailure = ListenFailure::None;
+    m_log.LogEvent(QStringLiteral("Listening on ") + address + QLatin1Char(':') + QString::number(port));
+    logAllowedPeers();
 }
 
-void WapServer::stopListening()
+void Listener::explainFailure(int error, int port)
 {
-    if (!isListening())
+    // A port in use or an address not yet up may mend itself; the right to a low port does not.
+    const bool lowPort = error == SocketErrors::accessDenied && port < firstFreePort;
+    m_listenFailure = lowPort ? ListenFailure::Setting : ListenFailure::Network;
+    if (error == SocketErrors::addressInUse) {
+        exclaim(QStringLiteral("Another application is already listening on this port"));
+    } else if (error == SocketErrors::addressNotAvailable) {
+        const QString detected = GetLocalAddress();
+        exclaim(QStringLiteral("IP address not used by this PC.   Detected IP address is:") + detected);
+        m_setup.setLocalAddress(detected);
+    } else if (lowPort) {
+        exclaim(lowPortRefused(port));
+    } else {
+        messageBoxes().show(applicationTitle, QStringLiteral("An unexpected error occurred (Error ") +
+                                                  QString::number(error) + QLatin1Char(')'));
+    }
+}
+
+void Listener::stopListening()
+{
+    if (!m_connections.isListening())
         return;
-    sockServer[0]->disconnect();
+    m_connections.listener().disconnect();
     m_log.LogEvent(QStringLiteral("Stopped listening"));
-    RefreshServerControls();
+    m_controls.RefreshServerControls();
 }
 
 // What of the allowed list cannot be used, said when listening starts.
-void WapServer::logAllowedPeers()
+void Listener::logAllowedPeers()
 {
-    for (const QString& entry : m_allowedPeers.invalidEntries())
+    const AllowedPeers& peers = m_connections.allowedPeers();
+    for (const QString& entry : peers.invalidEntries())
         m_log.LogEvent(QStringLiteral("Allowed_Peers: ") + entry +
                        QStringLiteral(" is no IPv4 address or network and is left out"));
-    if (m_allowedPeers.allowsNone())
+    if (peers.allowsNone())
         m_log.LogEvent(QStringLiteral("Allowed_Peers names no valid address: every connection is refused"));
 }
 
-QString WapServer::GetLocalAddress()
+QString Listener::GetLocalAddress()
 {
     const HostAddress::Result found = HostAddress::detect();
     if (found.failure == QLatin1String("hostname"))
@@ -146,9 +180,9 @@ QString WapServer::GetLocalAddress()
     return found.address;
 }
 
-void WapServer::applyTraceOptions(bool tracing, int level, const QString& file)
+void Listener::applyTraceOptions(bool tracing, int level, const QString& file)
 {
-    SocketTrace& trace = sockServer[0]->trace();
+    SocketTrace& trace = m_connections.listener().trace();
     trace.setLevel(level);
     trace.setFile(file);
     trace.setEnabled(tracing);

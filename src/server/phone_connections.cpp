@@ -1,11 +1,17 @@
 // Taking, counting, watching and dropping phone connections on the server socket array.
-#include "server/wap_server.h"
+#include "server/phone_connections.h"
 
+#include "base/clock.h"
+#include "base/event_log.h"
 #include "base/plain_text.h"
 #include "platform/net/socket_component.h"
 #include "platform/system/error_text.h"
 #include "platform/system/file_contents.h"
 #include "platform/system/file_table.h"
+#include "server/file_sender.h"
+#include "server/refused_requests.h"
+#include "server/request_reader.h"
+#include "server/server_controls.h"
 
 #include <QFile>
 #include <QStringBuilder>
@@ -14,9 +20,62 @@
 #include <limits>
 #include <unistd.h>
 
+PhoneConnections::PhoneConnections(EventLog& log, ServerControlsModel& controls, RequestReader& reader,
+                                   FileSender& sender, QObject* parent)
+    : QObject(parent), m_log(log), m_controls(controls), m_reader(reader), m_sender(sender)
+{
+    createClientTable();
+}
+
+PhoneConnections::~PhoneConnections() = default;
+
+void PhoneConnections::createClientTable()
+{
+    sockServer.clear();
+    m_slots.assign(1, ClientSlot());
+    m_lastSocketIndex = 0;
+    m_freeFrom = 1;
+    m_incomplete.clear();
+    sockServer.push_back(createElement(0));
+}
+
+void PhoneConnections::resetCounters(qint16 maxClients)
+{
+    m_maxClients = maxClients;
+    m_lastSocketIndex = 0;
+    m_activeClients = 0;
+}
+
+bool PhoneConnections::isListening() const
+{
+    return !sockServer.empty() && listener().isListening();
+}
+
+QString PhoneConnections::traceFile() const
+{
+    return sockServer.empty() ? QString() : listener().trace().file();
+}
+
+SocketComponent* PhoneConnections::createElement(int index)
+{
+    auto* element = new SocketComponent(index, this);
+    element->setBlocking(false);
+    element->setKeepAlive(false);
+    if (index > 0)
+        element->setTrace(listener().sharedTrace());
+    connect(element, &SocketComponent::acceptRequest, this, &PhoneConnections::onAcceptRequest);
+    connect(element, &SocketComponent::connected, this, &PhoneConnections::onConnected);
+    connect(element, &SocketComponent::closedByPeer, this, &PhoneConnections::onClosedByPeer);
+    connect(element, &SocketComponent::readable, this, &PhoneConnections::onReadable);
+    connect(element, &SocketComponent::readyToWrite, this, &PhoneConnections::onReadyToWrite);
+    connect(element, &SocketComponent::acceptsPaused, this, &PhoneConnections::onAcceptsPaused);
+    connect(element, &SocketComponent::acceptsResumed, this, &PhoneConnections::onAcceptsResumed);
+    return element;
+}
+
 // A peer that the allowed list leaves out is refused here, before it takes
 // an element, and logged once per address and hour.
-void WapServer::onAcceptRequest(int, qintptr pending)
+void PhoneConnections::onAcceptRequest(int, qintptr pending)
 {
     if (!m_allowedPeers.allowsEveryone()) {
         const QString peer = SocketComponent::pendingPeerAddress(pending);
@@ -32,42 +91,42 @@ void WapServer::onAcceptRequest(int, qintptr pending)
 
 // The lowest element that is not connected; every element below m_freeFrom is,
 // so the search does not walk past the phones that are held open.
-int WapServer::takeConnection(qintptr pending)
+int PhoneConnections::takeConnection(qintptr pending)
 {
     int index = qMax(1, m_freeFrom);
-    while (index <= LastSocketIndex && sockServer[size_t(index)]->isConnected())
+    while (index <= m_lastSocketIndex && sockServer[size_t(index)]->isConnected())
         ++index;
     m_freeFrom = index + 1;
-    if (index > LastSocketIndex) {
+    if (index > m_lastSocketIndex) {
         // The index is a 16-bit number: a connection beyond it finds no element and is refused.
         if (index > std::numeric_limits<qint16>::max())
             return 0;
-        LastSocketIndex = qint16(index);
-        ClientSlots.resize(size_t(index) + 1);
+        m_lastSocketIndex = qint16(index);
+        m_slots.resize(size_t(index) + 1);
         sockServer.push_back(createElement(index));
     }
     sockServer[size_t(index)]->accept(pending);
-    ResetClientSlot(ClientSlots, index);
+    ResetClientSlot(m_slots, index);
     // A phone that names no Accept list is never judged by the previous phone's.
-    ClientSlots[size_t(index)].AcceptTypes.clear();
-    ClientSlots[size_t(index)].Serial = ++m_nextSerial;
+    slot(index).AcceptTypes.clear();
+    slot(index).Serial = ++m_nextSerial;
     waitForPhone(index);
     return index;
 }
 
-void WapServer::onAcceptsPaused(int, int systemError)
+void PhoneConnections::onAcceptsPaused(int, int systemError)
 {
     m_log.LogEvent(errorText(systemError) + QStringLiteral(": new connections wait until descriptors are free"));
 }
 
-void WapServer::onAcceptsResumed(int)
+void PhoneConnections::onAcceptsResumed(int)
 {
     m_log.LogEvent(QStringLiteral("Descriptors are free again: new connections are accepted"));
 }
 
 // A new connection is held apart from the phones until its request is
 // complete; the oldest incomplete ones make room for it.
-void WapServer::onConnected(int index)
+void PhoneConnections::onConnected(int index)
 {
     const QString peer = socket(index).peerAddress();
     const IncompleteRequests::Oldest oldest = m_incomplete.add(index, peer);
@@ -77,96 +136,123 @@ void WapServer::onConnected(int index)
         DropClient(oldest.ofAll, QStringLiteral("Too many incomplete requests"));
 }
 
-// The connection's request is complete: from now on it counts against the
-// limit of phones, or it is refused over the limit.
-bool WapServer::countPhone(int index)
+void PhoneConnections::onReadable(int index)
+{
+    m_reader.readArrived(index);
+}
+
+void PhoneConnections::onReadyToWrite(int index)
+{
+    m_sender.roomToWrite(index);
+}
+
+bool PhoneConnections::countPhone(int index)
 {
     m_incomplete.remove(index);
     SocketComponent& element = socket(index);
-    if (ActiveClients >= MaxClients) {
+    if (m_activeClients >= m_maxClients) {
         m_log.LogEvent(QStringLiteral("Maximum number of clients exceeded, dropping #") + QString::number(index));
         element.disconnect();
         elementFreed(index);
         return false;
     }
-    ++ActiveClients;
-    ClientSlots[size_t(index)].Counted = true;
+    ++m_activeClients;
+    slot(index).Counted = true;
     m_log.LogEvent(element.peerAddress() % QLatin1String(" Connected on Index ") % PlainText::Decimal(index).latin1() %
-                   QLatin1String(", Active Clients: ") % PlainText::Decimal(ActiveClients).latin1());
-    RefreshServerControls();
+                   QLatin1String(", Active Clients: ") % PlainText::Decimal(m_activeClients).latin1());
+    m_controls.RefreshServerControls();
     return true;
 }
 
-void WapServer::onClosedByPeer(int index)
+void PhoneConnections::onClosedByPeer(int index)
 {
-    const ClientSlot& slot = ClientSlots[size_t(index)];
-    DropClient(index, slot.Draining ? refusalReason(slot.Reader.request()) : QStringLiteral("Disconnect Event"));
-    RefreshServerControls();
+    const ClientSlot& closed = slot(index);
+    DropClient(index, closed.Draining ? refusalReason(closed.Reader.request()) : QStringLiteral("Disconnect Event"));
+    m_controls.RefreshServerControls();
 }
 
-void WapServer::elementFreed(int index)
+void PhoneConnections::elementFreed(int index)
 {
     m_freeFrom = qMin(m_freeFrom, index);
 }
 
-bool WapServer::servesConnection(int index, quint32 serial) const
+bool PhoneConnections::servesConnection(int index, quint32 serial) const
 {
-    return index >= 1 && size_t(index) < ClientSlots.size() && ClientSlots[size_t(index)].Serial == serial;
+    return index >= 1 && size_t(index) < m_slots.size() && m_slots[size_t(index)].Serial == serial;
 }
 
-void WapServer::DropClient(int index, const QString& reason, int errorNumber)
+void PhoneConnections::DropClient(int index, const QString& reason, int errorNumber)
 {
-    SocketComponent& element = *sockServer[size_t(index)];
+    SocketComponent& element = socket(index);
     const bool connected = element.isConnected();
     const QString message = (connected ? QLatin1String("Socket ") : QLatin1String("******************* Socket ")) %
                             PlainText::Decimal(index).latin1() % QLatin1String(" (handle = ") %
                             PlainText::Decimal(element.handle()).latin1() %
                             (connected ? QLatin1String(") disconnected") : QLatin1String(") previously disconnected")) %
                             (reason.isEmpty() ? QLatin1String() : QLatin1String(": ")) % reason;
-    ClientSlot& slot = ClientSlots[size_t(index)];
+    ClientSlot& dropped = slot(index);
     if (connected) {
         element.disconnect();
         elementFreed(index);
-        if (slot.Counted)
-            --ActiveClients;
+        if (dropped.Counted)
+            --m_activeClients;
     }
     m_incomplete.remove(index);
     if (errorNumber != 0)
-        m_log.LogSocketError(message, errorNumber, element.peerAddress(), slot.Position);
+        m_log.LogSocketError(message, errorNumber, element.peerAddress(), dropped.Position);
     else
         m_log.LogEvent(message);
-    if (slot.FileNumber != 0)
-        FileTable::close(slot.FileNumber);
+    if (dropped.FileNumber != 0)
+        FileTable::close(dropped.FileNumber);
     discardPageFile(index);
-    ResetClientSlot(ClientSlots, index);
-    if (ActiveClients < 0)
+    ResetClientSlot(m_slots, index);
+    if (m_activeClients < 0)
         m_log.LogEvent(QStringLiteral("***************** Active Clients < 0 **************"));
 }
 
-void WapServer::discardPageFile(int index)
+void PhoneConnections::dropConnected(const QString& reason)
 {
-    ClientSlot& slot = ClientSlots[size_t(index)];
-    if (slot.PageFile.isEmpty())
+    for (int index = 1; index <= m_lastSocketIndex; ++index) {
+        if (socket(index).isConnected())
+            DropClient(index, reason, 0);
+    }
+}
+
+void PhoneConnections::holdOpenFile(int index, qint16 fileNumber)
+{
+    if (index >= 0 && size_t(index) < m_slots.size())
+        slot(index).FileNumber = fileNumber;
+}
+
+void PhoneConnections::releaseOpenFile(int index)
+{
+    holdOpenFile(index, 0);
+}
+
+void PhoneConnections::discardPageFile(int index)
+{
+    ClientSlot& request = slot(index);
+    if (request.PageFile.isEmpty())
         return;
-    ::unlink(QFile::encodeName(slot.PageFile).constData());
-    FileContents::shared().forget(slot.PageFile);
-    slot.PageFile.clear();
+    ::unlink(QFile::encodeName(request.PageFile).constData());
+    FileContents::shared().forget(request.PageFile);
+    request.PageFile.clear();
 }
 
 // The connection now waits for its phone; the idle watch bounds that wait.
-void WapServer::waitForPhone(int index)
+void PhoneConnections::waitForPhone(int index)
 {
-    ClientSlots[size_t(index)].WaitingSince = appClock().nowMSecsSinceEpoch();
+    slot(index).WaitingSince = appClock().nowMSecsSinceEpoch();
     if (!m_idleTimer) {
         m_idleTimer = new QTimer(this);
         m_idleTimer->setInterval(1000);
-        connect(m_idleTimer, &QTimer::timeout, this, &WapServer::dropIdleClients);
+        connect(m_idleTimer, &QTimer::timeout, this, &PhoneConnections::dropIdleClients);
     }
     if (m_watchedClock != &appClock()) {
         if (m_watchedClock)
-            disconnect(m_watchedClock, &Clock::moved, this, &WapServer::dropIdleClients);
+            disconnect(m_watchedClock, &Clock::moved, this, &PhoneConnections::dropIdleClients);
         m_watchedClock = &appClock();
-        connect(m_watchedClock, &Clock::moved, this, &WapServer::dropIdleClients);
+        connect(m_watchedClock, &Clock::moved, this, &PhoneConnections::dropIdleClients);
     }
     if (!m_idleTimer->isActive())
         m_idleTimer->start();
@@ -174,41 +260,41 @@ void WapServer::waitForPhone(int index)
 
 // The answer waits for room to write: the idle bound restarts, the bound
 // on the whole answer counts from its first wait.
-void WapServer::waitForAnswerRoom(int index, qint64 answerSize)
+void PhoneConnections::waitForAnswerRoom(int index, qint64 answerSize)
 {
     waitForPhone(index);
-    ClientSlot& slot = ClientSlots[size_t(index)];
-    if (slot.AnswerSince)
+    ClientSlot& waiting = slot(index);
+    if (waiting.AnswerSince)
         return;
-    slot.AnswerSince = slot.WaitingSince;
-    slot.AnswerSeconds = idleSeconds + answerSize / answerBytesPerSecond;
+    waiting.AnswerSince = waiting.WaitingSince;
+    waiting.AnswerSeconds = idleSeconds + answerSize / answerBytesPerSecond;
 }
 
 // Why a waiting connection is to be dropped now; empty while it may wait on.
-QString WapServer::idleReason(const ClientSlot& slot, qint64 now) const
+QString PhoneConnections::idleReason(const ClientSlot& watched, qint64 now) const
 {
-    if (slot.Draining)
-        return now - *slot.WaitingSince >= drainSeconds * 1000 ? refusalReason(slot.Reader.request()) : QString();
-    if (slot.AnswerSince && (now - *slot.AnswerSince) / 1000 >= slot.AnswerSeconds)
-        return QStringLiteral("The phone did not take the answer within ") + QString::number(slot.AnswerSeconds) +
+    if (watched.Draining)
+        return now - *watched.WaitingSince >= drainSeconds * 1000 ? refusalReason(watched.Reader.request()) : QString();
+    if (watched.AnswerSince && (now - *watched.AnswerSince) / 1000 >= watched.AnswerSeconds)
+        return QStringLiteral("The phone did not take the answer within ") + QString::number(watched.AnswerSeconds) +
                QStringLiteral(" seconds");
-    if (now - *slot.WaitingSince < idleSeconds * 1000)
+    if (now - *watched.WaitingSince < idleSeconds * 1000)
         return QString();
-    return slot.Dispatched ? QStringLiteral("The phone took no data for 60 seconds")
-                           : QStringLiteral("No complete request within 60 seconds");
+    return watched.Dispatched ? QStringLiteral("The phone took no data for 60 seconds")
+                              : QStringLiteral("No complete request within 60 seconds");
 }
 
 // Drops every connection that waited for its phone beyond its bound.
-void WapServer::dropIdleClients()
+void PhoneConnections::dropIdleClients()
 {
     const qint64 now = appClock().nowMSecsSinceEpoch();
     bool waiting = false;
     bool dropped = false;
-    for (int index = 1; index <= LastSocketIndex; ++index) {
-        const ClientSlot& slot = ClientSlots[size_t(index)];
-        if (!sockServer[size_t(index)]->isConnected() || !slot.WaitingSince)
+    for (int index = 1; index <= m_lastSocketIndex; ++index) {
+        const ClientSlot& watched = m_slots[size_t(index)];
+        if (!socket(index).isConnected() || !watched.WaitingSince)
             continue;
-        const QString reason = idleReason(slot, now);
+        const QString reason = idleReason(watched, now);
         if (reason.isEmpty()) {
             waiting = true;
             continue;
@@ -219,5 +305,5 @@ void WapServer::dropIdleClients()
     if (!waiting)
         m_idleTimer->stop();
     if (dropped)
-        RefreshServerControls();
+        m_controls.RefreshServerControls();
 }

@@ -1,24 +1,8 @@
-// Requests that are not served: answered at once with their status and a
-// short card, then the connection drains what the phone still sends.
-#include "server/wap_server.h"
-
-#include "server/content_types.h"
-#include "server/header_block.h"
+#include "server/refused_requests.h"
 
 #include <QStringBuilder>
 
-#include <iterator>
-
 namespace {
-
-struct Refusal
-{
-    int status;
-    const char* statusLine;
-    const char* reason;
-    const char* title;
-    const char* text;
-};
 
 const Refusal refusals[] = {
     {400, "HTTP/1.1 400 Bad Request", "400 Bad Request: the request is not HTTP", "Bad request",
@@ -31,6 +15,8 @@ const Refusal refusals[] = {
      "The server does not serve this kind of request."},
 };
 
+} // namespace
+
 const Refusal& refusalOf(int status)
 {
     for (const Refusal& refusal : refusals) {
@@ -40,29 +26,7 @@ const Refusal& refusalOf(int status)
     return refusals[0];
 }
 
-} // namespace
-
-// The answer is the header block with the card behind it, written as one
-// text; a HEAD gets the header block alone.
-void WapServer::refuseRequest(int index, const HttpRequest& request)
-{
-    const Refusal& refusal = refusalOf(request.refusal);
-    const QByteArray card = m_noticeCard
-                                ? m_noticeCard(QString::fromLatin1(refusal.title), QString::fromLatin1(refusal.text))
-                                : QByteArray();
-    ClientSlot& slot = ClientSlots[size_t(index)];
-    slot.RequestText.clear();
-    slot.HeadOnly = request.method == HttpRequest::Method::Head;
-    slot.HeaderBlock = headerBlock(refusal.statusLine, wmlContentType, true, card.size());
-    if (!slot.HeadOnly)
-        slot.HeaderBlock += card;
-    slot.RequestState = ClientSlot::HeaderReadyNoFile;
-    slot.Position = 0;
-    SendFileToClient(index);
-}
-
-// The one line a refused request leaves in the log: why the connection ended.
-QString WapServer::refusalReason(const HttpRequest& request)
+QString refusalReason(const HttpRequest& request)
 {
     constexpr int shownMethod = 40;
     const Refusal& refusal = refusalOf(request.refusal);

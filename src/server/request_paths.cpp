@@ -4,7 +4,6 @@
 #include "server/hex_decoding.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -18,21 +17,6 @@ bool isUnsafePhonePath(const QString& path)
             return true;
     }
     return false;
-}
-
-bool namesPageFile(const QString& path)
-{
-    if (!path.endsWith(QLatin1String(".tmp")))
-        return false;
-    static const QRegularExpression pageFile(
-        QStringLiteral("^/(oimg|oabt|comd|pop3|acal|atsk|acon|anot|ocal|otsk|onot|ocon|oeml)[0-9]+\\.tmp$"));
-    QString folded = path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
-    for (int before = -1; before != folded.size();) {
-        before = folded.size();
-        folded.replace(QLatin1String("//"), QLatin1String("/"));
-        folded.replace(QLatin1String("/./"), QLatin1String("/"));
-    }
-    return pageFile.match(folded).hasMatch();
 }
 
 namespace {

@@ -6,9 +6,6 @@
 
 // A path holding "..", ":", "\" or a control character: never looked up.
 bool isUnsafePhonePath(const QString& path);
-// Whether a static path names a page file ("/ocon3.tmp") once "//" and "/./"
-// are folded: page files belong to the request that made them.
-bool namesPageFile(const QString& path);
 // A static path as the phone sent it, one character a byte, with its percent
 // escapes resolved on the bytes; bytes that are not valid UTF-8 are read as
 // Windows-1252 and given as UTF-8, the encoding of the file names. Every

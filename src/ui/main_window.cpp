@@ -275,17 +275,12 @@ void frmMain::bindToServer()
     connect(&setup, &ServerSetup::changed, this, &frmMain::showSetup);
 
     connect(&m_server, &WapServer::controlsChanged, this, &frmMain::serverStateChanged);
-    connect(&m_server, &WapServer::maxClientsFocusRequested, editMaxClients, [this] { editMaxClients->setFocus(); });
-    connect(&m_server, &WapServer::portFocusRequested, editLocalPort, [this] { editLocalPort->setFocus(); });
+    connect(&m_server.listener(), &Listener::maxClientsFocusRequested, editMaxClients,
+            [this] { editMaxClients->setFocus(); });
+    connect(&m_server.listener(), &Listener::portFocusRequested, editLocalPort, [this] { editLocalPort->setFocus(); });
 
-    connect(cmdListen, &QPushButton::clicked, &m_server, [this] {
-        const MessageOwnerScope owner(this);
-        m_server.cmdListen_Click();
-    });
-    connect(cmdDisconnect, &QPushButton::clicked, &m_server, [this] {
-        const MessageOwnerScope owner(this);
-        m_server.cmdDisconnect_Click();
-    });
+    connect(cmdListen, &QPushButton::clicked, this, &frmMain::cmdListen_Click);
+    connect(cmdDisconnect, &QPushButton::clicked, this, &frmMain::cmdDisconnect_Click);
     connect(cmdClearLog, &QPushButton::clicked, &m_server.log(), &EventLog::clear);
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     connect(Command4, &QPushButton::clicked, this, &frmMain::Command4_Click);
@@ -402,6 +397,18 @@ void frmMain::storeGeometry()
         WindowGeometry::save(this, m_geometryFile);
 }
 
+void frmMain::cmdListen_Click()
+{
+    const MessageOwnerScope owner(this);
+    m_server.listener().toggleListening();
+}
+
+void frmMain::cmdDisconnect_Click()
+{
+    const MessageOwnerScope owner(this);
+    m_server.disconnectAllClients();
+}
+
 void frmMain::Command1_Click()
 {
     const QString folder = BrowseForFolder();
@@ -436,5 +443,5 @@ void frmMain::mnuTrace_Click()
     qint16 level = 0;
     QString file;
     m_trace->TraceParams(tracing, level, file);
-    m_server.applyTraceOptions(tracing, level, file);
+    m_server.listener().applyTraceOptions(tracing, level, file);
 }

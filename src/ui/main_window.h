@@ -89,6 +89,9 @@ private:
     void showSetup();
     void storeGeometry();
     void mnuTrace_Click();
+    // The start/stop button and the Disconnect button.
+    void cmdListen_Click();
+    void cmdDisconnect_Click();
     void Command1_Click();
     void Command4_Click();
     void Command3_Click();

@@ -172,12 +172,4 @@ QString searchLetters(const QString& requestText)
     return requestText.mid(at + name.size());
 }
 
-QString fullPagePath(const QString& pageDirectory, const QString& pageFile)
-{
-    const QStringRef name = pageFile.midRef(pageFile.startsWith(QLatin1Char('/')) ? 1 : 0);
-    if (pageDirectory.endsWith(QLatin1Char('/')))
-        return pageDirectory % name;
-    return pageDirectory % QLatin1Char('/') % name;
-}
-
 } // namespace HandlerValues

@@ -102,7 +102,4 @@ QString accountNumber(const QString& accountText);
 // (every contact) when the request carries none.
 QString searchLetters(const QString& requestText);
 
-// The page file name joined to the page directory with one "/".
-QString fullPagePath(const QString& pageDirectory, const QString& pageFile);
-
 } // namespace HandlerValues

@@ -16,49 +16,26 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// A slot whose previous answer already has its header block moves on to
-// sending it (state 1 to 3) or to sending the error text (state 2 to 4).
-void advanceAnsweredSlot(ClientSlot& slot)
-{
-    if (slot.RequestState == ClientSlot::HeaderReadyFile) {
-        slot.RequestState = ClientSlot::SendingFile;
-        slot.Position = 1;
-    } else if (slot.RequestState == ClientSlot::HeaderReadyNoFile) {
-        slot.RequestState = ClientSlot::ErrorText;
-        slot.Position = 0;
-    }
-}
-
-} // namespace
-
 bool WmlPages::serve(qint16 index, QString& pageFile, const RoutineCall& call)
 {
-    bool result = false;
     RequestContext request;
     request.index = index;
-    if (ClientSlot* slot = slotAt(index)) {
-        advanceAnsweredSlot(*slot);
+    if (const ClientSlot* slot = slotAt(index)) {
         request.serial = slot->Serial;
-        if (size_t(index) < m_server.sockServer.size())
-            request.peer = m_server.socket(index).peerAddress();
+        if (index <= m_server.connections().LastSocketIndex())
+            request.peer = m_server.connections().socket(index).peerAddress();
     }
     const QString name = pageFile;
     pageFile = pagePath(name);
     runContained(index, request, name, pageFile, call);
 
-    // The routine may have let events run: the slot is looked up again, and
-    // a connection that closed meanwhile gets nothing more.
-    ClientSlot* slot = slotAt(index);
-    if (!slot || !m_server.servesConnection(index, request.serial)) {
+    // The routine may have let events run: a connection that closed
+    // meanwhile gets nothing more.
+    if (!m_server.servesConnection(index, request.serial)) {
         dropStalePage(index, name, pageFile);
         return true;
     }
-    if (slot->RequestState == ClientSlot::ErrorText &&
-        (!m_writeString || m_writeString(index, WapServer::pageNotAvailableText) < 0))
-        result = true;
-    return result;
+    return false;
 }
 
 void WmlPages::runContained(qint16 index, const RequestContext& request, const QString& pageFile, const QString& path,
@@ -71,15 +48,14 @@ void WmlPages::runContained(qint16 index, const RequestContext& request, const Q
         return;
     }
     const FileTable::OpenFile* opened = FileTable::file(file);
-    if (ClientSlot* slot = slotAt(index))
-        slot->FileNumber = file;
+    m_server.connections().holdOpenFile(index, file);
     const std::optional<PageFailure> failure = runGuarded([&] { call(request, file, path); });
     // The routines write under a number of their own; the handler's number is
     // closed here unless the wrong-PIN card already closed it.
     if (FileTable::file(file) == opened)
         FileTable::close(file);
     if (m_server.servesConnection(index, request.serial))
-        slotAt(index)->FileNumber = 0;
+        m_server.connections().releaseOpenFile(index);
     if (failure) {
         answerFailure(pageFile, path, *failure);
         return;

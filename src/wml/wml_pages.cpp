@@ -2,7 +2,6 @@
 
 #include "platform/system/file_table.h"
 #include "server/wap_server.h"
-#include "wml/handler_values.h"
 #include "wml/page_failure.h"
 #include "wml/page_file.h"
 #include "wml/wml_framing.h"
@@ -22,16 +21,19 @@ template <class Routines> Routines& available(Routines* routines)
 
 } // namespace
 
-WmlPages::WmlPages(WapServer& server, PinGuard& pins, ItemPages* items, LaunchPage* launch, MailboxPages* mailbox,
-                   ClientTextWriter writeString)
-    : m_server(server), m_pins(pins), m_items(items), m_launch(launch), m_mailbox(mailbox),
-      m_writeString(std::move(writeString))
+WmlPages::WmlPages(WapServer& server, PinGuard& pins, ItemPages* items, LaunchPage* launch, MailboxPages* mailbox)
+    : m_server(server), m_pins(pins), m_items(items), m_launch(launch), m_mailbox(mailbox)
 {
+}
+
+bool WmlPages::build(RouteRoutine routine, RouteCall& call)
+{
+    return routine(*this, call);
 }
 
 QString WmlPages::pagePath(const QString& pageFile) const
 {
-    return HandlerValues::fullPagePath(m_server.setup().pageDirectory(), pageFile);
+    return m_server.pageFilePath(pageFile);
 }
 
 ItemPages& WmlPages::items() const
@@ -54,11 +56,12 @@ void WmlPages::logPageError(const QString& pageFile, const QString& reason)
     m_server.log().LogEvent(QStringLiteral("Page ") + pageFile + QStringLiteral(" not completed: ") + reason);
 }
 
-ClientSlot* WmlPages::slotAt(qint16 index)
+const ClientSlot* WmlPages::slotAt(qint16 index) const
 {
-    if (index < 0 || size_t(index) >= m_server.ClientSlots.size())
+    const ClientSlotTable& table = m_server.connections().ClientSlots();
+    if (index < 0 || size_t(index) >= table.size())
         return nullptr;
-    return &m_server.ClientSlots[size_t(index)];
+    return &table[size_t(index)];
 }
 
 void WmlPages::writeCard(const QString& pageFile, Opening opening, const QString& title, const CardBody& body)

@@ -9,15 +9,12 @@
 #include <QByteArray>
 
 #include <functional>
+#include <type_traits>
 
 class PinGuard;
 struct PageFailure;
 class WapServer;
 struct ClientSlot;
-
-// Writes a short text straight to a phone's connection (the file sender's
-// WriteString); a negative result means the write failed.
-using ClientTextWriter = std::function<int(qint16 index, const QByteArray& text)>;
 
 // The card builders and page handlers of the dynamic routes. Cards write a
 // whole deck into the route's page file; handlers cut the request's values
@@ -28,6 +25,8 @@ using ClientTextWriter = std::function<int(qint16 index, const QByteArray& text)
 // was not made (or that holds nothing) is answered 404 by the header writer.
 //
 // Where its parts are (src/wml):
+//   wml_pages.h         the route table below the class: which card and
+//                       handler answer each dynamic route
 //   wml_pages.cpp       construction, writing a card, answering a failure
 //   menu_cards.cpp      the About card, the calendar form and the menus of
 //                       the launch center and the mailboxes
@@ -40,34 +39,39 @@ public:
     // The routines of the Outlook bridge, the launch center and the mailbox
     // reader. Any of them may be null: every call to its routines then fails
     // and is contained like any other error.
-    WmlPages(WapServer& server, PinGuard& pins, ItemPages* items, LaunchPage* launch, MailboxPages* mailbox,
-             ClientTextWriter writeString);
+    WmlPages(WapServer& server, PinGuard& pins, ItemPages* items, LaunchPage* launch, MailboxPages* mailbox);
 
-    void Get_oabt_main(qint16 index, const QString& pageFile) override;
-    void Get_comd_main(qint16 index, const QString& pageFile) override;
-    void Get_pop3_main(qint16 index, const QString& pageFile) override;
-    void Get_acal_main(qint16 index, const QString& pageFile) override;
-    void Get_atsk_main(qint16 index, const QString& pageFile) override;
-    void Get_acon_main(qint16 index, const QString& pageFile) override;
-    void Get_anot_main(qint16 index, const QString& pageFile) override;
-    void Get_ocal_main(qint16 index, const QString& pageFile) override;
-    void Get_otsk_main(qint16 index, const QString& pageFile) override;
-    void Get_onot_main(qint16 index, const QString& pageFile) override;
-    void Get_ocon_main(qint16 index, const QString& pageFile) override;
-    void Get_oeml_main(qint16 index, const QString& pageFile) override;
-    void Get_ocon_mainB(qint16 index, const QString& pageFile, const QString& parameters) override;
+    bool build(RouteRoutine routine, RouteCall& call) override;
 
-    bool ServeLaunchCommand(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeMailbox(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeAddMeeting(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeAddTask(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeAddContact(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeAddNote(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeCalendar(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeTaskDetail(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeNoteDetail(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeContactDetail(qint16 index, QString& pageFile, const QString& query) override;
-    bool ServeMailDetail(qint16 index, QString& pageFile, const QString& query) override;
+    // The cards of the routes: each writes its deck into the page file.
+    void Get_oabt_main(qint16 index, const QString& pageFile);
+    void Get_comd_main(qint16 index, const QString& pageFile);
+    void Get_pop3_main(qint16 index, const QString& pageFile);
+    void Get_acal_main(qint16 index, const QString& pageFile);
+    void Get_atsk_main(qint16 index, const QString& pageFile);
+    void Get_acon_main(qint16 index, const QString& pageFile);
+    void Get_anot_main(qint16 index, const QString& pageFile);
+    void Get_ocal_main(qint16 index, const QString& pageFile);
+    void Get_otsk_main(qint16 index, const QString& pageFile);
+    void Get_onot_main(qint16 index, const QString& pageFile);
+    void Get_ocon_main(qint16 index, const QString& pageFile);
+    void Get_oeml_main(qint16 index, const QString& pageFile);
+    void Get_ocon_mainB(qint16 index, const QString& pageFile, const QString& parameters);
+
+    // The page handlers of the routes' queries: each cuts the values of the
+    // query and calls the routine of its route; true when it has dealt with
+    // the connection.
+    bool ServeLaunchCommand(qint16 index, QString& pageFile, const QString& query);
+    bool ServeMailbox(qint16 index, QString& pageFile, const QString& query);
+    bool ServeAddMeeting(qint16 index, QString& pageFile, const QString& query);
+    bool ServeAddTask(qint16 index, QString& pageFile, const QString& query);
+    bool ServeAddContact(qint16 index, QString& pageFile, const QString& query);
+    bool ServeAddNote(qint16 index, QString& pageFile, const QString& query);
+    bool ServeCalendar(qint16 index, QString& pageFile, const QString& query);
+    bool ServeTaskDetail(qint16 index, QString& pageFile, const QString& query);
+    bool ServeNoteDetail(qint16 index, QString& pageFile, const QString& query);
+    bool ServeContactDetail(qint16 index, QString& pageFile, const QString& query);
+    bool ServeMailDetail(qint16 index, QString& pageFile, const QString& query);
 
 private:
     // The three openings of a card (the tests call them I, J and T): two
@@ -91,7 +95,7 @@ private:
     void logPageError(const QString& pageFile, const QString& reason);
     // Logs why the page was not completed and puts a whole card in its place.
     void answerFailure(const QString& pageFile, const QString& path, const PageFailure& failure);
-    ClientSlot* slotAt(qint16 index);
+    const ClientSlot* slotAt(qint16 index) const;
 
     // Creates the page file anew, writes the opening and lets the body write
     // the rest of the deck; closes the file.
@@ -118,5 +122,53 @@ private:
     ItemPages* m_items;
     LaunchPage* m_launch;
     MailboxPages* m_mailbox;
-    ClientTextWriter m_writeString;
 };
+
+// A card, page handler or contact search of WmlPages as a routine of the
+// route table.
+template <auto Routine> bool wmlRoutine(PageBuilders& builders, RouteCall& call)
+{
+    WmlPages& pages = dynamic_cast<WmlPages&>(builders);
+    using Card = void (WmlPages::*)(qint16, const QString&);
+    using Search = void (WmlPages::*)(qint16, const QString&, const QString&);
+    if constexpr (std::is_same_v<decltype(Routine), Card>) {
+        (pages.*Routine)(call.index, call.pageFile);
+        return false;
+    } else if constexpr (std::is_same_v<decltype(Routine), Search>) {
+        (pages.*Routine)(call.index, call.pageFile, call.parameters);
+        return false;
+    } else {
+        return (pages.*Routine)(call.index, call.pageFile, call.parameters);
+    }
+}
+
+// The dynamic routes, in the order the dispatcher tests them: the name, the
+// card (answered without a query, and with one where no handler is named),
+// the handler of a query and how it takes its text, and what a POST does.
+// The table is checked as it compiles, and its routines when the program
+// makes its route table.
+inline constexpr Route wmlRoutes[] = {
+    pictureRoute("oimg"),
+    cardRoute("oabt", wmlRoutine<&WmlPages::Get_oabt_main>),
+    queryRoute("comd", wmlRoutine<&WmlPages::Get_comd_main>, wmlRoutine<&WmlPages::ServeLaunchCommand>,
+               RouteText::Decoded),
+    queryRoute("pop3", wmlRoutine<&WmlPages::Get_pop3_main>, wmlRoutine<&WmlPages::ServeMailbox>, RouteText::Decoded),
+    queryRoute("acal", wmlRoutine<&WmlPages::Get_acal_main>, wmlRoutine<&WmlPages::ServeAddMeeting>, RouteText::Decoded,
+               RoutePost::Handler),
+    queryRoute("atsk", wmlRoutine<&WmlPages::Get_atsk_main>, wmlRoutine<&WmlPages::ServeAddTask>, RouteText::Decoded,
+               RoutePost::Handler),
+    queryRoute("acon", wmlRoutine<&WmlPages::Get_acon_main>, wmlRoutine<&WmlPages::ServeAddContact>, RouteText::Decoded,
+               RoutePost::Handler),
+    queryRoute("anot", wmlRoutine<&WmlPages::Get_anot_main>, wmlRoutine<&WmlPages::ServeAddNote>, RouteText::Decoded,
+               RoutePost::Handler),
+    queryRoute("ocal", wmlRoutine<&WmlPages::Get_ocal_main>, wmlRoutine<&WmlPages::ServeCalendar>, RouteText::AsSent,
+               RoutePost::Handler),
+    queryRoute("otsk", wmlRoutine<&WmlPages::Get_otsk_main>, wmlRoutine<&WmlPages::ServeTaskDetail>, RouteText::AsSent),
+    queryRoute("onot", wmlRoutine<&WmlPages::Get_onot_main>, wmlRoutine<&WmlPages::ServeNoteDetail>, RouteText::AsSent,
+               RoutePost::Handler),
+    // The contact search takes "?caltp=" and every POST.
+    searchRoute("ocon", wmlRoutine<&WmlPages::Get_ocon_main>, wmlRoutine<&WmlPages::ServeContactDetail>,
+                RouteText::AsSent, wmlRoutine<&WmlPages::Get_ocon_mainB>),
+    queryRoute("oeml", wmlRoutine<&WmlPages::Get_oeml_main>, wmlRoutine<&WmlPages::ServeMailDetail>, RouteText::AsSent),
+};
+static_assert(areCompleteRoutes(wmlRoutes), "every route has its name, its card and the routines its answers call");

@@ -58,7 +58,16 @@ void DescriptorShortageTest::listenerRestsUntilDescriptorsAreFree()
     QVERIFY(program.start(QStringLiteral("prlimit"), {QStringLiteral("--nofile=30:30"), QStringLiteral("--")}));
 
     // The early phone is taken once the program holds one descriptor more.
-    const int idle = openDescriptors(program.process.processId());
+    // The start's probe connection may not be dropped yet: the count is taken
+    // once it holds still for a tenth of a second.
+    int idle = openDescriptors(program.process.processId());
+    for (int look = 0; look < 50; ++look) {
+        QTest::qWait(100);
+        const int now = openDescriptors(program.process.processId());
+        if (now == idle)
+            break;
+        idle = now;
+    }
     QTcpSocket early;
     early.connectToHost(QHostAddress::LocalHost, quint16(program.port));
     QVERIFY(early.waitForConnected(5000));

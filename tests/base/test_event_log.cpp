@@ -76,8 +76,8 @@ void EventLogTest::traceFileGetsAppAndSocketLines()
     server.LoadSettings();
     server.log().LogEvent("before tracing");
     const QString traceFile = env.path("trace.log");
-    server.applyTraceOptions(true, 0, traceFile);
-    server.cmdListen_Click();
+    server.listener().applyTraceOptions(true, 0, traceFile);
+    server.listener().startListening();
     server.log().LogEvent("traced");
 
     QTcpSocket phone;
@@ -97,14 +97,14 @@ void EventLogTest::traceFileGetsAppAndSocketLines()
     QVERIFY(!text.contains("4711"));
 
     // With tracing switched off the socket lines stop; the log keeps its copy while a file is named.
-    server.applyTraceOptions(false, 0, traceFile);
-    server.cmdListen_Click();
+    server.listener().applyTraceOptions(false, 0, traceFile);
+    server.listener().startListening();
     server.log().LogEvent("after tracing");
     trace.seek(0);
     const QByteArray after = trace.readAll().mid(text.size());
     QVERIFY(after.contains("APP: 26-12-17 09:05:03 after tracing"));
     QVERIFY(!after.contains("SOCK: "));
-    server.applyTraceOptions(false, 0, QString());
+    server.listener().applyTraceOptions(false, 0, QString());
     server.log().LogEvent("no file");
     trace.seek(0);
     QVERIFY(!trace.readAll().contains("no file"));

@@ -8,6 +8,7 @@
 #include "server/wap_server.h"
 #include "test_support.h"
 #include "wml/notice_card.h"
+#include "wml/wml_pages.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +33,11 @@ public:
         setEventLog(&server.log());
         QObject::connect(&server.log(), &EventLog::lineAdded, &m_linesContext,
                          [this](const QString& line) { lines << line.mid(18); });
-        server.setNoticeCard(&Wml::noticeCard);
+        server.dispatcher().setRoutes(RouteTable(wmlRoutes));
+        server.headers().setNoticeCard(&Wml::noticeCard);
         server.setInitialMaxClients(maxClients);
         server.LoadSettings();
-        server.cmdListen_Click();
+        server.listener().startListening();
     }
     ~EngineHarness() { setEventLog(nullptr); }
 
@@ -88,7 +90,11 @@ public:
     bool waitForTaken(int index = 1)
     {
         return QTest::qWaitFor(
-            [&] { return size_t(index) < server.sockServer.size() && server.socket(index).isConnected(); }, 5000);
+            [&] {
+                return index <= server.connections().LastSocketIndex() &&
+                       server.connections().socket(index).isConnected();
+            },
+            5000);
     }
     // Sends a piece and gives the server a moment to take it before the next one.
     static void sendPiece(QTcpSocket& client, const QByteArray& piece)

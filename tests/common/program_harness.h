@@ -73,7 +73,7 @@ public:
                          [this](const QString& line) { lines << line.mid(18); });
         core->server.setInitialMaxClients(maxClients);
         core->server.LoadSettings();
-        core->server.cmdListen_Click();
+        core->server.listener().startListening();
     }
     ~ProgramHarness()
     {

@@ -1,5 +1,6 @@
 #include "reader_harness.h"
 
+#include "client_slots_for_tests.h"
 #include "deck_check.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,8 @@ ReaderHarness::ReaderHarness(int guardMs, const RequestContext& phone) : request
 {
     setEventLog(&log);
     setMessageBoxes(&boxes);
-    server.ClientSlots.resize(request.index + 1);
-    server.ClientSlots[request.index].Serial = request.serial;
+    ClientSlotsForTests::of(server).resize(request.index + 1);
+    ClientSlotsForTests::of(server)[request.index].Serial = request.serial;
     if (guardMs > 0)
         m_guard = std::make_unique<ClockDriver>(env.clock, 1, guardMs);
 }

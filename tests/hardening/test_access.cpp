@@ -93,7 +93,7 @@ void TestAccess::programFilesInsideThePageDirectory()
 {
     QFETCH(QByteArray, path);
     ProgramHarness program;
-    program.server().applyTraceOptions(true, 0, program.env.path(QStringLiteral("trace.txt")));
+    program.server().listener().applyTraceOptions(true, 0, program.env.path(QStringLiteral("trace.txt")));
     program.server().setup().setPageDirectory(program.env.path(QString()));
     WriteSetting(QStringLiteral("Main"), QStringLiteral("POP3_Pass_3"), QStringLiteral("pw-5531"));
     QVERIFY(QFile::exists(SecretProtection::keyFilePath()));
@@ -203,7 +203,7 @@ void TestAccess::secretsStayOutOfLogTraceAndDecks()
     pop3.password = "pw-5531";
     ProgramHarness program(launchAndMailbox(place.path(QStringLiteral("started")), pop3.address()));
     const QString trace = place.path(QStringLiteral("trace.txt"));
-    program.server().applyTraceOptions(true, 0, trace);
+    program.server().listener().applyTraceOptions(true, 0, trace);
     QList<QByteArray> answers;
     for (const char* pin : {"8642", "1357", "5577", "0000"}) {
         const QByteArray p(pin);

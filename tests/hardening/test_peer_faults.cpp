@@ -172,7 +172,7 @@ void TestPeerFaults::pop3ServerMisbehaves()
     QCOMPARE(program.storeContent(), store);
     QCOMPARE(program.env.settingsText(), settings);
     QVERIFY(isDeck(program.get("/index.wml")));
-    QCOMPARE(int(program.server().ActiveClients), 0);
+    QCOMPARE(int(program.server().connections().ActiveClients()), 0);
 }
 
 // A single mail is read without waiting for the answer to QUIT; that answer

@@ -65,15 +65,15 @@ void TestPhoneFaults::unfinishedRequestsAreDroppedAfterSixtySeconds()
         idle.push_back(openPhone(program.port));
         idle.back()->write(incompleteRequest);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(program.server().incompleteRequests(), 10, 5000);
-    QCOMPARE(int(program.server().ActiveClients), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(program.server().connections().incompleteRequests(), 10, 5000);
+    QCOMPARE(int(program.server().connections().ActiveClients()), 0);
     program.env.clock.advance(30);
     requireOthersServed(program);
     program.env.clock.advance(29);
-    QCOMPARE(program.server().incompleteRequests(), 10);
+    QCOMPARE(program.server().connections().incompleteRequests(), 10);
     program.env.clock.advance(1);
     QCOMPARE(program.loggedCount(QStringLiteral("No complete request within 60 seconds")), 10);
-    QCOMPARE(program.server().incompleteRequests(), 0);
+    QCOMPARE(program.server().connections().incompleteRequests(), 0);
     for (const auto& phone : idle) {
         QTRY_COMPARE_WITH_TIMEOUT(phone->state(), QAbstractSocket::UnconnectedState, 5000);
         QVERIFY(phone->readAll().isEmpty());
@@ -100,7 +100,7 @@ void TestPhoneFaults::phoneClosesWhileTheAnswerIsSent()
         phone->abort();
         requireOthersServed(program, 1);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(int(program.server().ActiveClients), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(program.server().connections().ActiveClients()), 0, 5000);
     QCOMPARE(FileTable::openCount(), 0);
     QCOMPARE(program.loggedCount(QStringLiteral("Finished sending data")), 6);
     QCOMPARE(bodyOf(program.get("/big.wml")), big);
@@ -117,7 +117,7 @@ void TestPhoneFaults::phoneClosesWhileItSendsItsRequest()
         phone->abort();
         requireOthersServed(program, 1);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(int(program.server().ActiveClients), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(program.server().connections().ActiveClients()), 0, 5000);
     QVERIFY(program.pageFiles().isEmpty());
 }
 
@@ -138,7 +138,7 @@ void TestPhoneFaults::phoneThatStopsReading()
     QCOMPARE(program.loggedCount(QStringLiteral("The phone took no data for 60 seconds")), 0);
     program.env.clock.advance(61);
     QCOMPARE(program.loggedCount(QStringLiteral("The phone took no data for 60 seconds")), 1);
-    QCOMPARE(int(program.server().ActiveClients), 0);
+    QCOMPARE(int(program.server().connections().ActiveClients()), 0);
     QCOMPARE(FileTable::openCount(), 0);
     requireOthersServed(program, 1);
 }
@@ -216,7 +216,7 @@ void TestPhoneFaults::pageDirectoryMissing()
     QVERIFY(QFile::copy(qEnvironmentVariable("QUILLMOOR_SOURCE_DIR") + QStringLiteral("/site/index.wml"),
                         program.site() + QStringLiteral("index.wml")));
     requireOthersServed(program, 1);
-    QCOMPARE(int(program.server().ActiveClients), 0);
+    QCOMPARE(int(program.server().connections().ActiveClients()), 0);
 }
 
 // A page file that cannot be made (its name is taken by a folder): the
@@ -234,7 +234,7 @@ void TestPhoneFaults::pageFileCannotBeWritten()
     QVERIFY(QFileInfo(program.site() + QStringLiteral("ocal1.tmp/kept")).isDir());
     QVERIFY(isDeck(program.get("/index.wml")));
     QVERIFY(isDeck(program.get("/otsk"), QStringLiteral("Zorbel tasks")));
-    QCOMPARE(int(program.server().ActiveClients), 0);
+    QCOMPARE(int(program.server().connections().ActiveClients()), 0);
 }
 
 void TestPhoneFaults::pageDirectoryNotWritable()

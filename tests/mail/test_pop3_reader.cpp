@@ -1,3 +1,4 @@
+#include "client_slots_for_tests.h"
 #include "reader_harness.h"
 
 #include "base/settings.h"
@@ -395,9 +396,9 @@ void TestPop3Reader::phoneThatLeftGetsNoPage()
     ClockDriver guard(m_harness->env.clock, 1, 200);
     // While the dialogue runs the phone hangs up (its slot is reset) and maybe a new connection takes the slot.
     QTimer::singleShot(0, &m_harness->server, [this, slotTaken] {
-        ResetClientSlot(m_harness->server.ClientSlots, m_harness->request.index);
+        ResetClientSlot(ClientSlotsForTests::of(m_harness->server), m_harness->request.index);
         if (slotTaken)
-            m_harness->server.ClientSlots[m_harness->request.index].Serial = m_harness->request.serial + 1;
+            ClientSlotsForTests::of(m_harness->server)[m_harness->request.index].Serial = m_harness->request.serial + 1;
     });
     list(pop3.address());
     QVERIFY(!QFile::exists(pagePath()));

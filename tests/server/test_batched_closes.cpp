@@ -4,7 +4,7 @@
 // or works without one.
 #include "engine_harness.h"
 
-#include "server/page_builders.h"
+#include "page_builders_double.h"
 
 #include <QSocketNotifier>
 
@@ -53,39 +53,18 @@ struct QueuedPhone
 
 // Builders that write nothing; the mailbox card and the mailbox handler run
 // the test's step instead.
-class SlowPages : public PageBuilders
+class SlowPages : public PageBuildersDouble
 {
 public:
-    void Get_oabt_main(qint16, const QString&) override {}
-    void Get_comd_main(qint16, const QString&) override {}
-    void Get_pop3_main(qint16, const QString&) override { step(); }
-    void Get_acal_main(qint16, const QString&) override {}
-    void Get_atsk_main(qint16, const QString&) override {}
-    void Get_acon_main(qint16, const QString&) override {}
-    void Get_anot_main(qint16, const QString&) override {}
-    void Get_ocal_main(qint16, const QString&) override {}
-    void Get_otsk_main(qint16, const QString&) override {}
-    void Get_onot_main(qint16, const QString&) override {}
-    void Get_ocon_main(qint16, const QString&) override {}
-    void Get_oeml_main(qint16, const QString&) override {}
-    void Get_ocon_mainB(qint16, const QString&, const QString&) override {}
-    bool ServeLaunchCommand(qint16, QString&, const QString&) override { return false; }
-    bool ServeMailbox(qint16, QString&, const QString&) override
+    std::function<void()> step;
+
+private:
+    bool buildFor(const Route& route, Kind kind, RouteCall&) override
     {
-        step();
+        if (qstrcmp(route.name, "pop3") == 0 && kind != Kind::Search)
+            step();
         return false;
     }
-    bool ServeAddMeeting(qint16, QString&, const QString&) override { return false; }
-    bool ServeAddTask(qint16, QString&, const QString&) override { return false; }
-    bool ServeAddContact(qint16, QString&, const QString&) override { return false; }
-    bool ServeAddNote(qint16, QString&, const QString&) override { return false; }
-    bool ServeCalendar(qint16, QString&, const QString&) override { return false; }
-    bool ServeTaskDetail(qint16, QString&, const QString&) override { return false; }
-    bool ServeNoteDetail(qint16, QString&, const QString&) override { return false; }
-    bool ServeContactDetail(qint16, QString&, const QString&) override { return false; }
-    bool ServeMailDetail(qint16, QString&, const QString&) override { return false; }
-
-    std::function<void()> step;
 };
 
 QByteArray request(const QByteArray& path)
@@ -118,7 +97,7 @@ void BatchedClosesTest::slowPageDoesNotHoldBackTheAnsweredPhones()
     EngineHarness harness;
     harness.writeSiteFile("index.wml", "deck");
     SlowPages pages;
-    harness.server.setPageBuilders(&pages);
+    harness.server.dispatcher().setPageBuilders(&pages);
     QueuedPhone answered(harness.port, request("/index.wml"));
     QueuedPhone slow(harness.port, request(path));
     QVERIFY(answered.sent && slow.sent);

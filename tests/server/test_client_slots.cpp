@@ -10,7 +10,8 @@ namespace {
 
 QString disconnected(EngineHarness& harness, int index, const QString& reason)
 {
-    return "Socket " + QString::number(index) + " (handle = " + QString::number(harness.server.socket(index).handle()) +
+    return "Socket " + QString::number(index) +
+           " (handle = " + QString::number(harness.server.connections().socket(index).handle()) +
            ") disconnected: " + reason;
 }
 
@@ -39,8 +40,8 @@ void ClientSlotsTest::connectionsOneAfterAnotherUseElementOne()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(harness.get("/"), okHeaders("text/vnd.wap.wml", 1) + "x");
     QCOMPARE(harness.loggedCount("127.0.0.1 Connected on Index 1, Active Clients: 1"), 3);
-    QCOMPARE(harness.server.LastSocketIndex, qint16(1));
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.server.connections().LastSocketIndex(), qint16(1));
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
 }
 
 void ClientSlotsTest::simultaneousConnectionsGrowTheTable()
@@ -52,7 +53,7 @@ void ClientSlotsTest::simultaneousConnectionsGrowTheTable()
     std::unique_ptr<QTcpSocket> second = harness.connectRaw();
     QVERIFY(harness.waitForTaken(2));
     // Still sending their requests: held apart, not yet counted.
-    QCOMPARE(harness.server.incompleteRequests(), 2);
+    QCOMPARE(harness.server.connections().incompleteRequests(), 2);
     QCOMPARE(harness.server.controls().caption, QString("Quillmoor Wap Server 1.7 [0 Clients]"));
     for (QTcpSocket* client : {first.get(), second.get()}) {
         client->write("GET / HTTP/1.1\r\nAccept: */*\r\n\r\n");
@@ -60,9 +61,9 @@ void ClientSlotsTest::simultaneousConnectionsGrowTheTable()
     }
     QCOMPARE(harness.get("/"), okHeaders("text/vnd.wap.wml", 1) + "x");
     QCOMPARE(harness.loggedCount("127.0.0.1 Connected on Index 1"), 2);
-    QCOMPARE(harness.server.LastSocketIndex, qint16(2));
-    QCOMPARE(harness.server.ClientSlots.size(), size_t(3));
-    QTRY_COMPARE_WITH_TIMEOUT(harness.server.ActiveClients, qint16(0), 5000);
+    QCOMPARE(harness.server.connections().LastSocketIndex(), qint16(2));
+    QCOMPARE(harness.server.connections().ClientSlots().size(), size_t(3));
+    QTRY_COMPARE_WITH_TIMEOUT(harness.server.connections().ActiveClients(), qint16(0), 5000);
 }
 
 // A connection counts against the limit once its request is complete: with
@@ -78,16 +79,16 @@ void ClientSlotsTest::clientLimitRefuses()
     SlowPhone second(harness.port);
     first.send("GET /big.bin HTTP/1.1\r\nAccept: */*\r\n\r\n");
     second.send("GET /big.bin HTTP/1.1\r\nAccept: */*\r\n\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(harness.server.ActiveClients, qint16(2), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.server.connections().ActiveClients(), qint16(2), 5000);
     std::unique_ptr<QTcpSocket> sending = harness.connectRaw();
     EngineHarness::sendPiece(*sending, "GET / HTTP/1.1\r\n");
     std::unique_ptr<QTcpSocket> third = harness.connectRaw();
     third->write("GET / HTTP/1.1\r\nAccept: */*\r\n\r\n");
     QCOMPARE(EngineHarness::readToClose(*third), QByteArray());
     QVERIFY(harness.logged("Maximum number of clients exceeded, dropping #4"));
-    QCOMPARE(harness.server.ActiveClients, qint16(2));
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(2));
     QCOMPARE(sending->state(), QAbstractSocket::ConnectedState);
-    QCOMPARE(harness.server.incompleteRequests(), 1);
+    QCOMPARE(harness.server.connections().incompleteRequests(), 1);
 }
 
 void ClientSlotsTest::peerClosingBeforeItsRequestIsDropped()
@@ -97,8 +98,8 @@ void ClientSlotsTest::peerClosingBeforeItsRequestIsDropped()
     QVERIFY(harness.waitForTaken(1));
     client->disconnectFromHost();
     QVERIFY(harness.waitForLog(disconnected(harness, 1, "Disconnect Event")));
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
-    QCOMPARE(harness.server.incompleteRequests(), 0);
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
+    QCOMPARE(harness.server.connections().incompleteRequests(), 0);
     QCOMPARE(harness.server.controls().caption, QString("Quillmoor Wap Server 1.7 [0 Clients]"));
 }
 
@@ -128,12 +129,12 @@ void ClientSlotsTest::unfinishedRequestsAreDroppedAfterTheBound()
     QTest::qWait(50);
     QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(harness.loggedCount("Client 1 requested"), 0);
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
-    QCOMPARE(harness.server.incompleteRequests(), 1);
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
+    QCOMPARE(harness.server.connections().incompleteRequests(), 1);
     harness.env.clock.advance(1);
     QCOMPARE(EngineHarness::readToClose(*client), QByteArray());
     QVERIFY(harness.logged(disconnected(harness, 1, "No complete request within 60 seconds")));
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
 }
 
 // The bound counts from the connection: ten phones that each send a header
@@ -149,14 +150,14 @@ void ClientSlotsTest::piecesDoNotRestartTheBound()
         tricklers.push_back(harness.connectRaw());
         EngineHarness::sendPiece(*tricklers.back(), "GET / HTTP/1.1\r\n");
     }
-    QTRY_COMPARE_WITH_TIMEOUT(harness.server.incompleteRequests(), 10, 5000);
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QTRY_COMPARE_WITH_TIMEOUT(harness.server.connections().incompleteRequests(), 10, 5000);
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
     QCOMPARE(harness.get("/"), okHeaders("text/vnd.wap.wml", 1) + "x");
     harness.env.clock.advance(40);
     for (const auto& client : tricklers)
         EngineHarness::sendPiece(*client, "Accept: */*\r\n");
     harness.env.clock.advance(19);
-    QCOMPARE(harness.server.incompleteRequests(), 10);
+    QCOMPARE(harness.server.connections().incompleteRequests(), 10);
     harness.env.clock.advance(1);
     for (const auto& client : tricklers)
         QCOMPARE(EngineHarness::readToClose(*client), QByteArray());
@@ -164,8 +165,8 @@ void ClientSlotsTest::piecesDoNotRestartTheBound()
     for (const QString& line : harness.lines)
         dropped += line.endsWith("disconnected: No complete request within 60 seconds") ? 1 : 0;
     QCOMPARE(dropped, 10);
-    QCOMPARE(harness.server.incompleteRequests(), 0);
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.server.connections().incompleteRequests(), 0);
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
 }
 
 // Slow connections from one address (an attack tool, a phone gone quiet)
@@ -175,20 +176,20 @@ void ClientSlotsTest::incompleteRequestsOfOneAddressMakeRoom()
 {
     EngineHarness harness;
     harness.writeSiteFile("index.wml", "x");
-    const int share = WapServer::maxIncompleteRequestsPerPeer;
+    const int share = PhoneConnections::maxIncompleteRequestsPerPeer;
     std::vector<std::unique_ptr<QTcpSocket>> slow;
     for (int i = 0; i < share; ++i) {
         slow.push_back(harness.connectRaw());
         slow.back()->write("GET / HTTP/1.1\r\nAccept: */*\r\n");
     }
-    QTRY_COMPARE_WITH_TIMEOUT(harness.server.incompleteRequests(), share, 10000);
-    const int oldestHandle = int(harness.server.socket(1).handle());
+    QTRY_COMPARE_WITH_TIMEOUT(harness.server.connections().incompleteRequests(), share, 10000);
+    const int oldestHandle = int(harness.server.connections().socket(1).handle());
     slow.push_back(harness.connectRaw());
     QCOMPARE(EngineHarness::readToClose(*slow.front()), QByteArray());
     QVERIFY(harness.logged("Socket 1 (handle = " + QString::number(oldestHandle) +
                            ") disconnected: Too many incomplete requests from 127.0.0.1"));
     QCOMPARE(harness.loggedCount("Socket "), 1);
-    QCOMPARE(harness.server.incompleteRequests(), share);
+    QCOMPARE(harness.server.connections().incompleteRequests(), share);
 
     std::unique_ptr<QTcpSocket> phone = harness.connectRaw("127.0.0.2");
     phone->write("GET / HTTP/1.1\r\nAccept: */*\r\n\r\n");
@@ -212,7 +213,7 @@ void ClientSlotsTest::peersOutsideTheAllowedListAreRefused()
         QCOMPARE(EngineHarness::readToClose(*stranger), QByteArray());
     }
     QCOMPARE(harness.loggedCount(refused), 1);
-    QCOMPARE(harness.server.LastSocketIndex, qint16(0));
+    QCOMPARE(harness.server.connections().LastSocketIndex(), qint16(0));
     harness.env.clock.advance(3599);
     QCOMPARE(EngineHarness::readToClose(*harness.connectRaw()), QByteArray());
     QCOMPARE(harness.loggedCount(refused), 1);

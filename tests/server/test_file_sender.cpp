@@ -65,12 +65,13 @@ void FileSenderTest::pausedAnswerResumesWithEveryByteOnce()
     QCOMPARE(received.size(), expected.size());
     QCOMPARE(QCryptographicHash::hash(received, QCryptographicHash::Sha256),
              QCryptographicHash::hash(expected, QCryptographicHash::Sha256));
-    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
-                               ") disconnected: Finished sending data"));
+    QVERIFY(
+        harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.connections().socket(1).handle()) +
+                           ") disconnected: Finished sending data"));
     QCOMPARE(harness.loggedCount("Client 1 requested"), 1);
     QCOMPARE(harness.loggedCount("Sending " + QString::number(size) + " bytes to client 1"), 1);
     QCOMPARE(FileTable::openCount(), 0);
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
 }
 
 void FileSenderTest::phoneThatStopsReadingIsDroppedAfterTheBound()
@@ -82,12 +83,13 @@ void FileSenderTest::phoneThatStopsReadingIsDroppedAfterTheBound()
     phone.send("GET /big.bin HTTP/1.1\r\nAccept: */*\r\n\r\n");
     QVERIFY(QTest::qWaitFor([&] { return harness.loggedCount(wouldBlockLine) >= 1; }, 10000));
     harness.env.clock.advance(59);
-    QCOMPARE(harness.server.ActiveClients, qint16(1));
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(1));
     harness.env.clock.advance(1);
-    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
-                               ") disconnected: The phone took no data for 60 seconds"));
+    QVERIFY(
+        harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.connections().socket(1).handle()) +
+                           ") disconnected: The phone took no data for 60 seconds"));
     QCOMPARE(FileTable::openCount(), 0);
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
 }
 
 // A phone on a narrow link that takes a little of the answer before each idle
@@ -103,10 +105,12 @@ void FileSenderTest::phoneTakingTheAnswerSlowlyIsBoundInTotal()
     QVERIFY(harness.waitForTaken(1));
     // The server's side of a narrow link holds little of the answer at a time.
     const int narrow = 4096;
-    QCOMPARE(::setsockopt(int(harness.server.socket(1).handle()), SOL_SOCKET, SO_SNDBUF, &narrow, sizeof narrow), 0);
+    QCOMPARE(::setsockopt(int(harness.server.connections().socket(1).handle()), SOL_SOCKET, SO_SNDBUF, &narrow,
+                          sizeof narrow),
+             0);
     phone.send("GET /big.bin HTTP/1.1\r\nAccept: */*\r\n\r\n");
-    const qint64 bound = WapServer::idleSeconds + size / WapServer::answerBytesPerSecond;
-    const QString dropped = "Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
+    const qint64 bound = PhoneConnections::idleSeconds + size / PhoneConnections::answerBytesPerSecond;
+    const QString dropped = "Socket 1 (handle = " + QString::number(harness.server.connections().socket(1).handle()) +
                             ") disconnected: The phone did not take the answer within " + QString::number(bound) +
                             " seconds";
     QByteArray received;
@@ -123,7 +127,7 @@ void FileSenderTest::phoneTakingTheAnswerSlowlyIsBoundInTotal()
     QVERIFY(received.size() < size);
     QCOMPARE(harness.loggedCount("The phone took no data"), 0);
     QCOMPARE(FileTable::openCount(), 0);
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
 }
 
 // The file loses its end while the answer waits for the phone: the answer
@@ -148,7 +152,7 @@ void FileSenderTest::fileShortenedWhileSendingEndsTheAnswer()
         },
         5000));
     QCOMPARE(FileTable::openCount(), 0);
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
 }
 
 QTEST_GUILESS_MAIN(FileSenderTest)

@@ -1,11 +1,11 @@
-// The text routines of the engine: percent decoding, the HTTP date, the
-// content-type table with the Accept check, and what a phone path may name.
+// The text routines of the engine: percent decoding, the content-type table
+// with the Accept check, and what a phone path may name.
 #include "server/content_types.h"
 #include "server/hex_decoding.h"
-#include "server/http_date.h"
 #include "server/request_paths.h"
 #include "server/request_text.h"
 #include "test_support.h"
+#include "wml/wml_pages.h"
 
 #include <QtTest>
 
@@ -18,8 +18,6 @@ private slots:
     void converthexaBytes();
     void requestText_data();
     void requestText();
-    void httpDate_data();
-    void httpDate();
     void contentTypes_data();
     void contentTypes();
     void acceptCheck_data();
@@ -28,6 +26,8 @@ private slots:
     void unsafePaths();
     void pageFileNames_data();
     void pageFileNames();
+    void fullPagePaths_data();
+    void fullPagePaths();
     void pageDirectoryJoin();
 };
 
@@ -99,28 +99,6 @@ void HttpTextTest::requestText()
     QFETCH(QString, asSent);
     QCOMPARE(RequestText::decoded(bytes), decoded);
     QCOMPARE(RequestText::asSent(bytes), asSent);
-}
-
-void HttpTextTest::httpDate_data()
-{
-    QTest::addColumn<QDateTime>("now");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("example") << QDateTime(QDate(2026, 12, 7), QTime(9, 5, 3), Qt::UTC)
-                             << "Mon, 07 Dec 2026 09:05:03 GMT";
-    QTest::newRow("sunday midnight") << QDateTime(QDate(2027, 1, 3), QTime(0, 0, 0), Qt::UTC)
-                                     << "Sun, 03 Jan 2027 00:00:00 GMT";
-    QTest::newRow("local time is converted")
-        << QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59), Qt::OffsetFromUTC, 7200) << "Tue, 30 Jun 2026 21:59:59 GMT";
-}
-
-void HttpTextTest::httpDate()
-{
-    QFETCH(QDateTime, now);
-    QFETCH(QString, text);
-    FakeClock clock(now);
-    setClock(&clock);
-    QCOMPARE(FormatHttpDate(), text);
-    setClock(nullptr);
 }
 
 void HttpTextTest::contentTypes_data()
@@ -234,7 +212,24 @@ void HttpTextTest::pageFileNames()
 {
     QFETCH(QString, path);
     QFETCH(bool, pageFile);
-    QCOMPARE(namesPageFile(path), pageFile);
+    QCOMPARE(RouteTable(wmlRoutes).namesPageFile(path), pageFile);
+}
+
+void HttpTextTest::fullPagePaths_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("with separator") << "/srv/wap/"
+                                    << "/srv/wap/ocon3.tmp";
+    QTest::newRow("without separator") << "/srv/wap"
+                                       << "/srv/wap/ocon3.tmp";
+}
+
+void HttpTextTest::fullPagePaths()
+{
+    QFETCH(QString, directory);
+    QFETCH(QString, path);
+    QCOMPARE(pageDirectoryFile(directory, QStringLiteral("/ocon3.tmp")), path);
 }
 
 void HttpTextTest::pageDirectoryJoin()

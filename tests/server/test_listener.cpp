@@ -1,4 +1,5 @@
 #include "base/settings.h"
+#include "client_slots_for_tests.h"
 #include "platform/net/socket_component.h"
 #include "program_session.h"
 #include "server/wap_server.h"
@@ -98,18 +99,18 @@ void ListenerTest::captionAndEnabledStates()
     QCOMPARE(server.controls().caption, title + " [Pause] [0 Clients]");
     server.setup().setLocalPort(QString::number(loaded.port));
 
-    server.cmdListen_Click();
+    server.listener().toggleListening();
     QVERIFY(server.isListening());
-    server.ActiveClients = 2;
+    ClientSlotsForTests::setActiveClients(server, 2);
     server.RefreshServerControls();
     QCOMPARE(server.controls().caption, title + " [2 Clients]");
     QCOMPARE(server.controls().listenCaption, QString("Stop WAP Server"));
     QVERIFY(!server.controls().setupEnabled);
     QVERIFY(server.controls().disconnectEnabled);
 
-    server.cmdListen_Click();
+    server.listener().toggleListening();
     QVERIFY(!server.isListening());
-    QCOMPARE(server.ActiveClients, qint16(2));
+    QCOMPARE(server.connections().ActiveClients(), qint16(2));
     QVERIFY(server.controls().disconnectEnabled);
     QCOMPARE(server.controls().caption, title + " [Pause] [2 Clients]");
 }
@@ -149,9 +150,9 @@ void ListenerTest::validationRefuses()
     loaded.server.setup().setMaxClients(maxClients);
     if (!port.isEmpty())
         loaded.server.setup().setLocalPort(port);
-    QSignalSpy focusClients(&loaded.server, &WapServer::maxClientsFocusRequested);
-    QSignalSpy focusPort(&loaded.server, &WapServer::portFocusRequested);
-    loaded.server.cmdListen_Click();
+    QSignalSpy focusClients(&loaded.server.listener(), &Listener::maxClientsFocusRequested);
+    QSignalSpy focusPort(&loaded.server.listener(), &Listener::portFocusRequested);
+    loaded.server.listener().toggleListening();
     QCOMPARE(loaded.server.isListening(), listens);
     if (message.isEmpty()) {
         QVERIFY(env.boxes.shown.empty());
@@ -162,17 +163,17 @@ void ListenerTest::validationRefuses()
     QCOMPARE(env.boxes.shown[0].icon, MsgIcon::Exclamation);
     QCOMPARE(focusClients.count() + focusPort.count(), 1);
     QVERIFY(loaded.server.controls().caption.contains(" [Pause]"));
-    QCOMPARE(loaded.server.listenFailure(), WapServer::ListenFailure::Setting);
+    QCOMPARE(loaded.server.listener().listenFailure(), Listener::ListenFailure::Setting);
 }
 
 void ListenerTest::maxClientsBelowActiveTakesActive()
 {
     TestEnvironment env;
     LoadedServer loaded(env);
-    loaded.server.ActiveClients = 3;
+    ClientSlotsForTests::setActiveClients(loaded.server, 3);
     loaded.server.setup().setMaxClients("1");
-    loaded.server.cmdListen_Click();
-    QCOMPARE(loaded.server.MaxClients, qint16(3));
+    loaded.server.listener().toggleListening();
+    QCOMPARE(loaded.server.connections().MaxClients(), qint16(3));
     QCOMPARE(loaded.server.setup().maxClients(), QString("3"));
 }
 
@@ -180,18 +181,18 @@ void ListenerTest::listensAndStops()
 {
     TestEnvironment env;
     LoadedServer loaded(env);
-    loaded.server.cmdListen_Click();
+    loaded.server.listener().toggleListening();
     QVERIFY(loaded.server.isListening());
     QTcpSocket phone;
     phone.connectToHost(QHostAddress::LocalHost, quint16(loaded.port));
     QVERIFY(phone.waitForConnected(2000));
     phone.write("GET / HTTP/1.1\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.server.incompleteRequests(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.server.connections().incompleteRequests(), 1, 2000);
     const QString log = loaded.server.log().text();
     QVERIFY(log.contains(" Listening on 127.0.0.1:" + QString::number(loaded.port) + "\r\n"));
-    QCOMPARE(loaded.server.listenFailure(), WapServer::ListenFailure::None);
+    QCOMPARE(loaded.server.listener().listenFailure(), Listener::ListenFailure::None);
 
-    loaded.server.cmdListen_Click();
+    loaded.server.listener().toggleListening();
     QVERIFY(!loaded.server.isListening());
     QVERIFY(loaded.server.log().text().endsWith(" Stopped listening\r\n"));
     QTcpSocket late;
@@ -209,16 +210,16 @@ void ListenerTest::secondListenOnSamePortIsRefused()
 {
     TestEnvironment env;
     LoadedServer first(env);
-    first.server.cmdListen_Click();
+    first.server.listener().toggleListening();
     QVERIFY(first.server.isListening());
 
     WapServer second;
     second.LoadSettings();
-    second.cmdListen_Click();
+    second.listener().toggleListening();
     QVERIFY(!second.isListening());
     QCOMPARE(env.boxes.texts(), QStringList{"Another application is already listening on this port"});
     QVERIFY(second.controls().caption.contains(" [Pause]"));
-    QCOMPARE(second.listenFailure(), WapServer::ListenFailure::Network);
+    QCOMPARE(second.listener().listenFailure(), Listener::ListenFailure::Network);
 }
 
 void ListenerTest::addressNotOfThisPcOffersDetected()
@@ -226,7 +227,7 @@ void ListenerTest::addressNotOfThisPcOffersDetected()
     TestEnvironment env;
     LoadedServer loaded(env);
     loaded.server.setup().setLocalAddress("192.0.2.77");
-    loaded.server.cmdListen_Click();
+    loaded.server.listener().toggleListening();
     QVERIFY(!loaded.server.isListening());
     QCOMPARE(env.boxes.texts(), QStringList{"IP address not used by this PC.   Detected IP address is:127.0.0.1"});
     QCOMPARE(loaded.server.setup().localAddress(), QString("127.0.0.1"));
@@ -250,7 +251,7 @@ void ListenerTest::addressOfTheRunIsShownNeverStored()
     server.setup().setLocalAddress("127.0.0.1");
     QCOMPARE(ReadSetting("Main", "Local_Address"), QString("192.0.2.77"));
 
-    server.cmdListen_Click();
+    server.listener().toggleListening();
     server.setup().setLocalAddress("127.0.0.2");
     QCOMPARE(ReadSetting("Main", "Local_Address"), QString("127.0.0.2"));
 }
@@ -265,14 +266,14 @@ void ListenerTest::lowPortWithoutRightNamesPortAndRemedy()
     TestEnvironment env;
     LoadedServer loaded(env);
     loaded.server.setup().setLocalPort("81");
-    loaded.server.cmdListen_Click();
+    loaded.server.listener().toggleListening();
     QVERIFY(!loaded.server.isListening());
     QCOMPARE(env.boxes.texts(),
              QStringList{"Port 81 is below 1024 and needs the right to bind low ports, which this user lacks: choose a "
                          "port above 1023 in the main window (Local_Port in the settings file), or see the manual "
                          "page (man quillmoor_wap)"});
     QCOMPARE(env.boxes.shown[0].icon, MsgIcon::Exclamation);
-    QCOMPARE(loaded.server.listenFailure(), WapServer::ListenFailure::Setting);
+    QCOMPARE(loaded.server.listener().listenFailure(), Listener::ListenFailure::Setting);
     QVERIFY(!loaded.server.log().text().contains("Listening on"));
 }
 
@@ -281,9 +282,9 @@ void ListenerTest::pageDirectoryMustExistAndNotBeRoot()
     TestEnvironment env;
     LoadedServer loaded(env);
     loaded.server.setup().setPageDirectory(env.path("nowhere/"));
-    loaded.server.cmdListen_Click();
+    loaded.server.listener().toggleListening();
     loaded.server.setup().setPageDirectory("/");
-    loaded.server.cmdListen_Click();
+    loaded.server.listener().toggleListening();
     QVERIFY(!loaded.server.isListening());
     QCOMPARE(env.boxes.texts(), (QStringList{"The WAP page directory does not exist: " + env.path("nowhere/"),
                                              "The WAP page directory must not be the root of the file system."}));

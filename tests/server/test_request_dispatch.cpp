@@ -3,10 +3,12 @@
 #include "deck_check.h"
 #include "engine_harness.h"
 
+#include "client_slots_for_tests.h"
+#include "page_builders_double.h"
 #include "platform/net/socket_component.h"
-#include "server/page_builders.h"
 
 #include <stdexcept>
+#include <sys/socket.h>
 
 namespace {
 
@@ -18,48 +20,50 @@ struct BuilderCall
     QString parameters;
 };
 
-// Records every call and writes a small deck naming the routine into the page
-// file, as the real builders do; it can also fail, throw, end the dispatch,
-// or run a step in the middle of the call.
-class RecordingBuilders : public PageBuilders
+// The name of every routine of the route table, as the program's code calls it.
+QString routineName(RouteRoutine routine)
+{
+    static const std::pair<const char*, RouteRoutine> names[] = {
+        {"Get_oabt_main", wmlRoutine<&WmlPages::Get_oabt_main>},
+        {"Get_comd_main", wmlRoutine<&WmlPages::Get_comd_main>},
+        {"Get_pop3_main", wmlRoutine<&WmlPages::Get_pop3_main>},
+        {"Get_acal_main", wmlRoutine<&WmlPages::Get_acal_main>},
+        {"Get_atsk_main", wmlRoutine<&WmlPages::Get_atsk_main>},
+        {"Get_acon_main", wmlRoutine<&WmlPages::Get_acon_main>},
+        {"Get_anot_main", wmlRoutine<&WmlPages::Get_anot_main>},
+        {"Get_ocal_main", wmlRoutine<&WmlPages::Get_ocal_main>},
+        {"Get_otsk_main", wmlRoutine<&WmlPages::Get_otsk_main>},
+        {"Get_onot_main", wmlRoutine<&WmlPages::Get_onot_main>},
+        {"Get_ocon_main", wmlRoutine<&WmlPages::Get_ocon_main>},
+        {"Get_oeml_main", wmlRoutine<&WmlPages::Get_oeml_main>},
+        {"Get_ocon_mainB", wmlRoutine<&WmlPages::Get_ocon_mainB>},
+        {"ServeLaunchCommand", wmlRoutine<&WmlPages::ServeLaunchCommand>},
+        {"ServeMailbox", wmlRoutine<&WmlPages::ServeMailbox>},
+        {"ServeAddMeeting", wmlRoutine<&WmlPages::ServeAddMeeting>},
+        {"ServeAddTask", wmlRoutine<&WmlPages::ServeAddTask>},
+        {"ServeAddContact", wmlRoutine<&WmlPages::ServeAddContact>},
+        {"ServeAddNote", wmlRoutine<&WmlPages::ServeAddNote>},
+        {"ServeCalendar", wmlRoutine<&WmlPages::ServeCalendar>},
+        {"ServeTaskDetail", wmlRoutine<&WmlPages::ServeTaskDetail>},
+        {"ServeNoteDetail", wmlRoutine<&WmlPages::ServeNoteDetail>},
+        {"ServeContactDetail", wmlRoutine<&WmlPages::ServeContactDetail>},
+        {"ServeMailDetail", wmlRoutine<&WmlPages::ServeMailDetail>},
+    };
+    for (const auto& [name, named] : names) {
+        if (named == routine)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("an unnamed routine");
+}
+
+// Records every call of the program's route table and writes a small deck
+// naming the routine into the page file, as the real builders do; it can
+// also fail, throw, end the dispatch (a handler), or run a step in the
+// middle of the call.
+class RecordingBuilders : public PageBuildersDouble
 {
 public:
     explicit RecordingBuilders(WapServer& server) : m_server(server) {}
-
-    void Get_oabt_main(qint16 index, const QString& pageFile) override { card("Get_oabt_main", index, pageFile); }
-    void Get_comd_main(qint16 index, const QString& pageFile) override { card("Get_comd_main", index, pageFile); }
-    void Get_pop3_main(qint16 index, const QString& pageFile) override { card("Get_pop3_main", index, pageFile); }
-    void Get_acal_main(qint16 index, const QString& pageFile) override { card("Get_acal_main", index, pageFile); }
-    void Get_atsk_main(qint16 index, const QString& pageFile) override { card("Get_atsk_main", index, pageFile); }
-    void Get_acon_main(qint16 index, const QString& pageFile) override { card("Get_acon_main", index, pageFile); }
-    void Get_anot_main(qint16 index, const QString& pageFile) override { card("Get_anot_main", index, pageFile); }
-    void Get_ocal_main(qint16 index, const QString& pageFile) override { card("Get_ocal_main", index, pageFile); }
-    void Get_otsk_main(qint16 index, const QString& pageFile) override { card("Get_otsk_main", index, pageFile); }
-    void Get_onot_main(qint16 index, const QString& pageFile) override { card("Get_onot_main", index, pageFile); }
-    void Get_ocon_main(qint16 index, const QString& pageFile) override { card("Get_ocon_main", index, pageFile); }
-    void Get_oeml_main(qint16 index, const QString& pageFile) override { card("Get_oeml_main", index, pageFile); }
-    void Get_ocon_mainB(qint16 index, const QString& pageFile, const QString& parameters) override
-    {
-        build({"Get_ocon_mainB", index, pageFile, parameters}, m_server.pageFilePath(pageFile));
-    }
-
-    bool ServeLaunchCommand(qint16 i, QString& f, const QString& q) override
-    {
-        return serve("ServeLaunchCommand", i, f, q);
-    }
-    bool ServeMailbox(qint16 i, QString& f, const QString& q) override { return serve("ServeMailbox", i, f, q); }
-    bool ServeAddMeeting(qint16 i, QString& f, const QString& q) override { return serve("ServeAddMeeting", i, f, q); }
-    bool ServeAddTask(qint16 i, QString& f, const QString& q) override { return serve("ServeAddTask", i, f, q); }
-    bool ServeAddContact(qint16 i, QString& f, const QString& q) override { return serve("ServeAddContact", i, f, q); }
-    bool ServeAddNote(qint16 i, QString& f, const QString& q) override { return serve("ServeAddNote", i, f, q); }
-    bool ServeCalendar(qint16 i, QString& f, const QString& q) override { return serve("ServeCalendar", i, f, q); }
-    bool ServeTaskDetail(qint16 i, QString& f, const QString& q) override { return serve("ServeTaskDetail", i, f, q); }
-    bool ServeNoteDetail(qint16 i, QString& f, const QString& q) override { return serve("ServeNoteDetail", i, f, q); }
-    bool ServeContactDetail(qint16 i, QString& f, const QString& q) override
-    {
-        return serve("ServeContactDetail", i, f, q);
-    }
-    bool ServeMailDetail(qint16 i, QString& f, const QString& q) override { return serve("ServeMailDetail", i, f, q); }
 
     static QByteArray deckOf(const QString& routine)
     {
@@ -73,29 +77,24 @@ public:
     std::function<void()> during;
 
 private:
-    void card(const char* routine, qint16 index, const QString& pageFile)
+    bool buildFor(const Route& route, Kind kind, RouteCall& call) override
     {
-        build({routine, index, pageFile, QString()}, m_server.pageFilePath(pageFile));
-    }
-    bool serve(const char* routine, qint16 index, QString& pageFile, const QString& query)
-    {
-        const BuilderCall call{routine, index, pageFile, query};
-        pageFile = m_server.pageFilePath(pageFile);
-        build(call, pageFile);
-        return handlerResult;
-    }
-    void build(const BuilderCall& call, const QString& pagePath)
-    {
-        calls.push_back(call);
+        const RouteRoutine routine = kind == Kind::Card      ? route.card
+                                     : kind == Kind::Handler ? route.handler
+                                                             : route.search;
+        calls.push_back({routineName(routine), call.index, call.pageFile, call.parameters});
+        if (kind == Kind::Handler)
+            call.pageFile = m_server.pageFilePath(call.pageFile);
         if (during)
             during();
         if (throws)
             throw std::runtime_error("Outlook not available");
-        if (!writes)
-            return;
-        QFile file(pagePath);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(deckOf(call.routine));
+        if (writes) {
+            QFile file(m_server.pageFilePath(calls.back().pageFile));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(deckOf(calls.back().routine));
+        }
+        return kind == Kind::Handler && handlerResult;
     }
 
     WapServer& m_server;
@@ -103,7 +102,7 @@ private:
 
 struct DispatchHarness : EngineHarness
 {
-    DispatchHarness() : builders(server) { server.setPageBuilders(&builders); }
+    DispatchHarness() : builders(server) { server.dispatcher().setPageBuilders(&builders); }
     RecordingBuilders builders;
 
     QByteArray request(const QByteArray& text)
@@ -145,7 +144,10 @@ private slots:
     void pageFileCarriesTheSlotIndex();
     void handlerThatEndsTheDispatchLeavesNoPageFile();
     void notSupportedCardDiscardsThePageFile();
+    void slotReusedDuringHandlerGetsNoStrangeAnswer_data();
     void slotReusedDuringHandlerGetsNoStrangeAnswer();
+    void handlerMeetsAnEarlierAnswer_data();
+    void handlerMeetsAnEarlierAnswer();
 };
 
 void RequestDispatchTest::getRoutes_data()
@@ -396,8 +398,9 @@ void RequestDispatchTest::handlerThatEndsTheDispatchLeavesNoPageFile()
     QCOMPARE(client->readAll(), QByteArray());
     QCOMPARE(harness.loggedCount("Sending"), 0);
     client->disconnectFromHost();
-    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
-                               ") disconnected: Disconnect Event"));
+    QVERIFY(
+        harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.connections().socket(1).handle()) +
+                           ") disconnected: Disconnect Event"));
     QVERIFY(!QFile::exists(harness.sitePath("ocal1.tmp")));
 }
 
@@ -410,22 +413,33 @@ void RequestDispatchTest::notSupportedCardDiscardsThePageFile()
     QVERIFY(QFile::exists(harness.sitePath("nosupport.wml")));
 }
 
+void RequestDispatchTest::slotReusedDuringHandlerGetsNoStrangeAnswer_data()
+{
+    QTest::addColumn<int>("stateBefore");
+    QTest::newRow("fresh slot") << int(ClientSlot::Idle);
+    QTest::newRow("an earlier header block without a file") << int(ClientSlot::HeaderReadyNoFile);
+}
+
 // While a handler lets events run, its phone is dropped and a new phone takes
-// the slot: the old answer reaches nobody, the new phone gets its own.
+// the slot: the old answer (an error text the slot owed included) reaches
+// nobody, the new phone gets its own.
 void RequestDispatchTest::slotReusedDuringHandlerGetsNoStrangeAnswer()
 {
+    QFETCH(int, stateBefore);
     DispatchHarness harness;
     harness.writeSiteFile("index.wml", "new phone's page");
     std::unique_ptr<QTcpSocket> second;
     harness.builders.during = [&] {
         harness.builders.during = nullptr;
         harness.env.boxes.answers.push_back(MsgAnswer::Yes);
-        harness.server.cmdDisconnect_Click();
+        harness.server.disconnectAllClients();
         second = harness.connectRaw();
         if (!harness.waitForTaken(1))
             qWarning("the second phone was not taken");
     };
     std::unique_ptr<QTcpSocket> first = harness.connectRaw();
+    QVERIFY(harness.waitForTaken(1));
+    ClientSlotsForTests::of(harness.server)[1].RequestState = qint16(stateBefore);
     first->write("GET /pop3?caltp=1&pin=1 HTTP/1.1\r\nAccept: */*\r\n\r\n");
     QCOMPARE(EngineHarness::readToClose(*first), QByteArray());
     QVERIFY(second);
@@ -436,6 +450,70 @@ void RequestDispatchTest::slotReusedDuringHandlerGetsNoStrangeAnswer()
 
     second->write("GET / HTTP/1.1\r\nAccept: */*\r\n\r\n");
     QCOMPARE(EngineHarness::readToClose(*second), okHeaders("text/vnd.wap.wml", 16) + "new phone's page");
+}
+
+void RequestDispatchTest::handlerMeetsAnEarlierAnswer_data()
+{
+    QTest::addColumn<int>("stateBefore");
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<int>("stateAfter");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QByteArray>("errorText");
+    const QByteArray text = FileSender::pageNotAvailableText;
+    QTest::newRow("fresh slot") << 0 << false << 0 << 9 << QByteArray();
+    QTest::newRow("header with file") << 1 << false << 3 << 1 << QByteArray();
+    QTest::newRow("header without file") << 2 << false << 4 << 0 << text;
+    QTest::newRow("error text cannot be written") << 2 << true << 4 << 0 << text;
+    QTest::newRow("sending is left") << 3 << false << 3 << 9 << QByteArray();
+    // The text goes on from the slot's Position, as an interrupted write does.
+    QTest::newRow("error text state is left") << 4 << false << 4 << 9 << text.mid(9);
+}
+
+// A page handler's request on a slot whose earlier answer already has its
+// header block: before the handler runs, an answer with a file goes on to
+// sending (state 1 to 3, Position 1) and one without to its error text
+// (state 2 to 4, Position 0); after it, the error text of state 4 goes to the
+// phone ahead of the new answer, and when it cannot be written the dispatch
+// ends with nothing more sent.
+void RequestDispatchTest::handlerMeetsAnEarlierAnswer()
+{
+    QFETCH(int, stateBefore);
+    QFETCH(bool, writeFails);
+    QFETCH(int, stateAfter);
+    QFETCH(int, position);
+    QFETCH(QByteArray, errorText);
+    DispatchHarness harness;
+    std::unique_ptr<QTcpSocket> others[] = {harness.connectRaw(), harness.connectRaw()};
+    std::unique_ptr<QTcpSocket> phone = harness.connectRaw();
+    QVERIFY(harness.waitForTaken(3));
+    ClientSlot& slot = ClientSlotsForTests::of(harness.server)[3];
+    slot.RequestState = qint16(stateBefore);
+    slot.Position = 9;
+    int stateDuring = -1;
+    qint64 positionDuring = -1;
+    harness.builders.during = [&] {
+        stateDuring = ClientSlotsForTests::of(harness.server)[3].RequestState;
+        positionDuring = ClientSlotsForTests::of(harness.server)[3].Position;
+        if (writeFails)
+            ::shutdown(int(harness.server.connections().socket(3).handle()), SHUT_WR);
+    };
+    phone->write("GET /otsk?caltp=01 HTTP/1.1\r\nAccept: text/vnd.wap.wml\r\n\r\n");
+    const QByteArray received = EngineHarness::readToClose(*phone);
+
+    QCOMPARE(harness.builders.calls.size(), size_t(1));
+    QCOMPARE(harness.builders.calls.front().index, qint16(3));
+    QCOMPARE(stateDuring, stateAfter);
+    QCOMPARE(positionDuring, position);
+    if (writeFails) {
+        QCOMPARE(received, QByteArray());
+        QCOMPARE(harness.loggedCount("Sending"), 0);
+        QCOMPARE(harness.loggedCount(
+                     "Socket 3 (handle = " + QString::number(harness.server.connections().socket(3).handle()) +
+                     ") disconnected: Error occurred during request state #4: Error #"),
+                 1);
+    } else {
+        QCOMPARE(received, errorText + deckAnswer("ServeTaskDetail"));
+    }
 }
 
 QTEST_GUILESS_MAIN(RequestDispatchTest)

@@ -79,7 +79,7 @@ void RequestEngineTest::rootAnswersIndexWithItsLog()
     const QByteArray deck = "<?xml version=\"1.0\"?>\r\n<wml><card><p>Hi</p></card></wml>\r\n";
     harness.writeSiteFile("index.wml", deck);
     QCOMPARE(harness.get("/"), okHeaders("text/vnd.wap.wml", deck.size()) + deck);
-    const int handle = int(harness.server.socket(1).handle());
+    const int handle = int(harness.server.connections().socket(1).handle());
     const QStringList expected{
         "127.0.0.1 Connected on Index 1, Active Clients: 1",
         "Client 1 requested /index.wml",
@@ -87,7 +87,7 @@ void RequestEngineTest::rootAnswersIndexWithItsLog()
         "Socket 1 (handle = " + QString::number(handle) + ") disconnected: Finished sending data",
     };
     QTRY_COMPARE_WITH_TIMEOUT(harness.lines.mid(harness.lines.size() - 4), expected, 5000);
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
 }
 
 void RequestEngineTest::staticAnswers_data()
@@ -151,8 +151,9 @@ void RequestEngineTest::staticAnswers()
     std::unique_ptr<QTcpSocket> client = harness.connectRaw();
     client->write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: " + accept + "\r\n\r\n");
     QCOMPARE(EngineHarness::readToClose(*client), answer);
-    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
-                               ") disconnected: Finished sending data"));
+    QVERIFY(
+        harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.connections().socket(1).handle()) +
+                           ") disconnected: Finished sending data"));
     if (answer.startsWith("HTTP/1.1 404") && file.isEmpty())
         QVERIFY(
             harness.logged("File Availability Error: No such file or directory  #: 2 on client 127.0.0.1 at BYTE 0"));
@@ -171,7 +172,7 @@ void RequestEngineTest::noAcceptOnFreshSlotGetsCard()
     QCOMPARE(harness.get("/index.wml", acceptArguments("text/vnd.wap.wml")), okHeaders("text/vnd.wap.wml", 1) + "x");
     QCOMPARE(harness.get("/index.wml", {"-H", "Accept:"}),
              okHeaders("text/vnd.wap.wml", notSupportedCard.size()) + notSupportedCard);
-    QCOMPARE(harness.server.LastSocketIndex, qint16(1));
+    QCOMPARE(harness.server.connections().LastSocketIndex(), qint16(1));
 }
 
 // The card cannot be written (a folder holds its name): the answer is 404.
@@ -356,11 +357,12 @@ void RequestEngineTest::refusedRequests()
         QVERIFY(headers.contains("\r\nContent-Length: " + QByteArray::number(bodyOf(answer).size()) + "\r\n"));
         QVERIFY_WELL_FORMED_DECK(bodyOf(answer));
     }
-    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
-                               ") disconnected: " + reason));
+    QVERIFY(
+        harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.connections().socket(1).handle()) +
+                           ") disconnected: " + reason));
     QCOMPARE(harness.lines.size(), before + 1);
-    QCOMPARE(harness.server.ActiveClients, qint16(0));
-    QCOMPARE(harness.server.incompleteRequests(), 0);
+    QCOMPARE(harness.server.connections().ActiveClients(), qint16(0));
+    QCOMPARE(harness.server.connections().incompleteRequests(), 0);
 }
 
 // A phone that keeps its connection open after the refusal is dropped two
@@ -377,10 +379,11 @@ void RequestEngineTest::refusedConnectionDrainsForTwoSecondsAtMost()
     QTest::qWait(50);
     harness.env.clock.advance(1);
     QTest::qWait(50);
-    QVERIFY(harness.server.socket(1).isConnected());
+    QVERIFY(harness.server.connections().socket(1).isConnected());
     harness.env.clock.advance(1);
-    QVERIFY(harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.socket(1).handle()) +
-                               ") disconnected: 501 Not Implemented: the method OPTIONS"));
+    QVERIFY(
+        harness.waitForLog("Socket 1 (handle = " + QString::number(harness.server.connections().socket(1).handle()) +
+                           ") disconnected: 501 Not Implemented: the method OPTIONS"));
 }
 
 // A client that asks leave to send its form gets "100 Continue" as soon as
@@ -639,7 +642,7 @@ void RequestEngineTest::ownFilesAreNeverAnswered()
         file.write("private");
     }
     QFile::link(env->settingsFile(), env->path("link.txt"));
-    harness.server.applyTraceOptions(false, 0, env->path("trace.log"));
+    harness.server.listener().applyTraceOptions(false, 0, env->path("trace.log"));
     const QByteArray answer = harness.get(path, {"--path-as-is"});
     if (answered) {
         QCOMPARE(answer, okHeaders("text/vnd.wap.wml", 7) + "private");

@@ -2,6 +2,7 @@
 // WML compiler, and the main menu links every dynamic path.
 #include "deck_check.h"
 #include "engine_harness.h"
+#include "wml/wml_pages.h"
 
 #include <QRegularExpression>
 
@@ -59,10 +60,13 @@ void SiteDecksTest::mainMenuLinksEveryDynamicPath()
     const QString text = QString::fromUtf8(deck.readAll());
     QVERIFY(text.startsWith("<?xml version=\"1.0\"?>\r\n<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" "
                             "\"http://www.wapforum.org/DTD/wml_1.1.xml\">\r\n<wml>"));
-    for (const char* path :
-         {"/ocon", "/oeml", "/otsk", "/onot", "/ocal", "/acal", "/acon", "/anot", "/atsk", "/comd", "/pop3", "/oabt"}) {
+    // Every route of the table that answers a card; the picture is shown by the decks that want it.
+    for (const Route& route : wmlRoutes) {
+        if (route.picture)
+            continue;
+        const QString path = QLatin1Char('/') + QLatin1String(route.name);
         const QRegularExpression link("<a href=\"" + QRegularExpression::escape(path) + "\">([^<]{1,14})</a>");
-        QVERIFY2(link.match(text).hasMatch(), path);
+        QVERIFY2(link.match(text).hasMatch(), route.name);
     }
 }
 

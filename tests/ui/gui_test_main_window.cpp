@@ -531,10 +531,10 @@ void MainWindowTest::traceCancelRestoresAndOkSendsToListener()
     trace.TraceParams(tracing, level, file);
     QVERIFY(!tracing);
     QCOMPARE(level, qint16(4));
-    w.server.applyTraceOptions(tracing, level, file);
-    QCOMPARE(w.server.socket(0).trace().level(), 4);
-    QCOMPARE(w.server.socket(0).trace().file(), env.path("trace.log"));
-    QVERIFY(!w.server.socket(0).trace().enabled());
+    w.server.listener().applyTraceOptions(tracing, level, file);
+    QCOMPARE(w.server.connections().socket(0).trace().level(), 4);
+    QCOMPARE(w.server.connections().socket(0).trace().file(), env.path("trace.log"));
+    QVERIFY(!w.server.connections().socket(0).trace().enabled());
 }
 
 void MainWindowTest::aboutShowsVersionLine()

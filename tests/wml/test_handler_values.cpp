@@ -19,8 +19,6 @@ private slots:
     void accountNumbers();
     void searchLetters_data();
     void searchLetters();
-    void fullPagePaths_data();
-    void fullPagePaths();
     void mailboxPins_data();
     void mailboxPins();
 };
@@ -234,23 +232,6 @@ void TestHandlerValues::searchLetters()
     QFETCH(QString, request);
     QFETCH(QString, letters);
     QCOMPARE(HandlerValues::searchLetters(request), letters);
-}
-
-void TestHandlerValues::fullPagePaths_data()
-{
-    QTest::addColumn<QString>("directory");
-    QTest::addColumn<QString>("path");
-    QTest::newRow("with separator") << "/srv/wap/"
-                                    << "/srv/wap/ocon3.tmp";
-    QTest::newRow("without separator") << "/srv/wap"
-                                       << "/srv/wap/ocon3.tmp";
-}
-
-void TestHandlerValues::fullPagePaths()
-{
-    QFETCH(QString, directory);
-    QFETCH(QString, path);
-    QCOMPARE(fullPagePath(directory, QStringLiteral("/ocon3.tmp")), path);
 }
 
 void TestHandlerValues::mailboxPins_data()

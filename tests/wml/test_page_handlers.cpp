@@ -1,5 +1,5 @@
 // The eleven page handlers: which routine each calls with which values, the
-// slot's state steps, the containment of errors and the mailbox PIN check.
+// containment of errors and the mailbox PIN check.
 
 #include "base/pin_guard.h"
 #include "wml_fixture.h"
@@ -14,9 +14,8 @@ private slots:
     void callsTheRoutineOfItsRoute_data();
     void callsTheRoutineOfItsRoute();
     void pagePathWithoutTrailingSeparator();
+    void pagePathIsTheFileTheSenderOpens();
     void twoSlotsTwoPageFiles();
-    void stateSteps_data();
-    void stateSteps();
     void containment_data();
     void containment();
     void withoutRoutinesTheAnswerIsAnErrorCard();
@@ -113,10 +112,10 @@ void TestPageHandlers::callsTheRoutineOfItsRoute()
     QFETCH(QString, routine);
     QFETCH(QStringList, arguments);
     PagesFixture fixture;
-    fixture.server.ClientSlots[2].Serial = 77;
+    ClientSlotsForTests::of(fixture.server)[2].Serial = 77;
     bool pageFileOpenDuringCall = false;
     fixture.routines.during = [&] {
-        pageFileOpenDuringCall = FileTable::file(fixture.server.ClientSlots[2].FileNumber) != nullptr;
+        pageFileOpenDuringCall = FileTable::file(fixture.server.connections().ClientSlots()[2].FileNumber) != nullptr;
     };
     QString pageFile = QStringLiteral("/xxxx2.tmp");
 
@@ -134,10 +133,9 @@ void TestPageHandlers::callsTheRoutineOfItsRoute()
         QCOMPARE(call.request.index, qint16(2));
         QCOMPARE(call.request.serial, quint32(77));
     }
-    QCOMPARE(fixture.server.ClientSlots[2].FileNumber, qint16(0));
+    QCOMPARE(fixture.server.connections().ClientSlots()[2].FileNumber, qint16(0));
     QCOMPARE(FileTable::openCount(), 0);
     QVERIFY(fixture.bytes(QStringLiteral("/xxxx2.tmp")).endsWith("</wml>\r\n"));
-    QVERIFY(fixture.written.empty());
 }
 
 void TestPageHandlers::pagePathWithoutTrailingSeparator()
@@ -147,6 +145,19 @@ void TestPageHandlers::pagePathWithoutTrailingSeparator()
     QString pageFile = QStringLiteral("/ocal1.tmp");
     fixture.pages.ServeCalendar(1, pageFile, QStringLiteral("caltp=D&dat=01/02"));
     QCOMPARE(pageFile, fixture.site.path() + QStringLiteral("/ocal1.tmp"));
+    QVERIFY(fixture.exists(QStringLiteral("/ocal1.tmp")));
+}
+
+// The page directory box may hold blanks around the folder: the handler
+// writes its page where the sender looks for it.
+void TestPageHandlers::pagePathIsTheFileTheSenderOpens()
+{
+    PagesFixture fixture;
+    fixture.server.setup().setPageDirectory(QStringLiteral(" ") + fixture.site.path() + QStringLiteral("/ "));
+    QString pageFile = QStringLiteral("/ocal1.tmp");
+    fixture.pages.ServeCalendar(1, pageFile, QStringLiteral("caltp=D&dat=01/02"));
+    QCOMPARE(pageFile, fixture.site.path() + QStringLiteral("/ocal1.tmp"));
+    QCOMPARE(pageFile, fixture.server.pageFilePath(QStringLiteral("/ocal1.tmp")));
     QVERIFY(fixture.exists(QStringLiteral("/ocal1.tmp")));
 }
 
@@ -160,50 +171,6 @@ void TestPageHandlers::twoSlotsTwoPageFiles()
     QCOMPARE(fixture.siteFiles(), (QStringList{"ocal1.tmp", "ocal2.tmp"}));
     QVERIFY(fixture.bytes(QStringLiteral("/ocal1.tmp")).contains("D|01/02/2026"));
     QVERIFY(fixture.bytes(QStringLiteral("/ocal2.tmp")).contains("M|03/04/2026"));
-}
-
-void TestPageHandlers::stateSteps_data()
-{
-    QTest::addColumn<int>("stateBefore");
-    QTest::addColumn<int>("writeResult");
-    QTest::addColumn<int>("stateAfter");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<bool>("errorTextWritten");
-    QTest::addColumn<bool>("result");
-    QTest::newRow("fresh slot") << 0 << 0 << 0 << 9 << false << false;
-    QTest::newRow("header with file") << 1 << 0 << 3 << 1 << false << false;
-    QTest::newRow("header without file") << 2 << 37 << 4 << 0 << true << false;
-    QTest::newRow("error text cannot be written") << 2 << -1 << 4 << 0 << true << true;
-    QTest::newRow("sending is left") << 3 << 0 << 3 << 9 << false << false;
-    QTest::newRow("error text state is left") << 4 << 0 << 4 << 9 << true << false;
-}
-
-void TestPageHandlers::stateSteps()
-{
-    QFETCH(int, stateBefore);
-    QFETCH(int, writeResult);
-    QFETCH(int, stateAfter);
-    QFETCH(int, position);
-    QFETCH(bool, errorTextWritten);
-    QFETCH(bool, result);
-    PagesFixture fixture;
-    ClientSlot& slot = fixture.server.ClientSlots[3];
-    slot.RequestState = qint16(stateBefore);
-    slot.Position = 9;
-    fixture.writeResult = writeResult;
-    QString pageFile = QStringLiteral("/otsk3.tmp");
-
-    QCOMPARE(fixture.pages.ServeTaskDetail(3, pageFile, QStringLiteral("caltp=01")), result);
-
-    QCOMPARE(int(slot.RequestState), stateAfter);
-    QCOMPARE(slot.Position, position);
-    if (errorTextWritten) {
-        QCOMPARE(fixture.written.size(), size_t(1));
-        QCOMPARE(fixture.written.front().first, qint16(3));
-        QCOMPARE(fixture.written.front().second, QByteArrayLiteral("Error 404: The Page is not available."));
-    } else {
-        QVERIFY(fixture.written.empty());
-    }
 }
 
 // A routine that fails, before writing or part-way, is answered with a whole
@@ -236,7 +203,7 @@ void TestPageHandlers::containment()
     if (!deck.isEmpty())
         QCOMPARE(fixture.bytes(QStringLiteral("/acal1.tmp")), deck);
     QVERIFY_WELL_FORMED_DECK(fixture.bytes(QStringLiteral("/acal1.tmp")));
-    QCOMPARE(fixture.server.ClientSlots[1].FileNumber, qint16(0));
+    QCOMPARE(fixture.server.connections().ClientSlots()[1].FileNumber, qint16(0));
     QCOMPARE(FileTable::openCount(), 0);
     QCOMPARE(fixture.server.log().text().contains(QStringLiteral("/acal1.tmp not completed")), logged);
 }
@@ -247,9 +214,9 @@ void TestPageHandlers::withoutRoutinesTheAnswerIsAnErrorCard()
     QTemporaryDir site;
     WapServer server;
     server.setup().setPageDirectory(site.path() + QLatin1Char('/'));
-    server.ClientSlots.resize(2);
+    ClientSlotsForTests::of(server).resize(2);
     PinGuard pins;
-    WmlPages pages(server, pins, nullptr, nullptr, nullptr, [](qint16, const QByteArray&) { return 0; });
+    WmlPages pages(server, pins, nullptr, nullptr, nullptr);
     QString pageFile = QStringLiteral("/oeml1.tmp");
     QCOMPARE(pages.ServeMailDetail(1, pageFile, QStringLiteral("caltp=01")), false);
     QFile deck(site.filePath(QStringLiteral("oeml1.tmp")));
@@ -274,11 +241,12 @@ void TestPageHandlers::oldPageFileNeverAnswers()
 void TestPageHandlers::connectionClosedDuringTheRoutine()
 {
     PagesFixture fixture;
-    fixture.server.ClientSlots[2].Serial = 5;
-    fixture.server.ClientSlots[2].RequestState = ClientSlot::HeaderReadyNoFile;
+    ClientSlotTable& table = ClientSlotsForTests::of(fixture.server);
+    table[2].Serial = 5;
+    table[2].RequestState = ClientSlot::HeaderReadyNoFile;
     fixture.routines.during = [&] {
-        ResetClientSlot(fixture.server.ClientSlots, 2);
-        fixture.server.ClientSlots[2].Serial = 6;
+        ResetClientSlot(table, 2);
+        table[2].Serial = 6;
     };
     QString pageFile = QStringLiteral("/pop32.tmp");
     fixture.env.writeSettings(mailboxSettings);
@@ -286,8 +254,7 @@ void TestPageHandlers::connectionClosedDuringTheRoutine()
     QCOMPARE(fixture.pages.ServeMailbox(2, pageFile, QStringLiteral("caltp=1&pin=4711")), true);
 
     QVERIFY(!fixture.exists(QStringLiteral("/pop32.tmp")));
-    QVERIFY(fixture.written.empty());
-    QCOMPARE(int(fixture.server.ClientSlots[2].RequestState), int(ClientSlot::Idle));
+    QCOMPARE(int(table[2].RequestState), int(ClientSlot::Idle));
     QCOMPARE(FileTable::openCount(), 0);
 }
 
@@ -295,7 +262,7 @@ void TestPageHandlers::newConnectionKeepsItsPageFile()
 {
     PagesFixture fixture;
     fixture.routines.during = [&] {
-        ClientSlot& slot = fixture.server.ClientSlots[2];
+        ClientSlot& slot = ClientSlotsForTests::of(fixture.server)[2];
         slot.Serial += 1;
         slot.RequestPath = QStringLiteral("/pop32.tmp");
     };

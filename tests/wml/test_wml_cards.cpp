@@ -330,7 +330,7 @@ void TestWmlCards::listCardWithoutRoutines()
     WapServer server;
     server.setup().setPageDirectory(site.path());
     PinGuard pins;
-    WmlPages pages(server, pins, nullptr, nullptr, nullptr, {});
+    WmlPages pages(server, pins, nullptr, nullptr, nullptr);
     pages.Get_otsk_main(1, QStringLiteral("/otsk1.tmp"));
     QFile deck(site.filePath(QStringLiteral("otsk1.tmp")));
     QVERIFY(deck.open(QIODevice::ReadOnly));

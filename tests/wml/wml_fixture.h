@@ -4,6 +4,7 @@
 // and module routines that record their calls.
 
 #include "base/pin_guard.h"
+#include "client_slots_for_tests.h"
 #include "deck_check.h"
 #include "test_support.h"
 
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -189,14 +189,10 @@ inline QByteArray errorCardDeck(const QByteArray& reason)
 class PagesFixture
 {
 public:
-    PagesFixture()
-        : pages(server, pins, &routines, &routines, &routines, [this](qint16 index, const QByteArray& text) {
-              written.push_back({index, text});
-              return writeResult;
-          })
+    PagesFixture() : pages(server, pins, &routines, &routines, &routines)
     {
         server.setup().setPageDirectory(site.path() + QLatin1Char('/'));
-        server.ClientSlots.resize(4);
+        ClientSlotsForTests::of(server).resize(4);
     }
 
     QString path(const QString& pageFile) const { return site.path() + pageFile; }
@@ -225,21 +221,20 @@ public:
         return QLatin1Char('/') + (route == QLatin1String("oconB") ? QStringLiteral("ocon") : route) +
                QString::number(index) + QStringLiteral(".tmp");
     }
-    // Builds the card of a route into cardPage(route, index); the contacts
-    // list searches for "smi".
+    // Builds the card of a route of the route table into cardPage(route,
+    // index); the contacts list ("oconB", the route's search) searches for "smi".
     void buildCard(const QString& route, qint16 index)
     {
-        using Card = void (WmlPages::*)(qint16, const QString&);
-        static const QHash<QString, Card> cards = {
-            {"oabt", &WmlPages::Get_oabt_main}, {"comd", &WmlPages::Get_comd_main}, {"pop3", &WmlPages::Get_pop3_main},
-            {"acal", &WmlPages::Get_acal_main}, {"atsk", &WmlPages::Get_atsk_main}, {"acon", &WmlPages::Get_acon_main},
-            {"anot", &WmlPages::Get_anot_main}, {"ocal", &WmlPages::Get_ocal_main}, {"otsk", &WmlPages::Get_otsk_main},
-            {"onot", &WmlPages::Get_onot_main}, {"ocon", &WmlPages::Get_ocon_main}, {"oeml", &WmlPages::Get_oeml_main},
-        };
-        if (route == QLatin1String("oconB"))
-            pages.Get_ocon_mainB(index, cardPage(route, index), QStringLiteral("/ocon?caltp=smi"));
-        else
-            (pages.*cards.value(route))(index, cardPage(route, index));
+        const bool search = route == QLatin1String("oconB");
+        const QString name = search ? QStringLiteral("ocon") : route;
+        for (const Route& row : wmlRoutes) {
+            if (name != QLatin1String(row.name))
+                continue;
+            RouteCall call{index, cardPage(route, index), search ? QStringLiteral("/ocon?caltp=smi") : QString()};
+            pages.build(search ? row.search : row.card, call);
+            return;
+        }
+        QFAIL("no such route");
     }
     QStringList siteFiles() const { return QDir(site.path()).entryList(QDir::Files); }
 
@@ -247,8 +242,6 @@ public:
     QTemporaryDir site;
     WapServer server;
     FakeRoutines routines;
-    std::vector<std::pair<qint16, QByteArray>> written;
-    int writeResult = 0;
     PinGuard pins;
     WmlPages pages;
 };

@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -98,8 +97,6 @@ void SocketComponent::closeDescriptor()
             *notifier = nullptr;
         }
     }
-    if (m_connectTimer)
-        m_connectTimer->stop();
     const bool connection = m_polled && !m_listening;
     stopWatching();
     if (m_descriptor >= 0 && connection)
@@ -136,20 +133,6 @@ int SocketComponent::connectToHost()
     m_readNotifier->setEnabled(false);
     m_connecting = true;
     watchWritable();
-    if (m_timeout > 0) {
-        if (!m_connectTimer) {
-            m_connectTimer = new QTimer(this);
-            m_connectTimer->setSingleShot(true);
-            connect(m_connectTimer, &QTimer::timeout, this, [this] {
-                if (!m_connecting)
-                    return;
-                closeDescriptor();
-                fail(SocketErrors::timedOut, QStringLiteral("connect"));
-                emit connectTimedOut(m_index);
-            });
-        }
-        m_connectTimer->start(m_timeout);
-    }
     m_lastError = 0;
     traceCall(QStringLiteral("connect to ") + m_remoteHost + QLatin1Char(':') + m_remotePort);
     return 0;
@@ -161,8 +144,6 @@ void SocketComponent::finishConnect()
     socklen_t length = sizeof error;
     getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &error, &length);
     m_connecting = false;
-    if (m_connectTimer)
-        m_connectTimer->stop();
     if (error != 0) {
         closeDescriptor();
         const int number = fail(SocketErrors::fromErrno(error), QStringLiteral("connect"));

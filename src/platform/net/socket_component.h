@@ -54,7 +54,6 @@ public:
     // Client connections.
     void setRemoteHost(const QString& host) { m_remoteHost = host; }
     void setRemotePort(const QString& service) { m_remotePort = service; }
-    void setTimeout(int milliseconds) { m_timeout = milliseconds; }
     int connectToHost();
 
     bool isConnected() const { return m_connected; }
@@ -89,7 +88,6 @@ signals:
     void readable(int index);
     void readyToWrite(int index);
     void closedByPeer(int index);
-    void connectTimedOut(int index);
     void connectFailed(int index, int error);
     // The listener ran short of descriptors and waits for some to be free
     // (once per shortage, with the system's error number), and accepts again.
@@ -146,11 +144,9 @@ private:
     int m_localPort = 0;
     QString m_remoteHost;
     QString m_remotePort;
-    int m_timeout = 0;
     QString m_peerAddress;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
-    QTimer* m_connectTimer = nullptr;
     std::shared_ptr<SocketTrace> m_trace;
 
     // In the epoll set: the key of the registration (0 while not registered),

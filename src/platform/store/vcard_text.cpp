@@ -114,6 +114,10 @@ QByteArray readable(const QByteArray& file)
     const QByteArray text = file.startsWith(byteOrderMark) ? file.mid(byteOrderMark.size()) : file;
     QByteArrayList lines;
     bool named = false;
+    // A card whose quoted-printable soft line break runs on to the end of the
+    // file (an export cut short) gets its end: the vCard reader would never
+    // stop looking for it.
+    bool brokenOpen = false;
     for (Property& property : properties(text)) {
         dropGroup(property.first());
         const QByteArray name = propertyName(property.first());
@@ -122,10 +126,13 @@ QByteArray readable(const QByteArray& file)
         named = named || name == "N";
         if (name == "END" && !named)
             lines << "X-" + markApp.toLatin1() + '-' + noNameMark.toLatin1() + ":1\r";
+        brokenOpen = name != "END" && (brokenOpen || (isQuotedPrintable(property.first()) && property.size() > 1));
         dropDanglingSoftBreak(property);
         markWindows1252(property);
         lines += property;
     }
+    if (brokenOpen)
+        lines << "END:VCARD\r";
     return lines.join('\n');
 }
 

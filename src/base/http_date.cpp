@@ -1,4 +1,4 @@
-#include "server/http_date.h"
+#include "base/http_date.h"
 
 #include "base/clock.h"
 
