@@ -263,7 +263,8 @@ void TestSettingsFileStarts::killedStartsLeaveAWholeFileAndNoLeftover()
         QVERIFY(program.process.waitForStarted());
         QTest::qWait(kill * 6);
         program.process.kill();
-        QVERIFY(program.process.waitForFinished(5000));
+        // Generous: a killed program under the sanitizers on a loaded machine takes a while to be reaped.
+        QVERIFY(program.process.waitForFinished(30000));
         QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("Local_Port")), QString::number(program.port));
         QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("PIN_Code")), QStringLiteral("2468"));
         QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("POP3_Pass_3")), QStringLiteral("pw-3"));
