@@ -18,6 +18,7 @@ private slots:
     void headlessSecondStartSaysSoAndEnds_data();
     void headlessSecondStartSaysSoAndEnds();
     void anotherSettingsFileRunsBeside();
+    void lockOfAProgramThatDiedIsTakenOver_data();
     void lockOfAProgramThatDiedIsTakenOver();
     void windowedSecondStartShowsTheRunningWindow();
     void headlessStartBesideTheWindowSaysSo();
@@ -125,18 +126,36 @@ void SingleInstanceTest::anotherSettingsFileRunsBeside()
     QVERIFY(second.terminate());
 }
 
-// A program killed outright leaves its lock file; the next start takes it over.
+void SingleInstanceTest::lockOfAProgramThatDiedIsTakenOver_data()
+{
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("killed outright") << false;
+    // A start killed between making the file and writing into it leaves it empty.
+    QTest::newRow("killed while making its lock file") << true;
+}
+
+// A program killed outright leaves its lock file, which no one holds: the
+// next start takes it, and a clean end lets it go again.
 void SingleInstanceTest::lockOfAProgramThatDiedIsTakenOver()
 {
+    QFETCH(bool, emptied);
+    // The lock files of the programs that earlier tests ended stay, held by no one.
+    for (const QString& old : QDir(m_runtime.path()).entryList({"quillmoor_wap-*.lock"}))
+        QVERIFY(QFile::remove(m_runtime.filePath(old)));
     HeadlessProgram program;
     QVERIFY(program.start());
     ::kill(pid_t(program.process.processId()), SIGKILL);
     QVERIFY(program.process.waitForFinished(10000));
-    QCOMPARE(QDir(m_runtime.path()).entryList({"quillmoor_wap-*.lock"}).size(), 1);
+    const QStringList locks = QDir(m_runtime.path()).entryList({"quillmoor_wap-*.lock"});
+    QCOMPARE(locks.size(), 1);
+    if (emptied)
+        QVERIFY(QFile::resize(m_runtime.filePath(locks.first()), 0));
     QVERIFY(program.start());
     QCOMPARE(program.askForDeck(), HeadlessProgram::deckAnswer());
     QVERIFY(program.terminate());
-    QVERIFY(QDir(m_runtime.path()).entryList({"quillmoor_wap-*"}).isEmpty());
+    QVERIFY(QDir(m_runtime.path()).entryList({"quillmoor_wap-*socket"}).isEmpty());
+    QVERIFY(program.start());
+    QVERIFY(program.terminate());
 }
 
 // The second start ends with status 0 and the running window comes up in

@@ -5,9 +5,15 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,17 +47,29 @@ QString basePath(const QString& settingsFile)
 
 SingleInstance::SingleInstance(const QString& settingsFile, QObject* parent)
     : QObject(parent), m_lockFile(basePath(settingsFile) + QStringLiteral(".lock")),
-      m_socket(m_lockFile.chopped(4) + QStringLiteral("socket")), m_lock(m_lockFile)
+      m_socket(m_lockFile.chopped(4) + QStringLiteral("socket"))
 {
-    // Only a lock whose program has ended is stale, however old it is.
-    m_lock.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_lockDescriptor >= 0)
+        ::close(m_lockDescriptor);
 }
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    if (m_lock.tryLock(0))
+    // Not inherited by the programs the launch center starts, which would hold the lock on.
+    m_lockDescriptor =
+        ::open(QFile::encodeName(m_lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_lockDescriptor < 0)
+        return Claim::Unavailable;
+    if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) == 0)
         return Claim::Taken;
-    return m_lock.error() == QLockFile::LockFailedError ? Claim::HeldByAnother : Claim::Unavailable;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(m_lockDescriptor);
+    m_lockDescriptor = -1;
+    return held ? Claim::HeldByAnother : Claim::Unavailable;
 }
 
 bool SingleInstance::listen()

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 class QLocalServer;
 
-// One running program per settings file. The first start holds a lock file
-// named after the settings file's path, in the user's runtime folder
+// One running program per settings file. The first start holds a lock on a
+// file named after the settings file's path, in the user's runtime folder
 // ($XDG_RUNTIME_DIR, else the state folder); a later start finds it held
 // and, through a local socket beside it, asks the running program to show
-// its window. The lock of a program that ended without letting go (a crash)
-// is taken over.
+// its window. The lock is the system's (flock): it ends with the program
+// however the program ends, even killed in the middle of taking it.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -26,6 +25,7 @@ public:
     };
 
     explicit SingleInstance(const QString& settingsFile, QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     Claim claim();
     // The holder with a window hears later starts from now on (raiseRequested).
@@ -44,6 +44,6 @@ private:
 
     QString m_lockFile;
     QString m_socket;
-    QLockFile m_lock;
+    int m_lockDescriptor = -1;
     QLocalServer* m_server = nullptr;
 };
