@@ -20,7 +20,6 @@ void ResetClientSlot(ClientSlotTable& slots, int index)
     slot.PageFile.clear();
     slot.Dispatched = false;
     slot.Counted = false;
-    slot.HeadOnly = false;
     slot.ContinueSent = false;
     slot.Draining = false;
     slot.WaitingSince.reset();

@@ -56,8 +56,6 @@ struct ClientSlot
     // The connection counts against the limit of phones (ActiveClients):
     // from when its request is complete until it ends.
     bool Counted = false;
-    // A HEAD request: its answer is the header block alone.
-    bool HeadOnly = false;
     // "100 Continue" went out, so that the client sends its body.
     bool ContinueSent = false;
     // A refused request's answer is out and the sending side shut: what the
@@ -74,6 +72,8 @@ struct ClientSlot
     std::optional<qint64> AnswerSince;
     qint64 AnswerSeconds = 0;
 
+    // A HEAD request: its answer is the header block alone.
+    bool headOnly() const { return Reader.request().method == HttpRequest::Method::Head; }
     // The answer's header block is ready: its file follows (state 1), or it
     // goes alone (state 2); nothing of it is written yet.
     void headerBlockReady(QByteArray block, bool withFile)

@@ -53,7 +53,7 @@ void FileSender::SendFileToClient(int index)
     ClientSlot& slot = m_connections.slot(index);
     switch (slot.RequestState) {
     case ClientSlot::HeaderReadyFile:
-        if (slot.HeadOnly) {
+        if (slot.headOnly()) {
             writeHeadersAlone(index);
             break;
         }

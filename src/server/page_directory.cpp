@@ -1,5 +1,6 @@
 #include "server/page_directory.h"
 
+#include "base/descriptor_write.h"
 #include "platform/system/file_contents.h"
 #include "server/protected_paths.h"
 
@@ -160,15 +161,9 @@ int PageDirectory::writeFile(const QString& directoryText, const QByteArray& nam
                                                 : 0;
     if (error == 0 && ::ftruncate(descriptor, 0) != 0)
         error = errno;
-    for (qint64 written = 0; error == 0 && written < bytes.size();) {
-        const ssize_t count = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            error = count < 0 ? errno : EIO;
-        else
-            written += count;
-    }
+    errno = 0;
+    if (error == 0 && !writeAll(descriptor, bytes.constData(), bytes.size()))
+        error = errno != 0 ? errno : EIO;
     ::close(descriptor);
     return error;
 }

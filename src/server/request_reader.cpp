@@ -122,7 +122,6 @@ void RequestReader::takeRequestPath(int index)
     const HttpRequest& request = slot.Reader.request();
     const QByteArray path = indexPath(request.path);
     slot.AcceptTypes = request.accept;
-    slot.HeadOnly = request.method == HttpRequest::Method::Head;
     slot.RequestText.clear();
     m_log.LogEvent(QLatin1String("Client ") % PlainText::Decimal(index).latin1() % QLatin1String(" requested ") %
                    maskedPins(path));

@@ -138,7 +138,6 @@ void ResponseHeaders::writeRefusal(int index, const HttpRequest& request)
                                 : QByteArray();
     ClientSlot& slot = m_connections.slot(index);
     slot.RequestText.clear();
-    slot.HeadOnly = request.method == HttpRequest::Method::Head;
     const QByteArray headers = headerBlock(refusal.statusLine, wmlContentType, true, card.size());
-    slot.headerBlockReady(slot.HeadOnly ? headers : headers + card, false);
+    slot.headerBlockReady(slot.headOnly() ? headers : headers + card, false);
 }

@@ -177,7 +177,7 @@ int SocketComponent::accept(qintptr pending)
         const int yes = 1;
         setsockopt(descriptor, SOL_SOCKET, SO_KEEPALIVE, &yes, sizeof yes);
     }
-    m_peerAddress = fromListener ? reported->peer : peerOf(descriptor);
+    m_peerAddress = pendingPeerAddress(pending);
     m_descriptor = descriptor;
     m_handle = descriptor;
     m_connected = true;
