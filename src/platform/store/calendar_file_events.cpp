@@ -138,7 +138,7 @@ void CalendarFileEvents::Series::occurrences(qint64 from, qint64 to,
                                zone.toClock(QDateTime::fromMSecsSinceEpoch(to + dayMs)));
     for (const QDateTime& clockTime : times) {
         const QDateTime time = zone.fromClock(clockTime);
-        if (clockTime < first || !time.isValid() || overridden.count(occurrenceKey(time, allDay)))
+        if (!time.isValid() || overridden.count(occurrenceKey(time, allDay)))
             continue;
         const qint64 begin = allDay ? localMidnight(time.date()) : time.toMSecsSinceEpoch();
         if (begin < from || begin > to)

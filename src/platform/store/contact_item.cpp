@@ -46,12 +46,9 @@ void ContactItem::setFullName(const QString& name)
     const int comma = name.indexOf(QLatin1Char(','));
     const QString before = name.left(comma).trimmed();
     const QString after = name.mid(comma + 1).trimmed();
-    KContacts::Addressee parsed = nameParts(name);
-    if (comma >= 0) {
-        parsed = nameParts(before + QLatin1Char(' ') + after);
-        if (parsed.suffix() != after.simplified())
-            parsed = nameParts(after + QLatin1Char(' ') + before);
-    }
+    KContacts::Addressee parsed = nameParts(comma < 0 ? name : before + QLatin1Char(' ') + after);
+    if (comma >= 0 && parsed.suffix() != after.simplified())
+        parsed = nameParts(after + QLatin1Char(' ') + before);
     m_fullName = name;
     m_lastName = parsed.familyName();
     m_firstName = parsed.givenName();

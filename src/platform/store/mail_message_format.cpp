@@ -53,15 +53,6 @@ QDateTime receivedDate(const MimeEntity& message)
     return date.dateTime().toLocalTime();
 }
 
-bool isEightBit(const QByteArray& bytes)
-{
-    for (const char c : bytes) {
-        if (uchar(c) >= 0x80)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 namespace MailMessageFormat {
@@ -85,7 +76,7 @@ std::optional<Head> readHead(const QString& path, QString* whyNot)
     const QByteArray subject = message.header("Subject");
     // Only a subject in raw 8-bit bytes that are no UTF-8 needs the charset of the text.
     QByteArray charset;
-    if (isEightBit(subject) && !ByteText::isUtf8(subject)) {
+    if (!ByteText::isUtf8(subject)) {
         file.seek(0);
         charset = textCharset(file.readAll());
     }
@@ -116,7 +107,7 @@ QString shownText(QString text)
 
 QString headerText(const QByteArray& rawValue, const QByteArray& textCharset)
 {
-    const bool asUtf8 = !isEightBit(rawValue) || ByteText::isUtf8(rawValue) || textCharset.isEmpty();
+    const bool asUtf8 = textCharset.isEmpty() || ByteText::isUtf8(rawValue);
     const QString text =
         asUtf8 ? ByteText::fromUtf8OrWindows1252(rawValue) : MailTextPart::decode(rawValue, textCharset);
     return KCodecs::decodeRFC2047String(text);

@@ -28,9 +28,12 @@ QByteArray withoutLineEnd(const QByteArray& line)
     return line.endsWith('\r') ? line.left(line.size() - 1) : line;
 }
 
-bool endsCard(const QByteArray& line)
+// A line that a quoted-printable soft break cannot run on to: the vCard
+// reader skips blank lines, and the card's end is no part of a value.
+bool continuesNothing(const QByteArray& line)
 {
-    return withoutLineEnd(line).trimmed().toUpper() == "END:VCARD";
+    const QByteArray text = withoutLineEnd(line).trimmed().toUpper();
+    return text.isEmpty() || text == "END:VCARD";
 }
 
 std::vector<Property> properties(const QByteArray& file)
@@ -39,7 +42,7 @@ std::vector<Property> properties(const QByteArray& file)
     for (const QByteArray& line : file.split('\n')) {
         const bool folded = line.startsWith(' ') || line.startsWith('\t');
         const bool softBreak = !found.empty() && isQuotedPrintable(found.back().first()) &&
-                               withoutLineEnd(found.back().last()).endsWith('=') && !endsCard(line);
+                               withoutLineEnd(found.back().last()).endsWith('=') && !continuesNothing(line);
         if (!found.empty() && (folded || softBreak))
             found.back() << line;
         else
@@ -78,9 +81,9 @@ QByteArray valueBytes(const Property& property, int colon)
     return quotedPrintable ? KCodecs::quotedPrintableDecode(value) : value;
 }
 
-// A quoted-printable soft line break that the card's end follows (an export
-// cut short) continues nothing: it goes, since the vCard reader would take the
-// card's end into the value and never stop looking for it.
+// A quoted-printable soft line break that continues nothing (the card's end,
+// a blank line or the end of the file follows: an export cut short) goes,
+// since the vCard reader would run on past it and never stop looking.
 void dropDanglingSoftBreak(Property& property)
 {
     QByteArray& last = property.last();
